@@ -1,0 +1,24 @@
+# Native build: the core and its tests under AddressSanitizer and UBSan, plus benchmarks.
+set(TARVIK_SANITIZERS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+target_compile_options(tarvik_core PRIVATE ${TARVIK_SANITIZERS})
+target_link_options(tarvik_core PUBLIC ${TARVIK_SANITIZERS})
+
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+file(GLOB TARVIK_CORE_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/core/*_test.cpp)
+add_executable(core_tests ${TARVIK_CORE_TESTS})
+target_compile_options(core_tests PRIVATE ${TARVIK_SANITIZERS} -Wall -Wextra)
+target_link_libraries(core_tests PRIVATE tarvik_core GTest::gtest GTest::gtest_main)
+gtest_discover_tests(core_tests)
+
+find_package(benchmark QUIET)
+if(benchmark_FOUND)
+    file(GLOB TARVIK_BENCHMARKS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/bench/*.cpp)
+    # Built from the sources without sanitizers, so the figures are those of the real code.
+    add_executable(core_benchmarks ${TARVIK_BENCHMARKS} report/LoaderListText.cpp report/ReportEncoding.cpp
+                                   core/TextFormat.cpp)
+    target_include_directories(core_benchmarks PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+    target_compile_options(core_benchmarks PRIVATE -O2)
+    target_link_libraries(core_benchmarks PRIVATE benchmark::benchmark benchmark::benchmark_main)
+endif()

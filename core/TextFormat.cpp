@@ -1,0 +1,44 @@
+#include "TextFormat.h"
+
+std::wstring FormatArg::ToText() const
+{
+    if (!m_isNumber)
+        return std::wstring(m_text);
+    std::string digits = std::to_string(m_number);
+    return WidenLatin1(digits);
+}
+
+std::wstring FormatText(std::wstring_view pattern, std::initializer_list<FormatArg> args)
+{
+    std::wstring result;
+    result.reserve(pattern.size() + 64);
+    auto next = args.begin();
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        wchar_t c = pattern[i];
+        if (c == L'%' && i + 1 < pattern.size()) {
+            wchar_t kind = pattern[i + 1];
+            if (kind == L'%') {
+                result += L'%';
+                ++i;
+                continue;
+            }
+            if ((kind == L's' || kind == L'd') && next != args.end()) {
+                result += next->ToText();
+                ++next;
+                ++i;
+                continue;
+            }
+        }
+        result += c;
+    }
+    return result;
+}
+
+std::wstring WidenLatin1(std::string_view bytes)
+{
+    std::wstring text;
+    text.reserve(bytes.size());
+    for (char byte : bytes)
+        text += static_cast<wchar_t>(static_cast<unsigned char>(byte));
+    return text;
+}

@@ -1,0 +1,29 @@
+#pragma once
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+// One argument of FormatText: a text for %s or a whole number for %d.
+class FormatArg {
+public:
+    FormatArg(std::wstring_view text) : m_text(text) {}
+    FormatArg(const std::wstring& text) : m_text(text) {}
+    FormatArg(const wchar_t* text) : m_text(text) {}
+    FormatArg(int number) : m_isNumber(true), m_number(number) {}
+    FormatArg(long long number) : m_isNumber(true), m_number(number) {}
+
+    std::wstring ToText() const;
+
+private:
+    std::wstring_view m_text;
+    bool m_isNumber = false;
+    long long m_number = 0;
+};
+
+// printf-style composition limited to what the program's texts use: %s inserts a text unchanged,
+// %d a signed decimal number, %% a percent sign. Kept apart from swprintf because %s means a narrow
+// string in the C library of one platform and a wide one in the other.
+std::wstring FormatText(std::wstring_view pattern, std::initializer_list<FormatArg> args);
+
+// Latin-1 widening for texts that come from narrow formatting or from bytes.
+std::wstring WidenLatin1(std::string_view bytes);

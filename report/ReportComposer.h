@@ -1,0 +1,48 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// What one report is about, gathered by the main window before the file is opened.
+struct ReportSubject {
+    int platform = 0;
+    std::wstring simName;
+    std::wstring simPath;
+    std::wstring titleName;
+    std::vector<std::wstring> folders;
+    std::vector<std::wstring> files;
+    std::wstring dateText;
+    std::wstring appDir;
+};
+
+// The facts of the machine, each asked just before its block is written.
+class ReportProbes {
+public:
+    virtual ~ReportProbes() = default;
+    virtual std::wstring WindowsVersionName() = 0;
+    virtual std::wstring WindowsDirectory() = 0;
+    virtual std::wstring SystemDataText() = 0;
+    virtual std::wstring AccountName() = 0;
+    virtual std::wstring RegistryPermissions() = 0;
+    virtual std::wstring FileOwnerName(const std::wstring& path) = 0;
+    virtual int CountFiles(const std::wstring& folderPath, int& folderCount) = 0;
+    virtual bool FileExists(const std::wstring& path) = 0;
+    virtual std::wstring DllXmlSection() = 0;
+};
+
+// Where the blocks go. Write answers false after a failure it has already told the user about.
+class ReportSink {
+public:
+    virtual ~ReportSink() = default;
+    virtual bool Write(const std::wstring& block) = 0;
+};
+
+class ProgressStepper {
+public:
+    virtual ~ProgressStepper() = default;
+    virtual void Step() = 0;
+};
+
+// Writes one whole report, block by block, stepping the progress after each finished piece.
+// fileExisted puts the separator in front. Returns false as soon as the sink fails.
+bool ComposeReport(const ReportSubject& subject, bool fileExisted, ReportProbes& probes, ReportSink& sink,
+                   ProgressStepper& progress);

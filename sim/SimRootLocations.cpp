@@ -1,0 +1,38 @@
+#include "SimRootLocations.h"
+
+#include "../core/RegistrySentinel.h"
+#include "../core/SimPlatform.h"
+
+std::vector<SimRootLocation> GetSimRootLocations(int platform)
+{
+    // Key paths are spelled exactly as each installer writes them, capitals and blanks included.
+    switch (platform) {
+    case SimPlatformFS2004:
+        return {{RegistryRoot::LocalMachine, L"Software\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0",
+                 L"EXE Path"}};
+    case SimPlatformFSX:
+        return {{RegistryRoot::LocalMachine, L"Software\\Microsoft\\Microsoft Games\\Flight Simulator\\10.0",
+                 L"SetupPath"}};
+    case SimPlatformFSXSE:
+        return {{RegistryRoot::CurrentUser,
+                 L"Software\\Microsoft\\Microsoft Games\\Flight Simulator - Steam Edition\\10.0", L"SetupPath"},
+                {RegistryRoot::LocalMachine, L"SOFTWARE\\DovetailGames\\FSX", L"Install_Path"}};
+    case SimPlatformPrepar3Dv2:
+        return {{RegistryRoot::LocalMachine, L"Software\\Lockheed Martin\\Prepar3D v2", L"SetupPath"},
+                {RegistryRoot::CurrentUser, L"Software\\LockheedMartin\\Prepar3D", L"SetupPath"},
+                {RegistryRoot::CurrentUser, L"Software\\LockheedMartin\\Prepar3D", L"AppPath"}};
+    default:
+        return {};
+    }
+}
+
+std::wstring LookUpSimRootWith(int platform, const RegistryTextReader& read)
+{
+    std::wstring root = kNoStringFound;
+    for (const SimRootLocation& location : GetSimRootLocations(platform)) {
+        root = read(location);
+        if (root != kNoStringFound)
+            break;
+    }
+    return root;
+}

@@ -1,0 +1,65 @@
+#include "report/LoaderListText.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+const std::wstring kHeader = L"\nPath to dll.xml file: C:\\AppData\\Microsoft\\FSX\\dll.xml\n"
+                             L"CONTENTS OF DLL.XML----------------------------------\n\n";
+const std::wstring kFooter = L"\nEND CONTENTS OF DLL.XML\n\n";
+
+std::wstring SectionOf(const std::string& bytes, size_t blockSize)
+{
+    LoaderListSection section(L"C:\\AppData\\Microsoft\\FSX\\dll.xml");
+    for (size_t offset = 0; offset < bytes.size(); offset += blockSize)
+        section.Feed(bytes.data() + offset, std::min(blockSize, bytes.size() - offset));
+    return section.Finish();
+}
+} // namespace
+
+TEST(LoaderListSection, LineReading)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::wstring lines;
+    } cases[] = {
+        {"empty file", "", L""},
+        {"LF", "<a>\n<b>\n", L"<a>\n<b>\n"},
+        {"CR LF", "<a>\r\n<b>\r\n", L"<a>\n<b>\n"},
+        {"lone CR stays", "a\rb\n", L"a\rb\n"},
+        {"CR at the very end stays", "a\r", L"a\r\n"},
+        {"CR CR LF keeps one", "a\r\r\n", L"a\r\n"},
+        {"blank lines", "a\n\n\r\nb\n", L"a\n\n\nb\n"},
+        {"no final line end", "a\nlast", L"a\nlast\n"},
+        {"end marker", std::string("a\nb\x1A" "c\nd\n"), L"a\nb\n"},
+        {"end marker at line start", std::string("a\n\x1A" "b\n"), L"a\n"},
+        {"300 characters", std::string(300, 'x') + "\n", std::wstring(300, L'x') + L"\n"},
+        {"bytes above 0x7F", "\x80\xe9\xff\n", L"\u0080\u00e9\u00ff\n"},
+        {"NUL byte kept", std::string("a\0b\n", 4), std::wstring(L"a\0b\n", 4)},
+    };
+    for (const auto& c : cases) {
+        // Block sizes of 1 and 2 put CR and LF into different blocks.
+        for (size_t blockSize : {size_t{1}, size_t{2}, size_t{65536}})
+            EXPECT_EQ(SectionOf(c.bytes, blockSize), kHeader + c.lines + kFooter) << c.name << " block " << blockSize;
+    }
+}
+
+TEST(LoaderListSection, FixedTexts)
+{
+    EXPECT_EQ(std::wstring(kLoaderListNotApplicable), L"nCONTENTS OF DLL.XML:\tN/A");
+    EXPECT_EQ(std::wstring(kLoaderListNotFound), L"\nCONTENTS OF DLL.XML----------------------------------\n\n"
+                                                 L"Unable to locate dll.xml file in its normal location.");
+    EXPECT_EQ(ComposeLoaderListError(L"C:\\x\\dll.xml", L"Disk full while accessing C:\\x\\dll.xml."),
+              L"Could not get data from\n C:\\x\\dll.xml\ndue to:Disk full while accessing C:\\x\\dll.xml.");
+}
+
+TEST(LoaderListFolder, PerPlatform)
+{
+    EXPECT_STREQ(LoaderListFolder(10), L"Microsoft\\FSX");
+    EXPECT_STREQ(LoaderListFolder(11), L"Microsoft\\FSX-SE");
+    EXPECT_STREQ(LoaderListFolder(12), L"Lockheed Martin\\Prepar3D");
+    EXPECT_EQ(LoaderListFolder(9), nullptr);
+    EXPECT_EQ(LoaderListFolder(0), nullptr);
+    EXPECT_EQ(LoaderListFolder(13), nullptr);
+}

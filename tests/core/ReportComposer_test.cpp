@@ -1,0 +1,160 @@
+#include "report/ReportComposer.h"
+#include "report/ReportEncoding.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+class FixedProbes : public ReportProbes {
+public:
+    std::vector<std::wstring> calls;
+    std::wstring accountName = L"pilot";
+
+    std::wstring WindowsVersionName() override { return L"Windows 7/64"; }
+    std::wstring WindowsDirectory() override { return L"C:\\Windows"; }
+    std::wstring SystemDataText() override
+    {
+        return L"Processor type: CPU\nSystem RAM: 8.0000 GB\nPage File Size: 16.0000 GB\n";
+    }
+    std::wstring AccountName() override { return accountName; }
+    std::wstring RegistryPermissions() override { return L"FULL PERMISSIONS"; }
+    std::wstring FileOwnerName(const std::wstring& path) override
+    {
+        calls.push_back(L"owner " + path);
+        return L"Administrators";
+    }
+    int CountFiles(const std::wstring& path, int& folders) override
+    {
+        calls.push_back(L"count " + path);
+        if (path.back() == L'A') {
+            folders += 6;
+            return 57;
+        }
+        return 0;
+    }
+    bool FileExists(const std::wstring& path) override
+    {
+        calls.push_back(L"exists " + path);
+        return path.find(L"One") != std::wstring::npos;
+    }
+    std::wstring DllXmlSection() override
+    {
+        calls.push_back(L"dll.xml");
+        return L"\nPath to dll.xml file: X\\dll.xml\nCONTENTS OF DLL.XML----------------------------------\n\n"
+               L"<SimBase.Document>\n\nEND CONTENTS OF DLL.XML\n\n";
+    }
+};
+
+class BytesSink : public ReportSink {
+public:
+    std::string bytes;
+    int acceptBlocks = 1000;
+    bool Write(const std::wstring& block) override
+    {
+        if (acceptBlocks-- <= 0)
+            return false;
+        bytes += EncodeReportText(block);
+        return true;
+    }
+};
+
+class CountingProgress : public ProgressStepper {
+public:
+    int steps = 0;
+    void Step() override { ++steps; }
+};
+
+ReportSubject ExampleSubject(int platform)
+{
+    ReportSubject subject;
+    subject.platform = platform;
+    subject.simName = L"Microsoft Flight Simulator X";
+    subject.simPath = L"C:\\FSX";
+    subject.titleName = L"Vastrand Fennick";
+    subject.folders = {L"SimObjects\\Airplanes\\A", L"SimObjects\\Airplanes\\B"};
+    subject.files = {L"Gauges\\One.dll", L"Gauges\\Two.dll"};
+    subject.dateText = L"on Tuesday March 04, 2014 at 09:05:07";
+    subject.appDir = L"D:\\Tools";
+    return subject;
+}
+
+const char* const kExampleReport = "\r\n\r\n*********************************************************************\r\n\r\n"
+                                   "Test Data Report\r\n"
+                                   "Created on: on Tuesday March 04, 2014 at 09:05:07\r\n"
+                                   "\r\n"
+                                   "Operating System:\r\nWindows 7/64\r\n\r\n"
+                                   "Windows Directory:\r\nC:\\Windows\r\n\r\n"
+                                   "Test utility run from:\r\nD:\\Tools\r\n\r\n"
+                                   "System data:\r\nProcessor type: CPU\r\nSystem RAM: 8.0000 GB\r\n"
+                                   "Page File Size: 16.0000 GB\r\n\r\n\r\n"
+                                   "Windows Account Name:\r\npilot\r\n\r\n"
+                                   "Registry permissions test:\r\nFULL PERMISSIONS\r\n\r\n"
+                                   "Simulator Platform:\r\nMicrosoft Flight Simulator X\r\n\r\n"
+                                   "Simulator Directory:\r\nC:\\FSX\r\n\r\n"
+                                   "Owner of Microsoft Flight Simulator X directory: Administrators\r\n"
+                                   "\r\n\r\n------------------------\r\n\r\n"
+                                   "Software data for the Vastrand Fennick\r\n"
+                                   "Files and Folders located in ../SimObjects\\Airplanes\\A:\r\n"
+                                   "Number of files:\t57\r\nNumber of folders:\t6\r\n\r\n"
+                                   "Files and Folders located in ../SimObjects\\Airplanes\\B:\r\n"
+                                   "Number of files:\t0\r\nNumber of folders:\t0\r\n\r\n"
+                                   "Gauge files found:\r\n"
+                                   "..\\Gauges\\One.dll:\tFOUND\r\n"
+                                   "..\\Gauges\\Two.dll:\tNOT FOUND\r\n"
+                                   "\r\n\r\n"
+                                   "\r\nPath to dll.xml file: X\\dll.xml\r\n"
+                                   "CONTENTS OF DLL.XML----------------------------------\r\n\r\n"
+                                   "<SimBase.Document>\r\n\r\nEND CONTENTS OF DLL.XML\r\n\r\n";
+} // namespace
+
+TEST(ComposeReport, WorkedExampleIntoExistingFile)
+{
+    FixedProbes probes;
+    BytesSink sink;
+    CountingProgress progress;
+    ASSERT_TRUE(ComposeReport(ExampleSubject(10), true, probes, sink, progress));
+    EXPECT_EQ(sink.bytes, kExampleReport);
+    EXPECT_EQ(progress.steps, 3 + 2 + 2 + 1);
+    EXPECT_EQ(probes.calls, (std::vector<std::wstring>{L"owner C:\\FSX\\Display.cfg",
+                                                       L"count C:\\FSX\\SimObjects\\Airplanes\\A",
+                                                       L"count C:\\FSX\\SimObjects\\Airplanes\\B",
+                                                       L"exists C:\\FSX\\Gauges\\One.dll",
+                                                       L"exists C:\\FSX\\Gauges\\Two.dll", L"dll.xml"}));
+}
+
+TEST(ComposeReport, NewFileHasNoSeparatorAndFs2004NoLoaderList)
+{
+    FixedProbes probes;
+    BytesSink sink;
+    CountingProgress progress;
+    ReportSubject subject = ExampleSubject(9);
+    subject.files.push_back(L"Gauges\\Three.gau");
+    ASSERT_TRUE(ComposeReport(subject, false, probes, sink, progress));
+    EXPECT_EQ(sink.bytes.rfind("Test Data Report\r\n", 0), 0u);
+    const std::string tail = "..\\Gauges\\Three.gau:\tNOT FOUND\r\n";
+    EXPECT_EQ(sink.bytes.substr(sink.bytes.size() - tail.size()), tail);
+    EXPECT_EQ(progress.steps, 3 + 2 + 3);
+    EXPECT_EQ(std::count(probes.calls.begin(), probes.calls.end(), L"dll.xml"), 0);
+}
+
+TEST(ComposeReport, AccountNameOutsideLatin1KeepsTheRest)
+{
+    FixedProbes probes;
+    probes.accountName = L"\u0418\u0432\u0430\u043d";
+    BytesSink sink;
+    CountingProgress progress;
+    ASSERT_TRUE(ComposeReport(ExampleSubject(10), false, probes, sink, progress));
+    EXPECT_NE(sink.bytes.find("Windows Account Name:\r\n????\r\n\r\nRegistry permissions test:\r\n"), std::string::npos);
+}
+
+TEST(ComposeReport, StopsAtTheFirstRefusedBlock)
+{
+    for (int accepted = 0; accepted < 6; ++accepted) {
+        FixedProbes probes;
+        BytesSink sink;
+        sink.acceptBlocks = accepted;
+        CountingProgress progress;
+        EXPECT_FALSE(ComposeReport(ExampleSubject(10), true, probes, sink, progress)) << accepted;
+        // Only the separator's step happens before the system data block.
+        EXPECT_EQ(progress.steps, accepted == 0 ? 0 : (accepted < 6 ? 1 : 2)) << accepted;
+    }
+}

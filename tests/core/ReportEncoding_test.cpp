@@ -1,0 +1,23 @@
+#include "report/ReportEncoding.h"
+
+#include <gtest/gtest.h>
+
+TEST(EncodeReportText, EightBitWithCrLf)
+{
+    const struct {
+        std::wstring text;
+        std::string bytes;
+    } cases[] = {
+        {L"Test Data Report\n", "Test Data Report\r\n"},
+        {L"already\r\n", "already\r\r\n"},
+        {L"tab\there", "tab\there"},
+        {L"caf\u00e9 \u00ff", "caf\xe9 \xff"},
+        // A character above U+00FF becomes "?" and the rest of the text is kept.
+        {L"Windows Account Name:\n\u0418\u0432\u0430\u043d\n\n", "Windows Account Name:\r\n????\r\n\r\n"},
+        {L"a\U0001F600b", "a?b"},
+        {std::wstring(L"nul\0byte", 8), std::string("nul\0byte", 8)},
+        {L"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EncodeReportText(c.text), c.bytes);
+}
