@@ -1,0 +1,10 @@
+#include <windows.h>
+
+#include "app/TarvikApp.h"
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
+{
+    CTarvikApp theApp;
+    theApp.InitInstance();
+    return 0;
+}

@@ -1,0 +1,18 @@
+# Fails when the program imports a DLL that Windows does not ship.
+execute_process(COMMAND ${OBJDUMP} -p ${EXE} OUTPUT_VARIABLE dump RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "objdump failed on ${EXE}")
+endif()
+string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${dump}")
+set(allowed kernel32.dll user32.dll gdi32.dll advapi32.dll shell32.dll shlwapi.dll ole32.dll comctl32.dll
+            msvcrt.dll)
+foreach(line IN LISTS imports)
+    string(REPLACE "DLL Name: " "" dll "${line}")
+    string(TOLOWER "${dll}" dll)
+    string(STRIP "${dll}" dll)
+    list(FIND allowed "${dll}" index)
+    if(index EQUAL -1)
+        message(FATAL_ERROR "Tarvik.exe imports ${dll}, which is not part of Windows")
+    endif()
+    message(STATUS "imports ${dll}")
+endforeach()

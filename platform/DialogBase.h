@@ -1,0 +1,63 @@
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+#include "Controls.h"
+
+// Copies string members to their controls, or back, and attaches typed controls.
+class CDataExchange {
+public:
+    CDataExchange(HWND dialog, bool saveAndValidate) : m_hDialog(dialog), m_bSaveAndValidate(saveAndValidate) {}
+
+    void Text(int controlId, std::wstring& value) const;
+    // Like Text for a multi-line static: each line feed of the value shows as a line break.
+    void MultilineText(int controlId, std::wstring& value) const;
+    void Control(int controlId, CWindowControl& control) const;
+
+    bool IsSaving() const { return m_bSaveAndValidate; }
+
+private:
+    HWND m_hDialog;
+    bool m_bSaveAndValidate;
+};
+
+// A modal dialog built from a template. The shared dialog procedure stores the object on
+// WM_INITDIALOG and hands each message to the On... member of that object; it is also the one place
+// where an exception from a handler is stopped before it reaches Windows.
+class CDialogBase {
+public:
+    explicit CDialogBase(UINT templateId) : m_nTemplateId(templateId) {}
+    virtual ~CDialogBase() = default;
+    CDialogBase(const CDialogBase&) = delete;
+    CDialogBase& operator=(const CDialogBase&) = delete;
+
+    INT_PTR DoModal(HWND parent = nullptr);
+
+    HWND GetSafeHwnd() const { return m_hWnd; }
+    HWND GetDlgItem(int controlId) const { return ::GetDlgItem(m_hWnd, controlId); }
+
+    // Controls from string members (false) or string members from controls (true).
+    void UpdateData(bool saveAndValidate);
+
+protected:
+    virtual void DoDataExchange(CDataExchange&) {}
+    virtual BOOL OnInitDialog();
+    virtual bool OnCommand(WORD controlId, WORD notifyCode, HWND control);
+    virtual HBRUSH OnCtlColor(HDC, HWND, UINT) { return nullptr; }
+    virtual bool OnSysCommand(WPARAM, LPARAM) { return false; }
+    virtual bool OnPaint() { return false; }
+    virtual HICON OnQueryDragIcon() { return nullptr; }
+    virtual void OnOK();
+    virtual void OnCancel();
+
+    void End(INT_PTR result);
+
+    HWND m_hWnd = nullptr;
+
+private:
+    static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+    UINT m_nTemplateId;
+};

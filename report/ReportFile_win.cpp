@@ -1,0 +1,80 @@
+#include "ReportFile.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "platform/AppMessageBox.h"
+#include "report/ReportEncoding.h"
+
+const wchar_t* const kReportFileName = L"DataReport.txt";
+
+namespace {
+std::wstring FullPathOf(const wchar_t* relativeName)
+{
+    wchar_t buffer[MAX_PATH] = {};
+    DWORD length = GetFullPathNameW(relativeName, MAX_PATH, buffer, nullptr);
+    if (length == 0 || length >= MAX_PATH)
+        return relativeName;
+    return buffer;
+}
+} // namespace
+
+ReportFile::ReportFile() : m_fullPath(FullPathOf(kReportFileName)) {}
+
+bool ReportFile::Open(bool& existed)
+{
+    existed = false;
+    m_file.Reset(CreateFileW(kReportFileName, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (m_file) {
+        existed = true;
+        LARGE_INTEGER zero = {};
+        if (!SetFilePointerEx(m_file.Get(), zero, nullptr, FILE_END))
+            return Fail(FileErrorCause::BadSeek);
+        return true;
+    }
+    DWORD openError = GetLastError();
+    // Only a missing file is created; anything else (locked, denied, a folder of that name) leaves
+    // what is there untouched.
+    if (openError != ERROR_FILE_NOT_FOUND)
+        return Fail(FileErrorCauseFromSystemError(openError));
+    m_file.Reset(CreateFileW(kReportFileName, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!m_file)
+        return Fail(FileErrorCauseFromSystemError(GetLastError()));
+    return true;
+}
+
+bool ReportFile::Write(const std::wstring& text)
+{
+    const std::string bytes = EncodeReportText(text);
+    size_t offset = 0;
+    while (offset < bytes.size()) {
+        DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - offset, 1u << 20));
+        DWORD written = 0;
+        if (!WriteFile(m_file.Get(), bytes.data() + offset, chunk, &written, nullptr) || written == 0)
+            return Fail(FileErrorCause::DiskFull);
+        offset += written;
+    }
+    return true;
+}
+
+bool ReportFile::Close()
+{
+    if (m_file && !CloseHandle(m_file.Release()))
+        return Fail(FileErrorCause::DiskFull);
+    return true;
+}
+
+bool ReportFile::Fail(FileErrorCause cause)
+{
+    m_file.Reset();
+    AppMessageBox(FileErrorText(cause, m_fullPath), MB_OK | MB_ICONEXCLAMATION);
+    return false;
+}
+
+bool AppendToReport(std::wstring text)
+{
+    ReportFile file;
+    bool existed = false;
+    return file.Open(existed) && file.Write(text) && file.Close();
+}

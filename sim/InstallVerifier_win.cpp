@@ -1,0 +1,14 @@
+#include "InstallVerifier_win.h"
+
+#include "app/FileHelpers.h"
+#include "sim/InstallVerifier.h"
+
+bool VerifyFSXFiles(std::wstring root, int* presentCount)
+{
+    return VerifyCoreFiles(GetFSXCoreFiles(), root, *presentCount, FileExists);
+}
+
+bool VerifyFS2004Files(std::wstring root, int* presentCount)
+{
+    return VerifyCoreFiles(GetFS2004CoreFiles(), root, *presentCount, FileExists);
+}

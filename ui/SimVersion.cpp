@@ -1,0 +1,106 @@
+#include "SimVersion.h"
+
+#include "core/SimPlatform.h"
+#include "platform/AppMessageBox.h"
+#include "res/resource.h"
+#include "ui/Colours.h"
+
+CSimVersion::CSimVersion() : CDialogBase(IDD_SIMVERSION) {}
+
+void CSimVersion::DoDataExchange(CDataExchange& exchange)
+{
+    exchange.Control(IDC_CHK_FS2004, m_chkFS2004);
+    exchange.Control(IDC_CHK_FSX, m_chkFSX);
+    exchange.Control(IDC_CHK_FSXSE, m_chkFSXSE);
+    exchange.Control(IDC_CHK_PREPAR3D, m_chkPrepar3D);
+}
+
+BOOL CSimVersion::OnInitDialog()
+{
+    CDialogBase::OnInitDialog();
+    m_hbrBack.Reset(CreateSolidBrush(kBackgroundColour));
+    m_hbrWhite.Reset(CreateSolidBrush(kPanelColour));
+    return TRUE;
+}
+
+bool CSimVersion::OnCommand(WORD controlId, WORD notifyCode, HWND control)
+{
+    if (notifyCode == BN_CLICKED) {
+        switch (controlId) {
+        case IDC_CHK_FS2004:
+            OnClickedFS2004();
+            return true;
+        case IDC_CHK_FSX:
+            OnClickedFSX();
+            return true;
+        case IDC_CHK_FSXSE:
+            OnClickedFSXSE();
+            return true;
+        case IDC_CHK_PREPAR3D:
+            OnClickedPrepar3D();
+            return true;
+        case IDOK:
+            OnClickedNext();
+            return true;
+        default:
+            break;
+        }
+    }
+    return CDialogBase::OnCommand(controlId, notifyCode, control);
+}
+
+HBRUSH CSimVersion::OnCtlColor(HDC dc, HWND control, UINT kind)
+{
+    SetTextColor(dc, kTextColour);
+    if (kind == CTLCOLOR_DLG)
+        return m_hbrBack.Get();
+    int id = GetDlgCtrlID(control);
+    if (id == IDOK || id == IDCANCEL) {
+        SetBkColor(dc, kBackgroundColour);
+        return m_hbrBack.Get();
+    }
+    SetBkColor(dc, kPanelColour);
+    return m_hbrWhite.Get();
+}
+
+void CSimVersion::OnClickedPlatformBox(CButton& box, int code)
+{
+    if (box.GetCheck() == BST_UNCHECKED) {
+        m_nPlatform = SimPlatformNone;
+        return;
+    }
+    m_nPlatform = code;
+    for (CButton* other : {&m_chkFS2004, &m_chkFSX, &m_chkFSXSE, &m_chkPrepar3D}) {
+        if (other != &box)
+            other->SetCheck(BST_UNCHECKED);
+    }
+}
+
+void CSimVersion::OnClickedFS2004()
+{
+    OnClickedPlatformBox(m_chkFS2004, SimPlatformFS2004);
+}
+
+void CSimVersion::OnClickedFSX()
+{
+    OnClickedPlatformBox(m_chkFSX, SimPlatformFSX);
+}
+
+void CSimVersion::OnClickedFSXSE()
+{
+    OnClickedPlatformBox(m_chkFSXSE, SimPlatformFSXSE);
+}
+
+void CSimVersion::OnClickedPrepar3D()
+{
+    OnClickedPlatformBox(m_chkPrepar3D, SimPlatformPrepar3Dv2);
+}
+
+void CSimVersion::OnClickedNext()
+{
+    if (m_nPlatform == SimPlatformNone) {
+        AppMessageBox(L"Please select which simulator platform you are using.");
+        return;
+    }
+    OnOK();
+}

@@ -1,0 +1,182 @@
+#include "TarvikDlg.h"
+
+#include <shellapi.h>
+
+#include "catalogue/TitleCatalogue.h"
+#include "core/TextFormat.h"
+#include "platform/AppMessageBox.h"
+#include "res/resource.h"
+#include "ui/AboutDlg.h"
+#include "ui/Colours.h"
+
+namespace {
+const wchar_t* const kIntroText =
+    L"This program will analyze the installation and operation data of the selected software that you have "
+    L"installed on your system.\n\nMake sure you run this utility on the same drive and partition where Flight "
+    L"Simulator resides.";
+const wchar_t* const kStartPrompt =
+    L"Press \"Start\" to begin data test.\n\nThe file DataReport.txt will be created in this folder.";
+
+} // namespace
+
+CTarvikDlg::CTarvikDlg()
+    : CDialogBase(IDD_TARVIK_DIALOG), m_hIcon(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_TARVIK)))
+{
+}
+
+void CTarvikDlg::DoDataExchange(CDataExchange& exchange)
+{
+    exchange.MultilineText(IDC_INTRO_TEXT, m_strIntroTxt);
+    exchange.Control(IDC_TITLE_LIST, m_cbTitle);
+    exchange.Text(IDC_SIM_TITLE, m_strSimTitle);
+    exchange.Text(IDC_SIM_PATH, m_strSimPathTxt);
+    exchange.Control(IDC_START, m_btnStart);
+    exchange.MultilineText(IDC_START_TEXT, m_strStartTxt);
+    exchange.Control(IDC_PROGRESS, m_ctlProgress);
+}
+
+BOOL CTarvikDlg::OnInitDialog()
+{
+    CDialogBase::OnInitDialog();
+
+    if (HMENU systemMenu = GetSystemMenu(m_hWnd, FALSE)) {
+        wchar_t aboutText[64] = {};
+        if (LoadStringW(GetModuleHandleW(nullptr), IDS_ABOUTBOX, aboutText, 64) > 0) {
+            AppendMenuW(systemMenu, MF_SEPARATOR, 0, nullptr);
+            AppendMenuW(systemMenu, MF_STRING, IDM_ABOUTBOX, aboutText);
+        }
+    }
+    SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+    SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+
+    m_strIntroTxt = kIntroText;
+    m_hbrBack.Reset(CreateSolidBrush(kBackgroundColour));
+    m_hbrWhite.Reset(CreateSolidBrush(kPanelColour));
+
+    for (int i = 0; i <= kTitleCount; ++i)
+        m_cbTitle.InsertString(i, g_strTitles[i]);
+    m_cbTitle.SetCurSel(0);
+
+    m_strSimTitle = FormatText(L"Simulator Platform:  %s", {m_strSimName});
+    m_strSimPathTxt = FormatText(L"Path:  %s", {m_strSimPath});
+    m_btnStart.ShowWindow(SW_HIDE);
+    m_ctlProgress.ShowWindow(SW_HIDE);
+    UpdateData(false);
+    return TRUE;
+}
+
+bool CTarvikDlg::OnCommand(WORD controlId, WORD notifyCode, HWND control)
+{
+    if (controlId == IDC_TITLE_LIST && notifyCode == CBN_SELCHANGE) {
+        OnSelchangeTitle();
+        return true;
+    }
+    if (controlId == IDC_START && notifyCode == BN_CLICKED) {
+        OnBnClickedStart();
+        return true;
+    }
+    return CDialogBase::OnCommand(controlId, notifyCode, control);
+}
+
+void CTarvikDlg::ReturnToOpenedState()
+{
+    m_vecFolders.clear();
+    m_vecFiles.clear();
+    m_btnStart.ShowWindow(SW_HIDE);
+    m_ctlProgress.ShowWindow(SW_HIDE);
+    m_strStartTxt.clear();
+    UpdateData(false);
+}
+
+void CTarvikDlg::OnSelchangeTitle()
+{
+    m_nTitle = m_cbTitle.GetCurSel();
+    ReturnToOpenedState();
+    // "Select" is the list's own first entry: choosing it again just clears the choice.
+    if (m_nTitle == 0)
+        return;
+
+    std::wstring refusal;
+    switch (GetTitleEntry(m_nTitle, m_nPlatform, m_vecFolders, m_vecFiles, refusal)) {
+    case TitleInvalid:
+        MessageBoxW(m_hWnd, L"Internal Error!\n\nThis program will now close.", L"Data Test", MB_OK | MB_ICONERROR);
+        OnOK();
+        return;
+    case TitleRefused:
+        MessageBoxW(m_hWnd, refusal.c_str(), L"Data Test", MB_OK | MB_ICONINFORMATION);
+        return;
+    case TitleAccepted:
+        m_btnStart.ShowWindow(SW_SHOW);
+        m_strStartTxt = kStartPrompt;
+        UpdateData(false);
+        return;
+    }
+}
+
+void CTarvikDlg::OnBnClickedStart()
+{
+    m_nFolderCount = static_cast<int>(m_vecFolders.size());
+    m_nFileCount = static_cast<int>(m_vecFiles.size());
+    if (m_nTitle < 1) {
+        AppMessageBox(L"No software title selected.", MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    m_ctlProgress.SetRange(0, m_nFolderCount + m_nFileCount + 5);
+    m_ctlProgress.SetStep(1);
+    m_ctlProgress.SetPos(1);
+    m_ctlProgress.ShowWindow(SW_SHOW);
+    m_btnStart.ShowWindow(SW_HIDE);
+    m_strStartTxt.clear();
+
+    if (WriteDataReport()) {
+        m_strStartTxt = FormatText(L"Software Data report for the %s successfully created.", {g_strTitles[m_nTitle]});
+        UpdateData(false);
+        ShellExecuteW(nullptr, L"open", L"DataReport.txt", nullptr, nullptr, SW_SHOWNORMAL);
+    }
+    m_ctlProgress.ShowWindow(SW_HIDE);
+    UpdateData(false);
+}
+
+HBRUSH CTarvikDlg::OnCtlColor(HDC dc, HWND control, UINT kind)
+{
+    SetTextColor(dc, kTextColour);
+    // The title list and its edit and drop-down parts are the one area drawn on white.
+    HWND list = m_cbTitle.GetSafeHwnd();
+    if (list && (control == list || IsChild(list, control) || GetDlgCtrlID(control) == IDC_TITLE_LIST)) {
+        SetBkColor(dc, kPanelColour);
+        return m_hbrWhite.Get();
+    }
+    if (kind != CTLCOLOR_DLG)
+        SetBkColor(dc, kBackgroundColour);
+    return m_hbrBack.Get();
+}
+
+bool CTarvikDlg::OnSysCommand(WPARAM command, LPARAM)
+{
+    if ((command & 0xFFF0) != IDM_ABOUTBOX)
+        return false;
+    CAboutDlg about;
+    about.DoModal(m_hWnd);
+    return true;
+}
+
+bool CTarvikDlg::OnPaint()
+{
+    if (!IsIconic(m_hWnd))
+        return false;
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(m_hWnd, &paint);
+    SendMessageW(m_hWnd, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    RECT client;
+    GetClientRect(m_hWnd, &client);
+    int x = (client.right - client.left - GetSystemMetrics(SM_CXICON) + 1) / 2;
+    int y = (client.bottom - client.top - GetSystemMetrics(SM_CYICON) + 1) / 2;
+    DrawIcon(dc, x, y, m_hIcon);
+    EndPaint(m_hWnd, &paint);
+    return true;
+}
+
+HICON CTarvikDlg::OnQueryDragIcon()
+{
+    return m_hIcon;
+}
