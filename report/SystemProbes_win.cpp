@@ -112,8 +112,11 @@ std::wstring GetFileOwnerName(const std::wstring& path)
     DWORD domainChars = 1;
     SID_NAME_USE use = SidTypeUnknown;
     LookupAccountSidW(nullptr, owner, nullptr, &nameChars, nullptr, &domainChars, &use);
-    std::vector<wchar_t> name(nameChars ? nameChars : 1);
-    std::vector<wchar_t> domain(domainChars ? domainChars : 1);
+    // One more character than asked for: some systems leave the terminator out of the lengths.
+    std::vector<wchar_t> name(nameChars + 1);
+    std::vector<wchar_t> domain(domainChars + 1);
+    nameChars = static_cast<DWORD>(name.size());
+    domainChars = static_cast<DWORD>(domain.size());
     if (!LookupAccountSidW(nullptr, owner, name.data(), &nameChars, domain.data(), &domainChars, &use))
         return FormatErrorText(GetLastError());
     return name.data();

@@ -1,0 +1,34 @@
+# make test  - builds everything and runs every test (native core, then Windows under Wine)
+# make demo  - builds Tarvik.exe and walks through it on a sample FSX installation under Wine
+SHELL := /bin/bash
+.DEFAULT_GOAL := test
+.PHONY: deps native windows test test-native test-windows demo clean
+
+deps:
+	@tools/install-deps.sh
+
+native: deps
+	@cmake --preset native >/dev/null
+	@cmake --build --preset native
+
+# The shipped 32-bit program, plus the build that this machine's Wine runs for the tests.
+windows: deps
+	@cmake --preset windows >/dev/null
+	@cmake --build --preset windows
+	@. tools/wine-env.sh; if [ "$$TARVIK_TEST_PRESET" != windows ]; then \
+	    cmake --preset $$TARVIK_TEST_PRESET >/dev/null && cmake --build --preset $$TARVIK_TEST_PRESET; fi
+
+test-native: native
+	@ctest --preset native
+
+test-windows: windows
+	@cmake -DEXE=build/windows/Tarvik.exe -DOBJDUMP=i686-w64-mingw32-objdump -P cmake/CheckImports.cmake
+	@. tools/wine-env.sh; tools/wine-session.sh ctest --preset $$TARVIK_TEST_PRESET
+
+test: test-native test-windows
+
+demo: windows
+	@tools/demo.sh
+
+clean:
+	rm -rf build

@@ -1,0 +1,94 @@
+#include "WineFixture.h"
+#include "report/LoaderListCapture.h"
+#include "ui/TarvikDlg.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+class LoaderListTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_appData = GetAppDataFolder();
+        for (const wchar_t* folder : {L"\\Microsoft\\FSX", L"\\Microsoft\\FSX-SE", L"\\Lockheed Martin\\Prepar3D"}) {
+            DeleteFileW((m_appData + folder + L"\\dll.xml").c_str());
+            RemoveDirectoryW((m_appData + folder + L"\\dll.xml").c_str());
+        }
+    }
+    void TearDown() override { SetUp(); }
+
+    std::wstring Section(int platform)
+    {
+        CTarvikDlg dialog;
+        dialog.m_nPlatform = platform;
+        return dialog.GetDllXmlSection();
+    }
+
+    std::wstring m_appData;
+};
+
+const std::wstring kNotFound = L"\nCONTENTS OF DLL.XML----------------------------------\n\n"
+                               L"Unable to locate dll.xml file in its normal location.";
+} // namespace
+
+TEST_F(LoaderListTest, AppDataFolder)
+{
+    wchar_t expected[MAX_PATH] = {};
+    ASSERT_TRUE(GetEnvironmentVariableW(L"APPDATA", expected, MAX_PATH));
+    EXPECT_EQ(m_appData, expected);
+    EXPECT_NE(m_appData.back(), L'\\');
+}
+
+TEST_F(LoaderListTest, PerPlatform)
+{
+    testfix::WriteBytes(m_appData + L"\\Microsoft\\FSX-SE\\dll.xml", "<SimBase.Document>\r\n\r\n</SimBase.Document>");
+    testfix::WriteBytes(m_appData + L"\\Lockheed Martin\\Prepar3D\\dll.xml", "");
+
+    EXPECT_EQ(Section(9), L"nCONTENTS OF DLL.XML:\tN/A");
+    EXPECT_EQ(Section(0), L"nCONTENTS OF DLL.XML:\tN/A");
+    EXPECT_EQ(Section(10), kNotFound);
+    const std::wstring steamPath = m_appData + L"\\Microsoft\\FSX-SE\\dll.xml";
+    EXPECT_EQ(Section(11), L"\nPath to dll.xml file: " + steamPath +
+                               L"\nCONTENTS OF DLL.XML----------------------------------\n\n"
+                               L"<SimBase.Document>\n\n</SimBase.Document>\n\nEND CONTENTS OF DLL.XML\n\n");
+    const std::wstring p3dPath = m_appData + L"\\Lockheed Martin\\Prepar3D\\dll.xml";
+    EXPECT_EQ(Section(12), L"\nPath to dll.xml file: " + p3dPath +
+                               L"\nCONTENTS OF DLL.XML----------------------------------\n\n"
+                               L"\nEND CONTENTS OF DLL.XML\n\n");
+}
+
+TEST_F(LoaderListTest, BytesAboveAsciiAndEndMarker)
+{
+    testfix::WriteBytes(m_appData + L"\\Microsoft\\FSX\\dll.xml", std::string("caf\xe9\r\nend\x1A" "after\r\n"));
+    const std::wstring section = Section(10);
+    EXPECT_NE(section.find(L"caf\u00e9\nend\n\nEND CONTENTS"), std::wstring::npos);
+    EXPECT_EQ(section.find(L"after"), std::wstring::npos);
+}
+
+TEST_F(LoaderListTest, UnreadableFileShowsTheErrorAndReturnsIt)
+{
+    const std::wstring path = m_appData + L"\\Microsoft\\FSX\\dll.xml";
+    testfix::MakeFolders(path);
+    testfix::MessageBoxWatcher boxes;
+    const std::wstring section = Section(10);
+    Sleep(200);
+    const std::wstring expected =
+        L"Could not get data from\n " + path + L"\ndue to:Access to " + path + L" was denied.";
+    EXPECT_EQ(section, expected);
+    const auto shown = boxes.Boxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, L"File Input Output Error");
+}
+
+TEST_F(LoaderListTest, LockedFileShowsSharingViolation)
+{
+    const std::wstring path = m_appData + L"\\Microsoft\\FSX\\dll.xml";
+    testfix::WriteBytes(path, "<a/>\r\n");
+    HANDLE holder = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    testfix::MessageBoxWatcher boxes;
+    const std::wstring section = Section(10);
+    CloseHandle(holder);
+    EXPECT_EQ(section, L"Could not get data from\n " + path + L"\ndue to:Encountered a sharing violation while accessing " +
+                           path + L".");
+}

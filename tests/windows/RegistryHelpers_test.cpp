@@ -1,0 +1,149 @@
+#include "app/RegistryHelpers.h"
+#include "sim/SimLocator.h"
+#include "sim/SimRootLocations.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+const wchar_t* const kTestKey = L"Software\\TarvikTests\\Registry";
+
+HKEY RootOf(RegistryRoot root)
+{
+    return root == RegistryRoot::LocalMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+}
+
+bool KeyExists(HKEY root, const std::wstring& path)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
+void SetValue(HKEY root, const std::wstring& path, const std::wstring& name, DWORD type, const void* data, DWORD size)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(key, name.c_str(), 0, type, static_cast<const BYTE*>(data), size), ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
+void SetText(HKEY root, const std::wstring& path, const std::wstring& name, const std::wstring& text)
+{
+    SetValue(root, path, name, REG_SZ, text.c_str(), static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+}
+
+// Removes every simulator location so a case starts from an empty registry.
+void ForgetSimulators()
+{
+    for (int platform : {9, 10, 11, 12})
+        for (const SimRootLocation& location : GetSimRootLocations(platform))
+            RegDeleteTreeW(RootOf(location.root), location.keyPath);
+}
+
+class RegistryTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\TarvikTests");
+        ForgetSimulators();
+    }
+    void TearDown() override { SetUp(); }
+};
+} // namespace
+
+TEST_F(RegistryTest, ReadRegStringValues)
+{
+    const std::wstring chars255(255, L'a');
+    const std::wstring chars256(256, L'b');
+    SetText(HKEY_CURRENT_USER, kTestKey, L"255", chars255);
+    SetText(HKEY_CURRENT_USER, kTestKey, L"256", chars256);
+    SetText(HKEY_CURRENT_USER, kTestKey, L"sentinel", L"No string found");
+    SetText(HKEY_CURRENT_USER, kTestKey, L"empty", L"");
+    const std::wstring expand = L"%SystemRoot%\\x";
+    SetValue(HKEY_CURRENT_USER, kTestKey, L"expand", REG_EXPAND_SZ, expand.c_str(),
+             static_cast<DWORD>((expand.size() + 1) * 2));
+    DWORD number = 0x00410041; // would read as "AA" if the type were ignored
+    SetValue(HKEY_CURRENT_USER, kTestKey, L"dword", REG_DWORD, &number, sizeof number);
+    const wchar_t unterminated[] = {L'C', L':', L'\\', L'F'};
+    SetValue(HKEY_CURRENT_USER, kTestKey, L"unterminated", REG_SZ, unterminated, sizeof unterminated);
+
+    const struct {
+        const wchar_t* name;
+        std::wstring expected;
+    } cases[] = {
+        {L"255", chars255},
+        {L"256", L"No string found"},
+        {L"sentinel", L"No string found"},
+        {L"empty", L""},
+        {L"expand", expand},
+        {L"dword", L"No string found"},
+        {L"unterminated", L"C:\\F"},
+        {L"missing", L"No string found"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, kTestKey, c.name), c.expected) << testing::PrintToString(c.name);
+}
+
+TEST_F(RegistryTest, ReadingNeverCreatesKeys)
+{
+    const std::wstring missing = L"Software\\TarvikTests\\Missing\\Deeper";
+    EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, missing, L"x"), L"No string found");
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, L"Software\\TarvikTests\\Missing"));
+    EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, L"Software\\TarvikTests\\Missing", L"x"), L"No string found");
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, L"Software\\TarvikTests\\Missing"));
+    EXPECT_FALSE(RegKeyExists(missing));
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, missing));
+
+    // Looking up every simulator with nothing installed leaves no simulator key behind.
+    for (int platform : {9, 10, 11, 12})
+        EXPECT_EQ(LookUpSimRoot(platform), L"No string found");
+    for (int platform : {9, 10, 11, 12})
+        for (const SimRootLocation& location : GetSimRootLocations(platform))
+            EXPECT_FALSE(KeyExists(RootOf(location.root), location.keyPath)) << testing::PrintToString(location.keyPath);
+}
+
+TEST_F(RegistryTest, DwordWriteReadDelete)
+{
+    const std::wstring key = L"Software\\TarvikTests\\Dword\\Inner";
+    EXPECT_EQ(ReadRegDword(key, L"v"), 0xFFFFFFFFu);
+    ASSERT_TRUE(WriteRegDword(key, L"v", 121));
+    EXPECT_EQ(ReadRegDword(key, L"v"), 121u);
+    ASSERT_TRUE(WriteRegDword(key, L"all", 0xFFFFFFFF));
+    EXPECT_EQ(ReadRegDword(key, L"all"), 0xFFFFFFFFu);
+    EXPECT_TRUE(RegKeyExists(key));
+    EXPECT_EQ(DeleteRegKey(L"Software\\TarvikTests\\Dword"), ERROR_SUCCESS);
+    EXPECT_FALSE(RegKeyExists(key));
+    EXPECT_FALSE(RegKeyExists(L"Software\\TarvikTests\\Dword"));
+    EXPECT_EQ(DeleteRegKey(L"Software\\TarvikTests\\Dword"), 0);
+    EXPECT_TRUE(RegKeyExists(L"Software\\TarvikTests"));
+}
+
+TEST_F(RegistryTest, EverySimulatorLocation)
+{
+    for (int platform : {9, 10, 11, 12}) {
+        for (const SimRootLocation& location : GetSimRootLocations(platform)) {
+            ForgetSimulators();
+            const std::wstring root = std::wstring(L"X:\\") + location.valueName + L"\\" + std::to_wstring(platform);
+            SetText(RootOf(location.root), location.keyPath, location.valueName, root);
+            EXPECT_EQ(LookUpSimRoot(platform), root) << testing::PrintToString(location.keyPath);
+        }
+    }
+}
+
+TEST_F(RegistryTest, FallbackOrder)
+{
+    const auto steam = GetSimRootLocations(11);
+    SetText(RootOf(steam[0].root), steam[0].keyPath, steam[0].valueName, L"E:\\First\\");
+    SetText(RootOf(steam[1].root), steam[1].keyPath, steam[1].valueName, L"E:\\Second");
+    EXPECT_EQ(LookUpSimRoot(11), L"E:\\First\\");
+
+    const auto p3d = GetSimRootLocations(12);
+    SetText(RootOf(p3d[2].root), p3d[2].keyPath, p3d[2].valueName, L"P:\\AppPath");
+    EXPECT_EQ(LookUpSimRoot(12), L"P:\\AppPath");
+    SetText(RootOf(p3d[1].root), p3d[1].keyPath, p3d[1].valueName, L"P:\\SetupPath");
+    EXPECT_EQ(LookUpSimRoot(12), L"P:\\SetupPath");
+    SetText(RootOf(p3d[0].root), p3d[0].keyPath, p3d[0].valueName, L"P:\\Machine");
+    EXPECT_EQ(LookUpSimRoot(12), L"P:\\Machine");
+}

@@ -1,0 +1,57 @@
+#pragma once
+// Helpers for tests that run under Wine against the real registry, file system and windows.
+#include <windows.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace testfix {
+
+// A new, empty folder for one test under the prefix's temporary folder.
+std::wstring MakeScratchFolder(const std::wstring& hint);
+
+void MakeFolders(const std::wstring& path);
+// Writes bytes to a file, making its folders first.
+void WriteBytes(const std::wstring& path, const std::string& bytes);
+std::string ReadBytes(const std::wstring& path);
+bool PathExists(const std::wstring& path);
+
+// Changes the current folder for the life of the object.
+class CurrentFolder {
+public:
+    explicit CurrentFolder(const std::wstring& folder);
+    ~CurrentFolder();
+
+private:
+    std::wstring m_previous;
+};
+
+// Watches this process for a message box, notes its caption and text, and presses a button on it,
+// so that a test can call code that shows a box and still finish.
+class MessageBoxWatcher {
+public:
+    explicit MessageBoxWatcher(int button = IDOK);
+    ~MessageBoxWatcher();
+
+    struct Box {
+        std::wstring caption;
+        std::wstring text;
+    };
+    std::vector<Box> Boxes() const;
+
+private:
+    void Watch();
+
+    int m_button;
+    std::atomic<bool> m_stop{false};
+    mutable CRITICAL_SECTION m_lock;
+    std::vector<Box> m_boxes;
+    std::thread m_thread;
+};
+
+std::wstring WindowText(HWND window);
+std::string Narrow(const std::wstring& text);
+
+} // namespace testfix
