@@ -1,0 +1,222 @@
+#include "UiDriver.h"
+
+#include <shlobj.h>
+
+namespace {
+constexpr DWORD kPollMs = 50;
+
+struct WindowSearch {
+    DWORD processId; // 0: any process
+    const std::wstring* caption;
+    bool dialogsOnly;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectWindow(HWND window, LPARAM param)
+{
+    auto* search = reinterpret_cast<WindowSearch*>(param);
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    if (search->processId && processId != search->processId)
+        return TRUE;
+    if (!IsWindowVisible(window))
+        return TRUE;
+    if (search->dialogsOnly) {
+        wchar_t className[64] = {};
+        GetClassNameW(window, className, 64);
+        if (wcscmp(className, L"#32770") != 0)
+            return TRUE;
+    }
+    if (search->caption && UiDriver::Text(window) != *search->caption)
+        return TRUE;
+    search->found.push_back(window);
+    return TRUE;
+}
+
+HWND WaitForWindow(DWORD processId, const std::wstring& caption, bool dialogsOnly, DWORD timeoutMs)
+{
+    const DWORD start = GetTickCount();
+    do {
+        WindowSearch search{processId, &caption, dialogsOnly, {}};
+        EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&search));
+        if (!search.found.empty())
+            return search.found.front();
+        Sleep(kPollMs);
+    } while (GetTickCount() - start < timeoutMs);
+    return nullptr;
+}
+
+std::wstring ProgramBesideTests()
+{
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder = path;
+    folder.erase(folder.rfind(L'\\') + 1);
+    return folder + TEXT(TARVIK_EXE_NAME);
+}
+} // namespace
+
+UiDriver::~UiDriver()
+{
+    if (m_process.hProcess) {
+        if (IsRunning())
+            TerminateProcess(m_process.hProcess, 1);
+        WaitForSingleObject(m_process.hProcess, 5000);
+        CloseHandle(m_process.hProcess);
+        CloseHandle(m_process.hThread);
+    }
+}
+
+bool UiDriver::Start(const std::wstring& workFolder)
+{
+    std::wstring program = ProgramBesideTests();
+    std::wstring commandLine = L"\"" + program + L"\"";
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    return CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                          workFolder.c_str(), &startup, &m_process) != FALSE;
+}
+
+bool UiDriver::WaitForExit(DWORD timeoutMs)
+{
+    return m_process.hProcess && WaitForSingleObject(m_process.hProcess, timeoutMs) == WAIT_OBJECT_0;
+}
+
+bool UiDriver::IsRunning() const
+{
+    return m_process.hProcess && WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+HWND UiDriver::WaitForDialog(const std::wstring& caption, DWORD timeoutMs) const
+{
+    return WaitForWindow(m_process.dwProcessId, caption, true, timeoutMs);
+}
+
+std::vector<HWND> UiDriver::OpenDialogs() const
+{
+    WindowSearch search{m_process.dwProcessId, nullptr, true, {}};
+    EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::wstring UiDriver::Text(HWND window)
+{
+    wchar_t text[4096] = {};
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(window, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 3000, &result);
+    return text;
+}
+
+std::wstring UiDriver::ItemText(HWND dialog, int controlId)
+{
+    return Text(GetDlgItem(dialog, controlId));
+}
+
+std::wstring UiDriver::MessageText(HWND box)
+{
+    return ItemText(box, 0xFFFF);
+}
+
+bool UiDriver::IsItemVisible(HWND dialog, int controlId)
+{
+    return IsWindowVisible(GetDlgItem(dialog, controlId)) != FALSE;
+}
+
+int UiDriver::GetCheck(HWND dialog, int controlId)
+{
+    return static_cast<int>(SendMessageW(GetDlgItem(dialog, controlId), BM_GETCHECK, 0, 0));
+}
+
+void UiDriver::Click(HWND dialog, int controlId)
+{
+    // Posted: the program may answer the click with a modal box, which would block a sent message.
+    PostMessageW(GetDlgItem(dialog, controlId), BM_CLICK, 0, 0);
+}
+
+void UiDriver::PressEscape(HWND dialog) const
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    HWND target = dialog;
+    if (GetGUIThreadInfo(m_process.dwThreadId, &info) && info.hwndFocus)
+        target = info.hwndFocus;
+    PostMessageW(target, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+    PostMessageW(target, WM_KEYUP, VK_ESCAPE, static_cast<LPARAM>(0xC0010001u));
+}
+
+void UiDriver::CloseWindow(HWND dialog)
+{
+    PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void UiDriver::SelectListEntry(HWND dialog, int controlId, int index)
+{
+    HWND list = GetDlgItem(dialog, controlId);
+    SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(controlId, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+}
+
+void UiDriver::PostSysCommand(HWND dialog, WPARAM command)
+{
+    PostMessageW(dialog, WM_SYSCOMMAND, command, 0);
+}
+
+bool UiDriver::ChooseFolder(const std::wstring& folder, DWORD timeoutMs) const
+{
+    HWND picker = WaitForDialog(L"Browse for Folder", timeoutMs);
+    if (!picker)
+        return false;
+    // The picker reads the path from its own memory.
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, m_process.dwProcessId);
+    if (!process)
+        return false;
+    const SIZE_T bytes = (folder.size() + 1) * sizeof(wchar_t);
+    void* remote = VirtualAllocEx(process, nullptr, bytes, MEM_COMMIT, PAGE_READWRITE);
+    bool written = remote && WriteProcessMemory(process, remote, folder.c_str(), bytes, nullptr);
+    const std::wstring leaf = folder.substr(folder.rfind(L'\\') + 1);
+    bool selected = false;
+    const DWORD start = GetTickCount();
+    // The tree fills itself lazily: a selection sent too early is lost, so send it until it shows.
+    while (written && GetTickCount() - start < timeoutMs) {
+        SendMessageTimeoutW(picker, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(remote), SMTO_ABORTIFHUNG,
+                            2000, nullptr);
+        Sleep(200);
+        if (ItemText(picker, 0x3745) == leaf) {
+            selected = true;
+            break;
+        }
+    }
+    CloseHandle(process);
+    if (selected)
+        Click(picker, IDOK);
+    return selected;
+}
+
+std::wstring UiDriver::WaitForItemText(HWND dialog, int controlId, const std::wstring& expected, DWORD timeoutMs)
+{
+    const DWORD start = GetTickCount();
+    std::wstring text;
+    do {
+        text = ItemText(dialog, controlId);
+        if (text == expected)
+            break;
+        Sleep(kPollMs);
+    } while (GetTickCount() - start < timeoutMs);
+    return text;
+}
+
+HWND WaitForAnyWindow(const std::wstring& caption, DWORD timeoutMs)
+{
+    return WaitForWindow(0, caption, false, timeoutMs);
+}
+
+void EndProcessOf(HWND window)
+{
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processId)) {
+        TerminateProcess(process, 0);
+        WaitForSingleObject(process, 5000);
+        CloseHandle(process);
+    }
+}

@@ -1,3 +1,4 @@
+#include "WineFixture.h"
 #include "app/RegistryHelpers.h"
 #include "sim/SimLocator.h"
 #include "sim/SimRootLocations.h"
@@ -29,18 +30,8 @@ void SetValue(HKEY root, const std::wstring& path, const std::wstring& name, DWO
     RegCloseKey(key);
 }
 
-void SetText(HKEY root, const std::wstring& path, const std::wstring& name, const std::wstring& text)
-{
-    SetValue(root, path, name, REG_SZ, text.c_str(), static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
-}
-
-// Removes every simulator location so a case starts from an empty registry.
-void ForgetSimulators()
-{
-    for (int platform : {9, 10, 11, 12})
-        for (const SimRootLocation& location : GetSimRootLocations(platform))
-            RegDeleteTreeW(RootOf(location.root), location.keyPath);
-}
+using testfix::ForgetSimulators;
+using testfix::SetRegistryText;
 
 class RegistryTest : public testing::Test {
 protected:
@@ -57,10 +48,10 @@ TEST_F(RegistryTest, ReadRegStringValues)
 {
     const std::wstring chars255(255, L'a');
     const std::wstring chars256(256, L'b');
-    SetText(HKEY_CURRENT_USER, kTestKey, L"255", chars255);
-    SetText(HKEY_CURRENT_USER, kTestKey, L"256", chars256);
-    SetText(HKEY_CURRENT_USER, kTestKey, L"sentinel", L"No string found");
-    SetText(HKEY_CURRENT_USER, kTestKey, L"empty", L"");
+    SetRegistryText(HKEY_CURRENT_USER, kTestKey, L"255", chars255);
+    SetRegistryText(HKEY_CURRENT_USER, kTestKey, L"256", chars256);
+    SetRegistryText(HKEY_CURRENT_USER, kTestKey, L"sentinel", L"No string found");
+    SetRegistryText(HKEY_CURRENT_USER, kTestKey, L"empty", L"");
     const std::wstring expand = L"%SystemRoot%\\x";
     SetValue(HKEY_CURRENT_USER, kTestKey, L"expand", REG_EXPAND_SZ, expand.c_str(),
              static_cast<DWORD>((expand.size() + 1) * 2));
@@ -126,7 +117,7 @@ TEST_F(RegistryTest, EverySimulatorLocation)
         for (const SimRootLocation& location : GetSimRootLocations(platform)) {
             ForgetSimulators();
             const std::wstring root = std::wstring(L"X:\\") + location.valueName + L"\\" + std::to_wstring(platform);
-            SetText(RootOf(location.root), location.keyPath, location.valueName, root);
+            SetRegistryText(RootOf(location.root), location.keyPath, location.valueName, root);
             EXPECT_EQ(LookUpSimRoot(platform), root) << testing::PrintToString(location.keyPath);
         }
     }
@@ -135,15 +126,15 @@ TEST_F(RegistryTest, EverySimulatorLocation)
 TEST_F(RegistryTest, FallbackOrder)
 {
     const auto steam = GetSimRootLocations(11);
-    SetText(RootOf(steam[0].root), steam[0].keyPath, steam[0].valueName, L"E:\\First\\");
-    SetText(RootOf(steam[1].root), steam[1].keyPath, steam[1].valueName, L"E:\\Second");
+    SetRegistryText(RootOf(steam[0].root), steam[0].keyPath, steam[0].valueName, L"E:\\First\\");
+    SetRegistryText(RootOf(steam[1].root), steam[1].keyPath, steam[1].valueName, L"E:\\Second");
     EXPECT_EQ(LookUpSimRoot(11), L"E:\\First\\");
 
     const auto p3d = GetSimRootLocations(12);
-    SetText(RootOf(p3d[2].root), p3d[2].keyPath, p3d[2].valueName, L"P:\\AppPath");
+    SetRegistryText(RootOf(p3d[2].root), p3d[2].keyPath, p3d[2].valueName, L"P:\\AppPath");
     EXPECT_EQ(LookUpSimRoot(12), L"P:\\AppPath");
-    SetText(RootOf(p3d[1].root), p3d[1].keyPath, p3d[1].valueName, L"P:\\SetupPath");
+    SetRegistryText(RootOf(p3d[1].root), p3d[1].keyPath, p3d[1].valueName, L"P:\\SetupPath");
     EXPECT_EQ(LookUpSimRoot(12), L"P:\\SetupPath");
-    SetText(RootOf(p3d[0].root), p3d[0].keyPath, p3d[0].valueName, L"P:\\Machine");
+    SetRegistryText(RootOf(p3d[0].root), p3d[0].keyPath, p3d[0].valueName, L"P:\\Machine");
     EXPECT_EQ(LookUpSimRoot(12), L"P:\\Machine");
 }

@@ -4,6 +4,9 @@
 
 #include <stdexcept>
 
+#include "sim/InstallVerifier.h"
+#include "sim/SimRootLocations.h"
+
 namespace testfix {
 
 std::wstring MakeScratchFolder(const std::wstring& hint)
@@ -129,6 +132,45 @@ void MessageBoxWatcher::Watch()
         }
         Sleep(30);
     }
+}
+
+namespace {
+HKEY RootKeyOf(RegistryRoot root)
+{
+    return root == RegistryRoot::LocalMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+}
+} // namespace
+
+void ForgetSimulators()
+{
+    for (int platform : {9, 10, 11, 12})
+        for (const SimRootLocation& location : GetSimRootLocations(platform))
+            RegDeleteTreeW(RootKeyOf(location.root), location.keyPath);
+}
+
+void SetRegistryText(HKEY root, const std::wstring& keyPath, const std::wstring& valueName, const std::wstring& text)
+{
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(root, keyPath.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
+        throw std::runtime_error("cannot create key " + Narrow(keyPath));
+    RegSetValueExW(key, valueName.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                   static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
+}
+
+void RecordSimulatorRoot(int platform, const std::wstring& root)
+{
+    const SimRootLocation location = GetSimRootLocations(platform).front();
+    SetRegistryText(RootKeyOf(location.root), location.keyPath, location.valueName, root);
+}
+
+std::wstring MakeInstallation(int platform, int coreFiles)
+{
+    const std::wstring root = MakeScratchFolder(L"install");
+    const CoreFileList& list = platform == 9 ? GetFS2004CoreFiles() : GetFSXCoreFiles();
+    for (int i = 0; i < coreFiles; ++i)
+        WriteBytes(root + L"\\" + list.files[static_cast<size_t>(i)], "core");
+    return root;
 }
 
 std::wstring WindowText(HWND window)

@@ -51,6 +51,14 @@ private:
     std::thread m_thread;
 };
 
+// Removes every registry location of every simulator.
+void ForgetSimulators();
+void SetRegistryText(HKEY root, const std::wstring& keyPath, const std::wstring& valueName, const std::wstring& text);
+// Records root in the first registry location of the platform.
+void RecordSimulatorRoot(int platform, const std::wstring& root);
+// A new simulator folder holding the first coreFiles of the platform's ten core files.
+std::wstring MakeInstallation(int platform, int coreFiles);
+
 std::wstring WindowText(HWND window);
 std::string Narrow(const std::wstring& text);
 
