@@ -40,24 +40,48 @@ set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 include(GoogleTest)
 
+# What the tests and the demo use to prepare the machine and to work the program's windows.
+add_library(tarvik_test_support STATIC
+    tests/windows/WineFixture.cpp
+    tests/e2e/UiDriver.cpp
+    tests/e2e/ScreenCapture.cpp
+)
+target_include_directories(tarvik_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/tests/windows
+                                                      ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e)
+target_compile_definitions(tarvik_test_support PUBLIC TARVIK_EXE_NAME="Tarvik.exe")
+target_link_libraries(tarvik_test_support PUBLIC tarvik_program)
+
 function(tarvik_windows_test name)
     add_executable(${name} ${ARGN})
-    target_link_libraries(${name} PRIVATE tarvik_program gtest gtest_main)
+    target_link_libraries(${name} PRIVATE tarvik_test_support gtest gtest_main)
     target_link_options(${name} PRIVATE ${TARVIK_STATIC_RUNTIME})
-    target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests/windows)
-    # Discovery itself runs the test program, so it happens under Wine when the tests run.
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
 
 file(GLOB TARVIK_WINDOWS_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/windows/*_test.cpp)
-tarvik_windows_test(windows_tests ${TARVIK_WINDOWS_TESTS} tests/windows/WineFixture.cpp)
+tarvik_windows_test(windows_tests ${TARVIK_WINDOWS_TESTS})
+# Discovery itself runs the test program, so it happens under Wine when the tests run.
+gtest_discover_tests(windows_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 
-# End-to-end: a driver that starts the real Tarvik.exe and works its windows.
+# End-to-end: the real Tarvik.exe, started and worked by the UI driver.
 file(GLOB TARVIK_E2E_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/*_test.cpp)
-tarvik_windows_test(e2e_tests ${TARVIK_E2E_TESTS} tests/e2e/UiDriver.cpp tests/windows/WineFixture.cpp)
-target_include_directories(e2e_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e)
-target_compile_definitions(e2e_tests PRIVATE TARVIK_EXE_NAME="Tarvik.exe")
+tarvik_windows_test(e2e_tests ${TARVIK_E2E_TESTS})
 add_dependencies(e2e_tests Tarvik)
+gtest_discover_tests(e2e_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+
+# Tests that read the screen run in a Wine session of their own with an Xvfb display.
+file(GLOB TARVIK_DISPLAY_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e_display/*_test.cpp)
+tarvik_windows_test(e2e_display_tests ${TARVIK_DISPLAY_TESTS})
+add_dependencies(e2e_display_tests Tarvik)
+add_test(NAME e2e.OnScreen
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tools/wine-session.sh --display
+                 ${CMAKE_CURRENT_SOURCE_DIR}/tools/wine-run.sh $<TARGET_FILE:e2e_display_tests>)
+set_tests_properties(e2e.OnScreen PROPERTIES TIMEOUT 300)
+
+# The demo's walk-through of the program.
+add_executable(Walkthrough tools/demo/Walkthrough.cpp)
+target_link_libraries(Walkthrough PRIVATE tarvik_test_support)
+target_link_options(Walkthrough PRIVATE -municode ${TARVIK_STATIC_RUNTIME})
+add_dependencies(Walkthrough Tarvik)
 
 # Only Windows' own DLLs may be imported.
 add_test(NAME Tarvik.ImportsOnlySystemDlls

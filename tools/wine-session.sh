@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # Makes a throwaway Wine prefix, runs one command inside it with a persistent wineserver, and
 # removes the prefix afterwards.
-#   tools/wine-session.sh [--display] COMMAND...
-# Without --display Wine's null graphics driver runs every window with no X server (fast, for CI);
-# with --display the windows go to an Xvfb screen ($DISPLAY is set) so they can be photographed.
+#   tools/wine-session.sh [--display | --own-display] COMMAND...
+# Without an option Wine's null graphics driver runs every window with no X server (fast, for CI);
+# with --display the windows go to a new Xvfb screen ($DISPLAY is set) so they can be photographed;
+# with --own-display they go to the display the caller already has.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/wine-env.sh"
 
 with_display=0
-if [ "${1:-}" = "--display" ]; then
-    with_display=1
-    shift
-fi
+own_display=0
+case "${1:-}" in
+--display) with_display=1; shift ;;
+--own-display) own_display=1; shift ;;
+esac
 
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/tarvik-wine.XXXXXX")"
 export WINEPREFIX="$scratch/prefix"
@@ -34,7 +36,7 @@ if [ "$with_display" = 1 ]; then
     xvfb_pid=$!
     export DISPLAY=":$n"
     for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-else
+elif [ "$own_display" = 0 ]; then
     unset DISPLAY
 fi
 
@@ -44,7 +46,7 @@ reg() { "$TARVIK_WINE" reg add "$@" /f >/dev/null 2>&1; }
 if [ "$with_display" = 1 ]; then
     # Unmanaged windows close without the window manager's delay.
     reg 'HKCU\Software\Wine\X11 Driver' /v Managed /d N
-else
+elif [ "$own_display" = 0 ]; then
     reg 'HKCU\Software\Wine\Drivers' /v Graphics /d null
 fi
 # The report is opened with the shell's "open" verb; a fresh prefix knows no viewer for .txt.

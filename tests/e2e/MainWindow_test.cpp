@@ -9,7 +9,6 @@
 namespace {
 const wchar_t* const kPrompt =
     L"Press \"Start\" to begin data test.\r\n\r\nThe file DataReport.txt will be created in this folder.";
-const char* const kViewerCaption = "DataReport.txt - Notepad";
 
 // A simulator with title 7's three folders, two of its five gauges, and title 22's folder and gauge.
 std::wstring MakeSampleSimulator(int platform)
@@ -57,9 +56,16 @@ protected:
     void TearDown() override
     {
         DeleteFileW(m_loaderList.c_str());
-        if (HWND viewer = WaitForAnyWindow(L"DataReport.txt - Notepad", 0))
-            EndProcessOf(viewer);
         TarvikFlow::TearDown();
+    }
+
+    // The viewer the program opened on the report; it is closed again so that it outlives no test.
+    static bool ViewerOpened()
+    {
+        HWND viewer = WaitForAnyWindow(L"DataReport.txt - Notepad", 15000);
+        if (viewer)
+            EndProcessOf(viewer);
+        return viewer != nullptr;
     }
 
     // Start-up with a sample simulator of the platform, up to the opened main window.
@@ -128,10 +134,7 @@ TEST_F(MainWindowFlow, FsxTitleSevenReportFromStartToViewer)
     EXPECT_FALSE(UiDriver::IsItemVisible(main, IDC_PROGRESS));
     EXPECT_FALSE(UiDriver::IsItemVisible(main, IDC_START));
 
-    HWND viewer = WaitForAnyWindow(L"DataReport.txt - Notepad", 15000);
-    EXPECT_TRUE(viewer) << kViewerCaption;
-    if (viewer)
-        EndProcessOf(viewer);
+    EXPECT_TRUE(ViewerOpened());
 
     const std::string report = testfix::ReadBytes(ReportPath());
     const std::regex head("Test Data Report\r\nCreated on: on [A-Za-z]+ [A-Za-z]+ [0-9]{2}, [0-9]{4} at "
@@ -178,6 +181,7 @@ TEST_F(MainWindowFlow, Fs2004TitleTwentyTwoHasNoLoaderList)
     const std::wstring success = L"Software Data report for the Halvik J-5 Bressan successfully created.";
     EXPECT_EQ(RunReport(main, success), success);
     EXPECT_EQ(SendMessageW(GetDlgItem(main, IDC_PROGRESS), PBM_GETPOS, 0, 0), 1 + 3 + 1 + 1);
+    EXPECT_TRUE(ViewerOpened());
     const std::string report = testfix::ReadBytes(ReportPath());
     const std::string tail = "Software data for the Halvik J-5 Bressan\r\n"
                              "Files and Folders located in ../Aircraft\\HM J5:\r\n"
@@ -269,8 +273,7 @@ TEST_F(MainWindowFlow, TwoReportsInOneRun)
             title == 4 ? L"Software Data report for the Vastrand Fennick successfully created."
                        : L"Software Data report for the Drovian 62R V2 successfully created.";
         EXPECT_EQ(RunReport(main, success), success);
-        if (HWND viewer = WaitForAnyWindow(L"DataReport.txt - Notepad", 15000))
-            EndProcessOf(viewer);
+        EXPECT_TRUE(ViewerOpened());
     }
     const std::string report = testfix::ReadBytes(ReportPath());
     const std::string separator =

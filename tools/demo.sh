@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# The demo: a sample FSX installation in a private Wine prefix and Tarvik.exe running on it.
+# With a display (and TARVIK_DEMO_DRIVE unset) the program is yours to use; without one the
+# walk-through drives it under Xvfb and leaves the report and screenshots in build/demo/.
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+. "$top/tools/wine-env.sh"
+build="$top/build/$TARVIK_TEST_PRESET"
+out="$top/build/demo"
+rm -rf "$out"
+mkdir -p "$out"
+
+if [ -n "${DISPLAY:-}" ] && [ -z "${TARVIK_DEMO_DRIVE:-}" ]; then
+    echo "Starting Tarvik.exe on the sample installation; its report lands in build/demo/."
+    exec "$top/tools/wine-session.sh" --own-display bash -c \
+        "\"\$TARVIK_WINE\" \"$build/Walkthrough.exe\" --lay-only \"\$(\"\$TARVIK_WINE\" winepath -w \"$out\" 2>/dev/null)\" &&
+         cd \"$out\" && \"\$TARVIK_WINE\" \"$build/Tarvik.exe\""
+fi
+
+"$top/tools/wine-session.sh" --display bash -c \
+    "cd \"$out\" && \"\$TARVIK_WINE\" \"$build/Walkthrough.exe\" \"\$(\"\$TARVIK_WINE\" winepath -w \"$out\" 2>/dev/null)\"" \
+    | tr -d '\r'
+for shot in "$out"/*.bmp; do
+    /usr/bin/convert "$shot" "${shot%.bmp}.png" && rm -f "$shot"
+done
+echo "Report: build/demo/DataReport.txt"
+echo "Screenshots: $(cd "$out" && ls *.png | tr '\n' ' ')"

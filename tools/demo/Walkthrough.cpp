@@ -1,0 +1,118 @@
+// Walks through Tarvik.exe on a sample FSX installation the way a customer would, photographing
+// every step into the given folder, which also becomes the program's working folder.
+//   Walkthrough.exe OUTPUT_FOLDER
+//   Walkthrough.exe --lay-only OUTPUT_FOLDER   (only lays the sample installation)
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdio>
+#include <string>
+
+#include "ScreenCapture.h"
+#include "UiDriver.h"
+#include "WineFixture.h"
+#include "report/LoaderListCapture.h"
+#include "res/resource.h"
+
+namespace {
+std::wstring g_output;
+int g_failures = 0;
+
+void Check(bool ok, const char* what)
+{
+    std::printf("%s %s\n", ok ? "ok  " : "FAIL", what);
+    if (!ok)
+        ++g_failures;
+}
+
+void Photograph(HWND window, const wchar_t* name)
+{
+    Sleep(700); // let the window finish painting
+    Check(window && CaptureWindow(window).SaveBitmap(g_output + L"\\" + name + L".bmp"), "screenshot taken");
+}
+
+// C:\Sims\FSX with its core files and three of the maker's titles, registered as FSX.
+std::wstring LaySampleInstallation()
+{
+    const std::wstring root = L"C:\\Sims\\FSX";
+    const wchar_t* const core[] = {L"cameras.cfg", L"controls.dll", L"facilities.dll", L"symmap.dll", L"visualfx.dll",
+                                   L"Dialogs\\dlgsmall.spb", L"Dialogs\\dlgnavlog.spb"};
+    for (const wchar_t* file : core)
+        testfix::WriteBytes(root + L"\\" + file, "core");
+    testfix::WriteBytes(root + L"\\Display.cfg", "[Display]\r\nMode=1920x1080x32\r\n");
+    const std::wstring planes = root + L"\\SimObjects\\Airplanes\\";
+    for (const wchar_t* variant : {L"A", L"B", L"C"}) {
+        const std::wstring plane = planes + L"Harrowmere Z14" + variant;
+        testfix::WriteBytes(plane + L"\\aircraft.cfg", "[fltsim.0]\r\n");
+        testfix::WriteBytes(plane + L"\\panel\\panel.cfg", "[Window Titles]\r\n");
+        testfix::WriteBytes(plane + L"\\model\\Z14.mdl", "model");
+        testfix::WriteBytes(plane + L"\\texture\\Z14_T.bmp", "texture");
+        testfix::WriteBytes(plane + L"\\sound\\sound.cfg", "[FLTSIM]\r\n");
+    }
+    testfix::WriteBytes(planes + L"HM Fennick\\aircraft.cfg", "[fltsim.0]\r\n");
+    testfix::WriteBytes(planes + L"HM Fennick\\panel\\FennickPanel.dll", "gauge");
+    testfix::WriteBytes(planes + L"HM D62\\panel\\HMDrovian.dll", "gauge");
+    for (const wchar_t* gauge : {L"HMRadioSet.CAB", L"HarrowZ14.CAB", L"Z14Panel.dll", L"Mesorin.dll"})
+        testfix::WriteBytes(root + L"\\Gauges\\" + gauge, "gauge");
+    testfix::WriteBytes(GetAppDataFolder() + L"\\Microsoft\\FSX\\dll.xml",
+                        "<?xml version=\"1.0\" encoding=\"Windows-1252\"?>\r\n<SimBase.Document Type=\"Launch\" "
+                        "version=\"1,0\">\r\n  <Descr>Launch</Descr>\r\n  <Launch.Addon>\r\n    "
+                        "<Name>Harrowmere Z14 systems</Name>\r\n    <Path>Modules\\HMZ14.dll</Path>\r\n  "
+                        "</Launch.Addon>\r\n</SimBase.Document>\r\n");
+    testfix::RecordSimulatorRoot(10, root);
+    return root;
+}
+} // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc < 2) {
+        std::printf("usage: Walkthrough.exe OUTPUT_FOLDER\n");
+        return 2;
+    }
+    if (std::wstring(argv[1]) == L"--lay-only") {
+        LaySampleInstallation();
+        return 0;
+    }
+    g_output = argv[1];
+    LaySampleInstallation();
+
+    UiDriver program;
+    Check(program.Start(g_output), "Tarvik.exe started");
+    HWND platforms = program.WaitForDialog(L"Select Simulator");
+    Check(platforms != nullptr, "\"Select Simulator\" shown");
+    Photograph(platforms, L"01-select-simulator");
+    UiDriver::Click(platforms, IDC_CHK_FSX);
+    Sleep(200);
+    Photograph(platforms, L"02-fsx-ticked");
+    UiDriver::Click(platforms, IDOK);
+
+    HWND main = program.WaitForDialog(L"Tarvik Data Test");
+    Check(main != nullptr, "\"Tarvik Data Test\" shown");
+    Photograph(main, L"03-main-window");
+    UiDriver::SelectListEntry(main, IDC_TITLE_LIST, 7);
+    UiDriver::WaitForItemText(main, IDC_START_TEXT,
+                              L"Press \"Start\" to begin data test.\r\n\r\nThe file DataReport.txt will be created in "
+                              L"this folder.");
+    Photograph(main, L"04-title-chosen");
+    UiDriver::Click(main, IDC_START);
+    const std::wstring success = L"Software Data report for the Morvane Z-14 Serrin successfully created.";
+    Check(UiDriver::WaitForItemText(main, IDC_START_TEXT, success, 30000) == success, "report written");
+    HWND viewer = WaitForAnyWindow(L"DataReport.txt - Notepad", 15000);
+    Check(viewer != nullptr, "report opened in Notepad");
+    if (viewer) {
+        Photograph(viewer, L"05-report-in-viewer");
+        EndProcessOf(viewer);
+    }
+    Photograph(main, L"06-report-written");
+
+    UiDriver::PostSysCommand(main, IDM_ABOUTBOX);
+    HWND about = program.WaitForDialog(L"About Tarvik");
+    Check(about != nullptr, "\"About Tarvik\" shown");
+    Photograph(about, L"07-about");
+    UiDriver::Click(about, IDOK);
+    Sleep(300);
+    UiDriver::Click(main, IDOK);
+    Check(program.WaitForExit(), "Tarvik.exe ended with \"Exit\"");
+    return g_failures == 0 ? 0 : 1;
+}
