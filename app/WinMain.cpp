@@ -2,9 +2,11 @@
 
 #include "app/TarvikApp.h"
 
+// The one application object; the whole run happens inside its InitInstance.
+CTarvikApp theApp;
+
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
-    CTarvikApp theApp;
     theApp.InitInstance();
     return 0;
 }
