@@ -10,8 +10,8 @@ constexpr DWORD kDwordFailure = 0xFFFFFFFF;
 
 LONG OpenOrCreateUserKey(const std::wstring& keyPath, UniqueRegKey& key)
 {
-    return RegCreateKeyExW(HKEY_CURRENT_USER, keyPath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                           KEY_ALL_ACCESS, nullptr, key.Receive(), nullptr);
+    return RegCreateKeyExW(HKEY_CURRENT_USER, keyPath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                           nullptr, key.Receive(), nullptr);
 }
 } // namespace
 

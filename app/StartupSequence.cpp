@@ -3,8 +3,7 @@
 #include "../core/SimPlatform.h"
 #include "../core/TextFormat.h"
 
-const wchar_t* const kMissingFilesNote =
-    L"The simulator may be missing some files. Reinstallation is recommended.\n\n";
+const wchar_t* const kMissingFilesNote = L"The simulator may be missing some files. Reinstallation is recommended.\n\n";
 
 bool RunStartupSequence(StartupActions& actions)
 {

@@ -148,8 +148,8 @@ TitleClass GetTitleClass(int title)
     }
 }
 
-TitleResult GetTitleEntry(int title, int platform, std::vector<std::wstring>& folders,
-                          std::vector<std::wstring>& files, std::wstring& refusal)
+TitleResult GetTitleEntry(int title, int platform, std::vector<std::wstring>& folders, std::vector<std::wstring>& files,
+                          std::wstring& refusal)
 {
     if (title < 1 || title > kTitleCount)
         return TitleInvalid;

@@ -25,5 +25,5 @@ TitleClass GetTitleClass(int title);
 // Decides a title for a platform. Accepted: folders and files are replaced by the title's lists for
 // the platform's family. Refused: refusal holds the text to show. Invalid (index outside 1..22):
 // nothing is touched.
-TitleResult GetTitleEntry(int title, int platform, std::vector<std::wstring>& folders,
-                          std::vector<std::wstring>& files, std::wstring& refusal);
+TitleResult GetTitleEntry(int title, int platform, std::vector<std::wstring>& folders, std::vector<std::wstring>& files,
+                          std::wstring& refusal);

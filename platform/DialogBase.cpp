@@ -127,8 +127,8 @@ INT_PTR CDialogBase::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CTLCOLORSCROLLBAR:
     case WM_CTLCOLORMSGBOX:
         // A dialog procedure answers colour messages with the brush itself.
-        return reinterpret_cast<INT_PTR>(OnCtlColor(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam),
-                                                    message - WM_CTLCOLORMSGBOX));
+        return reinterpret_cast<INT_PTR>(
+            OnCtlColor(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), message - WM_CTLCOLORMSGBOX));
     case WM_SYSCOMMAND:
         if (OnSysCommand(wParam, lParam)) {
             SetWindowLongPtrW(m_hWnd, DWLP_MSGRESULT, 0);

@@ -27,8 +27,8 @@ std::wstring ComposeLoaderListError(const std::wstring& path, const std::wstring
 }
 
 LoaderListSection::LoaderListSection(const std::wstring& path)
-    : m_text(FormatText(L"\nPath to dll.xml file: %s\nCONTENTS OF DLL.XML----------------------------------\n\n",
-                        {path}))
+    : m_text(
+          FormatText(L"\nPath to dll.xml file: %s\nCONTENTS OF DLL.XML----------------------------------\n\n", {path}))
 {
     m_lineStart = m_text.size();
 }

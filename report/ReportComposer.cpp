@@ -7,8 +7,7 @@
 bool ComposeReport(const ReportSubject& subject, bool fileExisted, ReportProbes& probes, ReportSink& sink,
                    ProgressStepper& progress)
 {
-    if (fileExisted &&
-        !sink.Write(L"\n\n*********************************************************************\n\n"))
+    if (fileExisted && !sink.Write(L"\n\n*********************************************************************\n\n"))
         return false;
     progress.Step();
 
@@ -28,13 +27,13 @@ bool ComposeReport(const ReportSubject& subject, bool fileExisted, ReportProbes&
     if (!sink.Write(FormatText(L"Registry permissions test:\n%s\n\n", {probes.RegistryPermissions()})))
         return false;
     progress.Step();
-    if (!sink.Write(FormatText(L"Simulator Platform:\n%s\n\nSimulator Directory:\n%s\n\n",
-                               {subject.simName, subject.simPath})))
+    if (!sink.Write(
+            FormatText(L"Simulator Platform:\n%s\n\nSimulator Directory:\n%s\n\n", {subject.simName, subject.simPath})))
         return false;
 
     const std::wstring root = WithTrailingBackslash(subject.simPath);
-    if (!sink.Write(FormatText(L"Owner of %s directory: %s\n",
-                               {subject.simName, probes.FileOwnerName(root + L"Display.cfg")})))
+    if (!sink.Write(
+            FormatText(L"Owner of %s directory: %s\n", {subject.simName, probes.FileOwnerName(root + L"Display.cfg")})))
         return false;
     if (!sink.Write(L"\n\n------------------------\n\n"))
         return false;

@@ -25,7 +25,8 @@ ReportFile::ReportFile() : m_fullPath(FullPathOf(kReportFileName)) {}
 bool ReportFile::Open(bool& existed)
 {
     existed = false;
-    m_file.Reset(CreateFileW(kReportFileName, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    m_file.Reset(
+        CreateFileW(kReportFileName, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (m_file) {
         existed = true;
         LARGE_INTEGER zero = {};

@@ -24,8 +24,8 @@ TrueVersion ReadTrueVersion()
     using RtlGetVersionFunction = LONG(WINAPI*)(OSVERSIONINFOW*);
     TrueVersion version;
     if (HMODULE ntdll = GetModuleHandleW(L"ntdll")) {
-        auto rtlGetVersion = reinterpret_cast<RtlGetVersionFunction>(
-            reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")));
+        auto rtlGetVersion =
+            reinterpret_cast<RtlGetVersionFunction>(reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")));
         OSVERSIONINFOW info = {};
         info.dwOSVersionInfoSize = sizeof info;
         if (rtlGetVersion && rtlGetVersion(&info) == 0) {
@@ -69,8 +69,8 @@ std::wstring GetSystemDataText()
     MEMORYSTATUSEX memory = {};
     memory.dwLength = sizeof memory;
     GlobalMemoryStatusEx(&memory);
-    std::wstring processor =
-        ReadRegString(HKEY_LOCAL_MACHINE, L"HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0", L"ProcessorNameString");
+    std::wstring processor = ReadRegString(HKEY_LOCAL_MACHINE, L"HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0",
+                                           L"ProcessorNameString");
     return ComposeSystemDataText(processor, memory.ullTotalPhys, memory.ullTotalPageFile);
 }
 
@@ -125,10 +125,9 @@ std::wstring GetFileOwnerName(const std::wstring& path)
 std::wstring FormatErrorText(DWORD errorCode)
 {
     wchar_t* message = nullptr;
-    DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                      FORMAT_MESSAGE_IGNORE_INSERTS,
-                                  nullptr, errorCode, LANG_USER_DEFAULT,
-                                  reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+    DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, errorCode, LANG_USER_DEFAULT, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
     UniqueLocalMemory messageMemory(message);
     std::wstring text = length ? std::wstring(message, length) : std::wstring();
     return FormatText(L"Failed with error %d: %s", {static_cast<int>(errorCode), text});

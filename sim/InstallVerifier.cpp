@@ -14,10 +14,9 @@ const CoreFileList& GetFS2004CoreFiles()
 
 const CoreFileList& GetFSXCoreFiles()
 {
-    static const CoreFileList list{{L"cameras.cfg", L"controls.dll", L"facilities.dll", L"symmap.dll",
-                                    L"visualfx.dll", L"Dialogs\\dlgCertATP.spb", L"Dialogs\\dlgnavlog.spb",
-                                    L"Dialogs\\dlgsmall.spb", L"Dialogs\\resourcesub_CHT.spb",
-                                    L"Dialogs\\resourcesub_KOR.spb"},
+    static const CoreFileList list{{L"cameras.cfg", L"controls.dll", L"facilities.dll", L"symmap.dll", L"visualfx.dll",
+                                    L"Dialogs\\dlgCertATP.spb", L"Dialogs\\dlgnavlog.spb", L"Dialogs\\dlgsmall.spb",
+                                    L"Dialogs\\resourcesub_CHT.spb", L"Dialogs\\resourcesub_KOR.spb"},
                                    3};
     return list;
 }

@@ -8,8 +8,8 @@ std::vector<SimRootLocation> GetSimRootLocations(int platform)
     // Key paths are spelled exactly as each installer writes them, capitals and blanks included.
     switch (platform) {
     case SimPlatformFS2004:
-        return {{RegistryRoot::LocalMachine, L"Software\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0",
-                 L"EXE Path"}};
+        return {
+            {RegistryRoot::LocalMachine, L"Software\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0", L"EXE Path"}};
     case SimPlatformFSX:
         return {{RegistryRoot::LocalMachine, L"Software\\Microsoft\\Microsoft Games\\Flight Simulator\\10.0",
                  L"SetupPath"}};

@@ -8,7 +8,8 @@
 namespace {
 std::string MakeLoaderList(size_t bytes)
 {
-    const std::string line = "  <Launch.Addon><Name>Harrowmere gauge</Name><Path>Modules\\hm.dll</Path></Launch.Addon>\r\n";
+    const std::string line =
+        "  <Launch.Addon><Name>Harrowmere gauge</Name><Path>Modules\\hm.dll</Path></Launch.Addon>\r\n";
     std::string text;
     text.reserve(bytes + line.size());
     while (text.size() < bytes)

@@ -108,8 +108,7 @@ TEST(CountFolderTree, LinkLoopEndsAtPathLimit)
     class LoopSearch : public DirectorySearch {
     public:
         int searches = 0;
-        bool ForEachMatch(const std::wstring& pattern,
-                          const std::function<void(const DirectoryEntry&)>& visit) override
+        bool ForEachMatch(const std::wstring& pattern, const std::function<void(const DirectoryEntry&)>& visit) override
         {
             ++searches;
             const std::wstring folder = pattern.substr(0, pattern.size() - 4);

@@ -32,8 +32,14 @@ TEST(LoaderListSection, LineReading)
         {"CR CR LF keeps one", "a\r\r\n", L"a\r\n"},
         {"blank lines", "a\n\n\r\nb\n", L"a\n\n\nb\n"},
         {"no final line end", "a\nlast", L"a\nlast\n"},
-        {"end marker", std::string("a\nb\x1A" "c\nd\n"), L"a\nb\n"},
-        {"end marker at line start", std::string("a\n\x1A" "b\n"), L"a\n"},
+        {"end marker",
+         std::string("a\nb\x1A"
+                     "c\nd\n"),
+         L"a\nb\n"},
+        {"end marker at line start",
+         std::string("a\n\x1A"
+                     "b\n"),
+         L"a\n"},
         {"300 characters", std::string(300, 'x') + "\n", std::wstring(300, L'x') + L"\n"},
         {"bytes above 0x7F", "\x80\xe9\xff\n", L"\u0080\u00e9\u00ff\n"},
         {"NUL byte kept", std::string("a\0b\n", 4), std::wstring(L"a\0b\n", 4)},

@@ -77,33 +77,34 @@ ReportSubject ExampleSubject(int platform)
     return subject;
 }
 
-const char* const kExampleReport = "\r\n\r\n*********************************************************************\r\n\r\n"
-                                   "Test Data Report\r\n"
-                                   "Created on: on Tuesday March 04, 2014 at 09:05:07\r\n"
-                                   "\r\n"
-                                   "Operating System:\r\nWindows 7/64\r\n\r\n"
-                                   "Windows Directory:\r\nC:\\Windows\r\n\r\n"
-                                   "Test utility run from:\r\nD:\\Tools\r\n\r\n"
-                                   "System data:\r\nProcessor type: CPU\r\nSystem RAM: 8.0000 GB\r\n"
-                                   "Page File Size: 16.0000 GB\r\n\r\n\r\n"
-                                   "Windows Account Name:\r\npilot\r\n\r\n"
-                                   "Registry permissions test:\r\nFULL PERMISSIONS\r\n\r\n"
-                                   "Simulator Platform:\r\nMicrosoft Flight Simulator X\r\n\r\n"
-                                   "Simulator Directory:\r\nC:\\FSX\r\n\r\n"
-                                   "Owner of Microsoft Flight Simulator X directory: Administrators\r\n"
-                                   "\r\n\r\n------------------------\r\n\r\n"
-                                   "Software data for the Vastrand Fennick\r\n"
-                                   "Files and Folders located in ../SimObjects\\Airplanes\\A:\r\n"
-                                   "Number of files:\t57\r\nNumber of folders:\t6\r\n\r\n"
-                                   "Files and Folders located in ../SimObjects\\Airplanes\\B:\r\n"
-                                   "Number of files:\t0\r\nNumber of folders:\t0\r\n\r\n"
-                                   "Gauge files found:\r\n"
-                                   "..\\Gauges\\One.dll:\tFOUND\r\n"
-                                   "..\\Gauges\\Two.dll:\tNOT FOUND\r\n"
-                                   "\r\n\r\n"
-                                   "\r\nPath to dll.xml file: X\\dll.xml\r\n"
-                                   "CONTENTS OF DLL.XML----------------------------------\r\n\r\n"
-                                   "<SimBase.Document>\r\n\r\nEND CONTENTS OF DLL.XML\r\n\r\n";
+const char* const kExampleReport =
+    "\r\n\r\n*********************************************************************\r\n\r\n"
+    "Test Data Report\r\n"
+    "Created on: on Tuesday March 04, 2014 at 09:05:07\r\n"
+    "\r\n"
+    "Operating System:\r\nWindows 7/64\r\n\r\n"
+    "Windows Directory:\r\nC:\\Windows\r\n\r\n"
+    "Test utility run from:\r\nD:\\Tools\r\n\r\n"
+    "System data:\r\nProcessor type: CPU\r\nSystem RAM: 8.0000 GB\r\n"
+    "Page File Size: 16.0000 GB\r\n\r\n\r\n"
+    "Windows Account Name:\r\npilot\r\n\r\n"
+    "Registry permissions test:\r\nFULL PERMISSIONS\r\n\r\n"
+    "Simulator Platform:\r\nMicrosoft Flight Simulator X\r\n\r\n"
+    "Simulator Directory:\r\nC:\\FSX\r\n\r\n"
+    "Owner of Microsoft Flight Simulator X directory: Administrators\r\n"
+    "\r\n\r\n------------------------\r\n\r\n"
+    "Software data for the Vastrand Fennick\r\n"
+    "Files and Folders located in ../SimObjects\\Airplanes\\A:\r\n"
+    "Number of files:\t57\r\nNumber of folders:\t6\r\n\r\n"
+    "Files and Folders located in ../SimObjects\\Airplanes\\B:\r\n"
+    "Number of files:\t0\r\nNumber of folders:\t0\r\n\r\n"
+    "Gauge files found:\r\n"
+    "..\\Gauges\\One.dll:\tFOUND\r\n"
+    "..\\Gauges\\Two.dll:\tNOT FOUND\r\n"
+    "\r\n\r\n"
+    "\r\nPath to dll.xml file: X\\dll.xml\r\n"
+    "CONTENTS OF DLL.XML----------------------------------\r\n\r\n"
+    "<SimBase.Document>\r\n\r\nEND CONTENTS OF DLL.XML\r\n\r\n";
 } // namespace
 
 TEST(ComposeReport, WorkedExampleIntoExistingFile)
@@ -114,11 +115,10 @@ TEST(ComposeReport, WorkedExampleIntoExistingFile)
     ASSERT_TRUE(ComposeReport(ExampleSubject(10), true, probes, sink, progress));
     EXPECT_EQ(sink.bytes, kExampleReport);
     EXPECT_EQ(progress.steps, 3 + 2 + 2 + 1);
-    EXPECT_EQ(probes.calls, (std::vector<std::wstring>{L"owner C:\\FSX\\Display.cfg",
-                                                       L"count C:\\FSX\\SimObjects\\Airplanes\\A",
-                                                       L"count C:\\FSX\\SimObjects\\Airplanes\\B",
-                                                       L"exists C:\\FSX\\Gauges\\One.dll",
-                                                       L"exists C:\\FSX\\Gauges\\Two.dll", L"dll.xml"}));
+    EXPECT_EQ(probes.calls,
+              (std::vector<std::wstring>{L"owner C:\\FSX\\Display.cfg", L"count C:\\FSX\\SimObjects\\Airplanes\\A",
+                                         L"count C:\\FSX\\SimObjects\\Airplanes\\B", L"exists C:\\FSX\\Gauges\\One.dll",
+                                         L"exists C:\\FSX\\Gauges\\Two.dll", L"dll.xml"}));
 }
 
 TEST(ComposeReport, NewFileHasNoSeparatorAndFs2004NoLoaderList)
@@ -143,7 +143,8 @@ TEST(ComposeReport, AccountNameOutsideLatin1KeepsTheRest)
     BytesSink sink;
     CountingProgress progress;
     ASSERT_TRUE(ComposeReport(ExampleSubject(10), false, probes, sink, progress));
-    EXPECT_NE(sink.bytes.find("Windows Account Name:\r\n????\r\n\r\nRegistry permissions test:\r\n"), std::string::npos);
+    EXPECT_NE(sink.bytes.find("Windows Account Name:\r\n????\r\n\r\nRegistry permissions test:\r\n"),
+              std::string::npos);
 }
 
 TEST(ComposeReport, StopsAtTheFirstRefusedBlock)

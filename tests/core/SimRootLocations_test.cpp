@@ -27,7 +27,8 @@ struct FakeRegistry {
     }
 };
 
-const std::wstring kSteamFirst = L"HKCU|Software\\Microsoft\\Microsoft Games\\Flight Simulator - Steam Edition\\10.0|SetupPath";
+const std::wstring kSteamFirst =
+    L"HKCU|Software\\Microsoft\\Microsoft Games\\Flight Simulator - Steam Edition\\10.0|SetupPath";
 const std::wstring kSteamSecond = L"HKLM|SOFTWARE\\DovetailGames\\FSX|Install_Path";
 const std::wstring kP3DFirst = L"HKLM|Software\\Lockheed Martin\\Prepar3D v2|SetupPath";
 const std::wstring kP3DSecond = L"HKCU|Software\\LockheedMartin\\Prepar3D|SetupPath";
@@ -43,17 +44,26 @@ TEST(LookUpSimRoot, LocationsAndFallbackOrder)
         std::wstring expected;
         std::vector<std::wstring> reads;
     } cases[] = {
-        {"FS2004", 9, {{L"HKLM|Software\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0|EXE Path", L"C:\\FS9"}},
-         L"C:\\FS9", {L"HKLM|Software\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0|EXE Path"}},
-        {"FSX", 10, {{L"HKLM|Software\\Microsoft\\Microsoft Games\\Flight Simulator\\10.0|SetupPath", L"D:\\FSX\\"}},
-         L"D:\\FSX\\", {L"HKLM|Software\\Microsoft\\Microsoft Games\\Flight Simulator\\10.0|SetupPath"}},
+        {"FS2004",
+         9,
+         {{L"HKLM|Software\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0|EXE Path", L"C:\\FS9"}},
+         L"C:\\FS9",
+         {L"HKLM|Software\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0|EXE Path"}},
+        {"FSX",
+         10,
+         {{L"HKLM|Software\\Microsoft\\Microsoft Games\\Flight Simulator\\10.0|SetupPath", L"D:\\FSX\\"}},
+         L"D:\\FSX\\",
+         {L"HKLM|Software\\Microsoft\\Microsoft Games\\Flight Simulator\\10.0|SetupPath"}},
         {"Steam, second only", 11, {{kSteamSecond, L"E:\\Steam\\FSX"}}, L"E:\\Steam\\FSX", {kSteamFirst, kSteamSecond}},
         {"Steam, both", 11, {{kSteamFirst, L"E:\\First"}, {kSteamSecond, L"E:\\Second"}}, L"E:\\First", {kSteamFirst}},
         {"Steam, none", 11, {}, kNoStringFound, {kSteamFirst, kSteamSecond}},
         {"P3D, first", 12, {{kP3DFirst, L"P:\\1"}, {kP3DThird, L"P:\\3"}}, L"P:\\1", {kP3DFirst}},
         {"P3D, AppPath only", 12, {{kP3DThird, L"P:\\3"}}, L"P:\\3", {kP3DFirst, kP3DSecond, kP3DThird}},
         {"P3D, none", 12, {}, kNoStringFound, {kP3DFirst, kP3DSecond, kP3DThird}},
-        {"FSX missing", 10, {}, kNoStringFound,
+        {"FSX missing",
+         10,
+         {},
+         kNoStringFound,
          {L"HKLM|Software\\Microsoft\\Microsoft Games\\Flight Simulator\\10.0|SetupPath"}},
     };
     for (const auto& c : cases) {
@@ -78,18 +88,40 @@ TEST(VerifyCoreFiles, ThresholdsAndCounts)
         int count;
         bool verdict;
     } cases[] = {
-        {"FSX three", fsx, L"C:\\FSX", {L"C:\\FSX\\cameras.cfg", L"C:\\FSX\\controls.dll", L"C:\\FSX\\facilities.dll"}, 3, true},
-        {"FSX three, trailing backslash", fsx, L"C:\\FSX\\",
-         {L"C:\\FSX\\cameras.cfg", L"C:\\FSX\\controls.dll", L"C:\\FSX\\facilities.dll"}, 3, true},
-        {"FSX two dialogs", fsx, L"C:\\FSX", {L"C:\\FSX\\Dialogs\\dlgsmall.spb", L"C:\\FSX\\Dialogs\\dlgnavlog.spb"}, 2, false},
-        {"FS2004 eight", fs9, L"C:\\FS9",
+        {"FSX three",
+         fsx,
+         L"C:\\FSX",
+         {L"C:\\FSX\\cameras.cfg", L"C:\\FSX\\controls.dll", L"C:\\FSX\\facilities.dll"},
+         3,
+         true},
+        {"FSX three, trailing backslash",
+         fsx,
+         L"C:\\FSX\\",
+         {L"C:\\FSX\\cameras.cfg", L"C:\\FSX\\controls.dll", L"C:\\FSX\\facilities.dll"},
+         3,
+         true},
+        {"FSX two dialogs",
+         fsx,
+         L"C:\\FSX",
+         {L"C:\\FSX\\Dialogs\\dlgsmall.spb", L"C:\\FSX\\Dialogs\\dlgnavlog.spb"},
+         2,
+         false},
+        {"FS2004 eight",
+         fs9,
+         L"C:\\FS9",
          {L"C:\\FS9\\Modules\\ABLSCPT.DLL", L"C:\\FS9\\Modules\\ACONTAIN.DLL", L"C:\\FS9\\Modules\\AI_PLAYR.DLL",
           L"C:\\FS9\\Modules\\ATC.DLL", L"C:\\FS9\\Modules\\CONTROLS.DLL", L"C:\\FS9\\Modules\\DEMO.DLL",
-          L"C:\\FS9\\Modules\\DYNAMIC.DLL", L"C:\\FS9\\Modules\\FACILITIES.DLL"}, 8, true},
-        {"FS2004 seven", fs9, L"C:\\FS9",
+          L"C:\\FS9\\Modules\\DYNAMIC.DLL", L"C:\\FS9\\Modules\\FACILITIES.DLL"},
+         8,
+         true},
+        {"FS2004 seven",
+         fs9,
+         L"C:\\FS9",
          {L"C:\\FS9\\Modules\\ABLSCPT.DLL", L"C:\\FS9\\Modules\\ACONTAIN.DLL", L"C:\\FS9\\Modules\\AI_PLAYR.DLL",
           L"C:\\FS9\\Modules\\ATC.DLL", L"C:\\FS9\\Modules\\CONTROLS.DLL", L"C:\\FS9\\Modules\\DEMO.DLL",
-          L"C:\\FS9\\Modules\\FLIGHT.DLL"}, 7, false},
+          L"C:\\FS9\\Modules\\FLIGHT.DLL"},
+         7,
+         false},
         {"empty root", fsx, L"", {L"\\cameras.cfg", L"cameras.cfg"}, 0, false},
         {"sentinel root", fsx, kNoStringFound, {}, 0, false},
     };

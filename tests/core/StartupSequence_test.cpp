@@ -66,53 +66,72 @@ TEST(RunStartupSequence, Flows)
         std::vector<std::wstring> log;
     };
     const Case cases[] = {
-        {"cancel ends before any registry access", [](ScriptedStartup& s) { s.cancel = true; }, false,
+        {"cancel ends before any registry access",
+         [](ScriptedStartup& s) { s.cancel = true; },
+         false,
          {L"platform dialog"}},
         {"unknown code ends", [](ScriptedStartup& s) { s.platform = 0; }, false, {L"platform dialog"}},
-        {"enough files", [](ScriptedStartup& s) {
+        {"enough files",
+         [](ScriptedStartup& s) {
              s.registryRoot = L"C:\\FSX";
              s.presentByRoot[L"C:\\FSX"] = 3;
-         }, true,
-         {L"platform dialog", L"registry", L"verify C:\\FSX", L"main window 10 Microsoft Flight Simulator X | C:\\FSX"}},
-        {"too few files adds the note", [](ScriptedStartup& s) {
+         },
+         true,
+         {L"platform dialog", L"registry", L"verify C:\\FSX",
+          L"main window 10 Microsoft Flight Simulator X | C:\\FSX"}},
+        {"too few files adds the note",
+         [](ScriptedStartup& s) {
              s.registryRoot = L"C:\\FSX";
              s.presentByRoot[L"C:\\FSX"] = 2;
-         }, true,
+         },
+         true,
          {L"platform dialog", L"registry", L"verify C:\\FSX", kNote,
           L"main window 10 Microsoft Flight Simulator X | C:\\FSX"}},
-        {"FS2004 seven modules", [](ScriptedStartup& s) {
+        {"FS2004 seven modules",
+         [](ScriptedStartup& s) {
              s.platform = 9;
              s.registryRoot = L"C:\\FS9";
              s.presentByRoot[L"C:\\FS9"] = 7;
-         }, true,
+         },
+         true,
          {L"platform dialog", L"registry", L"verify C:\\FS9", kNote,
           L"main window 9 Microsoft Flight Simulator 2004 | C:\\FS9"}},
-        {"nothing found, No", [](ScriptedStartup&) {}, false,
+        {"nothing found, No",
+         [](ScriptedStartup&) {},
+         false,
          {L"platform dialog", L"registry", L"verify No string found", kAskFsx,
           L"error: You have elected not to browse to Microsoft Flight Simulator X.\n\nThis program will now close."}},
-        {"nothing found, Yes, picker cancelled", [](ScriptedStartup& s) { s.answerYes = true; }, false,
+        {"nothing found, Yes, picker cancelled",
+         [](ScriptedStartup& s) { s.answerYes = true; },
+         false,
          {L"platform dialog", L"registry", L"verify No string found", kAskFsx, L"picker: Find root simulator directory",
           L"verify No string found",
           L"error: A working version of Microsoft Flight Simulator X was either not found, or is corrupt.\n\nThis "
           L"program will now close."}},
-        {"nothing found, Yes, full folder picked", [](ScriptedStartup& s) {
+        {"nothing found, Yes, full folder picked",
+         [](ScriptedStartup& s) {
              s.answerYes = true;
              s.pickedFolder = L"D:\\Sims\\FSX";
              s.presentByRoot[L"D:\\Sims\\FSX"] = 10;
-         }, true,
+         },
+         true,
          {L"platform dialog", L"registry", L"verify No string found", kAskFsx, L"picker: Find root simulator directory",
           L"verify D:\\Sims\\FSX", L"main window 10 Microsoft Flight Simulator X | D:\\Sims\\FSX"}},
-        {"picked folder with too few files", [](ScriptedStartup& s) {
+        {"picked folder with too few files",
+         [](ScriptedStartup& s) {
              s.answerYes = true;
              s.pickedFolder = L"D:\\Half";
              s.presentByRoot[L"D:\\Half"] = 1;
-         }, true,
+         },
+         true,
          {L"platform dialog", L"registry", L"verify No string found", kAskFsx, L"picker: Find root simulator directory",
           L"verify D:\\Half", kNote, L"main window 10 Microsoft Flight Simulator X | D:\\Half"}},
-        {"empty registry value browses", [](ScriptedStartup& s) {
+        {"empty registry value browses",
+         [](ScriptedStartup& s) {
              s.registryRoot = L"";
              s.platform = 12;
-         }, false,
+         },
+         false,
          {L"platform dialog", L"registry", L"verify ",
           L"ask: Lockheed Martin Prepar3D V2 was not found in its recorded location in your system "
           L"registry.\n\nWould you like to browse to that location?",

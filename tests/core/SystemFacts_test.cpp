@@ -11,24 +11,15 @@ TEST(WindowsVersionName, Table)
         bool wow64;
         std::wstring expected;
     } cases[] = {
-        {5, 1, 2600, false, L"Windows XP/32"},
-        {5, 1, 2600, true, L"Windows XP/32"},
-        {5, 2, 3790, false, L"Windows XP/64"},
-        {5, 0, 2195, false, L""},
-        {6, 0, 6002, false, L"Windows Vista/32"},
-        {6, 0, 6002, true, L"Windows Vista/64"},
-        {6, 1, 7601, false, L"Windows 7/32"},
-        {6, 1, 7601, true, L"Windows 7/64"},
-        {6, 2, 9200, true, L"Windows 8/64"},
-        {6, 3, 9600, false, L"Windows 8.1/32"},
-        {6, 3, 9600, true, L"Windows 8.1/64"},
-        {6, 4, 9841, true, L""},
-        {10, 0, 19045, false, L"Windows 10/32"},
-        {10, 0, 19045, true, L"Windows 10/64"},
-        {10, 0, 21999, true, L"Windows 10/64"},
-        {10, 0, 22000, true, L"Windows 11/64"},
-        {10, 0, 26100, false, L"Windows 11/32"},
-        {10, 1, 0, true, unsupported},
+        {5, 1, 2600, false, L"Windows XP/32"},    {5, 1, 2600, true, L"Windows XP/32"},
+        {5, 2, 3790, false, L"Windows XP/64"},    {5, 0, 2195, false, L""},
+        {6, 0, 6002, false, L"Windows Vista/32"}, {6, 0, 6002, true, L"Windows Vista/64"},
+        {6, 1, 7601, false, L"Windows 7/32"},     {6, 1, 7601, true, L"Windows 7/64"},
+        {6, 2, 9200, true, L"Windows 8/64"},      {6, 3, 9600, false, L"Windows 8.1/32"},
+        {6, 3, 9600, true, L"Windows 8.1/64"},    {6, 4, 9841, true, L""},
+        {10, 0, 19045, false, L"Windows 10/32"},  {10, 0, 19045, true, L"Windows 10/64"},
+        {10, 0, 21999, true, L"Windows 10/64"},   {10, 0, 22000, true, L"Windows 11/64"},
+        {10, 0, 26100, false, L"Windows 11/32"},  {10, 1, 0, true, unsupported},
         {4, 0, 1381, false, unsupported},
     };
     for (const auto& c : cases)

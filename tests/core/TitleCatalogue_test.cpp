@@ -110,18 +110,18 @@ TEST(TitleCatalogue, ListsAsWritten)
     EXPECT_EQ(z14.folders, (std::vector<std::wstring>{L"SimObjects\\Airplanes\\Harrowmere Z14A",
                                                       L"SimObjects\\Airplanes\\Harrowmere Z14B",
                                                       L"SimObjects\\Airplanes\\Harrowmere Z14C"}));
-    EXPECT_EQ(z14.files, (std::vector<std::wstring>{L"Gauges\\HMRadioSet.CAB", L"Gauges\\HarrowZ14.CAB",
-                                                    L"Gauges\\HMNavset.CAB", L"Gauges\\Z14Panel.dll",
-                                                    L"Gauges\\Mesorin.dll"}));
+    EXPECT_EQ(z14.files,
+              (std::vector<std::wstring>{L"Gauges\\HMRadioSet.CAB", L"Gauges\\HarrowZ14.CAB", L"Gauges\\HMNavset.CAB",
+                                         L"Gauges\\Z14Panel.dll", L"Gauges\\Mesorin.dll"}));
     for (int title : {3, 5, 6, 7, 9})
         EXPECT_EQ(Ask(title, 10).files.back(), L"Gauges\\Mesorin.dll") << title;
 
     const Answer xr9 = Ask(8, 11);
-    EXPECT_EQ(xr9.files, (std::vector<std::wstring>{
-                             L"SimObjects\\Airplanes\\Harrowmere-Corriden XR9\\panel\\XR9Panel.dll",
-                             L"SimObjects\\Airplanes\\Harrowmere-Corriden XR9\\panel\\XRN.CAB",
-                             L"SimObjects\\Airplanes\\Harrowmere-Corriden XR9\\panel\\HM-XR9.CAB",
-                             L"Gauges\\KV-30.dll"}));
+    EXPECT_EQ(xr9.files,
+              (std::vector<std::wstring>{L"SimObjects\\Airplanes\\Harrowmere-Corriden XR9\\panel\\XR9Panel.dll",
+                                         L"SimObjects\\Airplanes\\Harrowmere-Corriden XR9\\panel\\XRN.CAB",
+                                         L"SimObjects\\Airplanes\\Harrowmere-Corriden XR9\\panel\\HM-XR9.CAB",
+                                         L"Gauges\\KV-30.dll"}));
     EXPECT_EQ(Ask(1, 10).folders, std::vector<std::wstring>{L"Harrowmere\\Quorvel"});
     EXPECT_EQ(Ask(22, 9).folders, std::vector<std::wstring>{L"Aircraft\\HM J5"});
     EXPECT_EQ(Ask(22, 9).files, std::vector<std::wstring>{L"Gauges\\HMJ5.gau"});

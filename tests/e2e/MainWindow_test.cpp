@@ -112,8 +112,10 @@ TEST_F(MainWindowFlow, FsxTitleSevenReportFromStartToViewer)
               L"where Flight Simulator resides.");
     HWND list = GetDlgItem(main, IDC_TITLE_LIST);
     ASSERT_EQ(SendMessageW(list, CB_GETCOUNT, 0, 0), 23);
-    const wchar_t* const someTitles[][2] = {{L"0", L"Select"}, {L"1", L"Quorvel Panel Set"},
-                                            {L"7", L"Morvane Z-14 Serrin"}, {L"13", L"Tolvane Ferrant 8"},
+    const wchar_t* const someTitles[][2] = {{L"0", L"Select"},
+                                            {L"1", L"Quorvel Panel Set"},
+                                            {L"7", L"Morvane Z-14 Serrin"},
+                                            {L"13", L"Tolvane Ferrant 8"},
                                             {L"22", L"Halvik J-5 Bressan"}};
     for (const auto& entry : someTitles)
         EXPECT_EQ(ListEntry(list, _wtoi(entry[0])), entry[1]);
@@ -145,27 +147,29 @@ TEST_F(MainWindowFlow, FsxTitleSevenReportFromStartToViewer)
                           "Registry permissions test:\r\nFULL PERMISSIONS\r\n\r\n");
     std::smatch found;
     ASSERT_TRUE(std::regex_search(report, found, head, std::regex_constants::match_continuous)) << report;
-    const std::string tail = Crlf(
-        L"Simulator Platform:\nMicrosoft Flight Simulator X\n\nSimulator Directory:\n" + m_root + L"\n\n" +
-        L"Owner of Microsoft Flight Simulator X directory: " + GetFileOwnerName(m_root + L"\\Display.cfg") + L"\n" +
-        L"\n\n------------------------\n\n"
-        L"Software data for the Morvane Z-14 Serrin\n"
-        L"Files and Folders located in ../SimObjects\\Airplanes\\Harrowmere Z14A:\n"
-        L"Number of files:\t3\nNumber of folders:\t2\n\n"
-        L"Files and Folders located in ../SimObjects\\Airplanes\\Harrowmere Z14B:\n"
-        L"Number of files:\t1\nNumber of folders:\t0\n\n"
-        L"Files and Folders located in ../SimObjects\\Airplanes\\Harrowmere Z14C:\n"
-        L"Number of files:\t0\nNumber of folders:\t0\n\n"
-        L"Gauge files found:\n"
-        L"..\\Gauges\\HMRadioSet.CAB:\tNOT FOUND\n"
-        L"..\\Gauges\\HarrowZ14.CAB:\tFOUND\n"
-        L"..\\Gauges\\HMNavset.CAB:\tNOT FOUND\n"
-        L"..\\Gauges\\Z14Panel.dll:\tNOT FOUND\n"
-        L"..\\Gauges\\Mesorin.dll:\tFOUND\n"
-        L"\n\n\nPath to dll.xml file: " + m_loaderList + L"\n"
-        L"CONTENTS OF DLL.XML----------------------------------\n\n"
-        L"<SimBase.Document>\n  <Launch.Addon>HM</Launch.Addon>\n</SimBase.Document>\n"
-        L"\nEND CONTENTS OF DLL.XML\n\n");
+    const std::string tail = Crlf(L"Simulator Platform:\nMicrosoft Flight Simulator X\n\nSimulator Directory:\n" +
+                                  m_root + L"\n\n" + L"Owner of Microsoft Flight Simulator X directory: " +
+                                  GetFileOwnerName(m_root + L"\\Display.cfg") + L"\n" +
+                                  L"\n\n------------------------\n\n"
+                                  L"Software data for the Morvane Z-14 Serrin\n"
+                                  L"Files and Folders located in ../SimObjects\\Airplanes\\Harrowmere Z14A:\n"
+                                  L"Number of files:\t3\nNumber of folders:\t2\n\n"
+                                  L"Files and Folders located in ../SimObjects\\Airplanes\\Harrowmere Z14B:\n"
+                                  L"Number of files:\t1\nNumber of folders:\t0\n\n"
+                                  L"Files and Folders located in ../SimObjects\\Airplanes\\Harrowmere Z14C:\n"
+                                  L"Number of files:\t0\nNumber of folders:\t0\n\n"
+                                  L"Gauge files found:\n"
+                                  L"..\\Gauges\\HMRadioSet.CAB:\tNOT FOUND\n"
+                                  L"..\\Gauges\\HarrowZ14.CAB:\tFOUND\n"
+                                  L"..\\Gauges\\HMNavset.CAB:\tNOT FOUND\n"
+                                  L"..\\Gauges\\Z14Panel.dll:\tNOT FOUND\n"
+                                  L"..\\Gauges\\Mesorin.dll:\tFOUND\n"
+                                  L"\n\n\nPath to dll.xml file: " +
+                                  m_loaderList +
+                                  L"\n"
+                                  L"CONTENTS OF DLL.XML----------------------------------\n\n"
+                                  L"<SimBase.Document>\n  <Launch.Addon>HM</Launch.Addon>\n</SimBase.Document>\n"
+                                  L"\nEND CONTENTS OF DLL.XML\n\n");
     EXPECT_EQ(found.suffix().str(), tail);
 
     UiDriver::Click(main, IDOK);
@@ -269,9 +273,8 @@ TEST_F(MainWindowFlow, TwoReportsInOneRun)
     for (int title : {4, 9}) {
         UiDriver::SelectListEntry(main, IDC_TITLE_LIST, title);
         ASSERT_EQ(UiDriver::WaitForItemText(main, IDC_START_TEXT, kPrompt), kPrompt);
-        const std::wstring success =
-            title == 4 ? L"Software Data report for the Vastrand Fennick successfully created."
-                       : L"Software Data report for the Drovian 62R V2 successfully created.";
+        const std::wstring success = title == 4 ? L"Software Data report for the Vastrand Fennick successfully created."
+                                                : L"Software Data report for the Drovian 62R V2 successfully created.";
         EXPECT_EQ(RunReport(main, success), success);
         EXPECT_TRUE(ViewerOpened());
     }

@@ -126,7 +126,8 @@ TEST_F(StartupFlow, BrowsedFolderOpensTheMainWindow)
     ASSERT_TRUE(program.ChooseFolder(root));
     HWND main = WaitForMainWindow();
     ASSERT_TRUE(main);
-    EXPECT_EQ(UiDriver::ItemText(main, IDC_SIM_TITLE), L"Simulator Platform:  Microsoft Flight Simulator X Steam Edition");
+    EXPECT_EQ(UiDriver::ItemText(main, IDC_SIM_TITLE),
+              L"Simulator Platform:  Microsoft Flight Simulator X Steam Edition");
     EXPECT_EQ(UiDriver::ItemText(main, IDC_SIM_PATH), L"Path:  " + root);
     EXPECT_FALSE(testfix::PathExists(ReportPath()));
     UiDriver::CloseWindow(main);

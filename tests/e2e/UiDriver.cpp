@@ -73,8 +73,8 @@ bool UiDriver::Start(const std::wstring& workFolder)
     std::wstring commandLine = L"\"" + program + L"\"";
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
-    return CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                          workFolder.c_str(), &startup, &m_process) != FALSE;
+    return CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, workFolder.c_str(),
+                          &startup, &m_process) != FALSE;
 }
 
 bool UiDriver::WaitForExit(DWORD timeoutMs)
@@ -178,8 +178,8 @@ bool UiDriver::ChooseFolder(const std::wstring& folder, DWORD timeoutMs) const
     const DWORD start = GetTickCount();
     // The tree fills itself lazily: a selection sent too early is lost, so send it until it shows.
     while (written && GetTickCount() - start < timeoutMs) {
-        SendMessageTimeoutW(picker, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(remote), SMTO_ABORTIFHUNG,
-                            2000, nullptr);
+        SendMessageTimeoutW(picker, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(remote), SMTO_ABORTIFHUNG, 2000,
+                            nullptr);
         Sleep(200);
         if (ItemText(picker, 0x3745) == leaf) {
             selected = true;

@@ -48,9 +48,9 @@ TEST(VerifyInstallation, ThresholdsOnRealFolders)
         bool verdict;
     };
     const Case cases[] = {
-        {"FSX 3", false, 3, false, true},   {"FSX 3 with backslash", false, 3, true, true},
-        {"FSX 2", false, 2, false, false},  {"FSX 2 with backslash", false, 2, true, false},
-        {"FS2004 8", true, 8, false, true}, {"FS2004 8 with backslash", true, 8, true, true},
+        {"FSX 3", false, 3, false, true},    {"FSX 3 with backslash", false, 3, true, true},
+        {"FSX 2", false, 2, false, false},   {"FSX 2 with backslash", false, 2, true, false},
+        {"FS2004 8", true, 8, false, true},  {"FS2004 8 with backslash", true, 8, true, true},
         {"FS2004 7", true, 7, false, false}, {"FSX none", false, 0, false, false},
     };
     for (const Case& c : cases) {

@@ -59,7 +59,8 @@ TEST_F(LoaderListTest, PerPlatform)
 
 TEST_F(LoaderListTest, BytesAboveAsciiAndEndMarker)
 {
-    testfix::WriteBytes(m_appData + L"\\Microsoft\\FSX\\dll.xml", std::string("caf\xe9\r\nend\x1A" "after\r\n"));
+    testfix::WriteBytes(m_appData + L"\\Microsoft\\FSX\\dll.xml", std::string("caf\xe9\r\nend\x1A"
+                                                                              "after\r\n"));
     const std::wstring section = Section(10);
     EXPECT_NE(section.find(L"caf\u00e9\nend\n\nEND CONTENTS"), std::wstring::npos);
     EXPECT_EQ(section.find(L"after"), std::wstring::npos);
@@ -89,6 +90,6 @@ TEST_F(LoaderListTest, LockedFileShowsSharingViolation)
     testfix::MessageBoxWatcher boxes;
     const std::wstring section = Section(10);
     CloseHandle(holder);
-    EXPECT_EQ(section, L"Could not get data from\n " + path + L"\ndue to:Encountered a sharing violation while accessing " +
-                           path + L".");
+    EXPECT_EQ(section, L"Could not get data from\n " + path +
+                           L"\ndue to:Encountered a sharing violation while accessing " + path + L".");
 }

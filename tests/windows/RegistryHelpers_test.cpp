@@ -25,7 +25,8 @@ bool KeyExists(HKEY root, const std::wstring& path)
 void SetValue(HKEY root, const std::wstring& path, const std::wstring& name, DWORD type, const void* data, DWORD size)
 {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr), ERROR_SUCCESS);
+    ASSERT_EQ(RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
     ASSERT_EQ(RegSetValueExW(key, name.c_str(), 0, type, static_cast<const BYTE*>(data), size), ERROR_SUCCESS);
     RegCloseKey(key);
 }
@@ -92,7 +93,8 @@ TEST_F(RegistryTest, ReadingNeverCreatesKeys)
         EXPECT_EQ(LookUpSimRoot(platform), L"No string found");
     for (int platform : {9, 10, 11, 12})
         for (const SimRootLocation& location : GetSimRootLocations(platform))
-            EXPECT_FALSE(KeyExists(RootOf(location.root), location.keyPath)) << testing::PrintToString(location.keyPath);
+            EXPECT_FALSE(KeyExists(RootOf(location.root), location.keyPath))
+                << testing::PrintToString(location.keyPath);
 }
 
 TEST_F(RegistryTest, DwordWriteReadDelete)

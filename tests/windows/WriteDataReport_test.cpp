@@ -84,8 +84,8 @@ std::wstring ProgramFolder()
 std::string ExpectedReport(const ReportWindow& window, bool separator, const std::wstring& loaderList)
 {
     const CTarvikDlg& d = window.dialog;
-    std::wstring text = separator ? L"\n\n*********************************************************************\n\n"
-                                  : L"";
+    std::wstring text =
+        separator ? L"\n\n*********************************************************************\n\n" : L"";
     text += L"Test Data Report\nCreated on: {DATE}\n\n";
     text += L"Operating System:\n" + GetWindowsVersionName() + L"\n\n";
     text += L"Windows Directory:\n" + GetWindowsDirectoryText() + L"\n\n";
@@ -94,7 +94,8 @@ std::string ExpectedReport(const ReportWindow& window, bool separator, const std
     text += L"Windows Account Name:\n" + GetWindowsAccountName() + L"\n\n";
     text += L"Registry permissions test:\nFULL PERMISSIONS\n\n";
     text += L"Simulator Platform:\n" + d.m_strSimName + L"\n\nSimulator Directory:\n" + d.m_strSimPath + L"\n\n";
-    text += L"Owner of " + d.m_strSimName + L" directory: " + GetFileOwnerName(d.m_strSimPath + L"\\Display.cfg") + L"\n";
+    text +=
+        L"Owner of " + d.m_strSimName + L" directory: " + GetFileOwnerName(d.m_strSimPath + L"\\Display.cfg") + L"\n";
     text += L"\n\n------------------------\n\n";
     if (d.m_nPlatform == 9) {
         text += L"Software data for the Halvik J-5 Bressan\n"

@@ -35,8 +35,8 @@ void Photograph(HWND window, const wchar_t* name)
 std::wstring LaySampleInstallation()
 {
     const std::wstring root = L"C:\\Sims\\FSX";
-    const wchar_t* const core[] = {L"cameras.cfg", L"controls.dll", L"facilities.dll", L"symmap.dll", L"visualfx.dll",
-                                   L"Dialogs\\dlgsmall.spb", L"Dialogs\\dlgnavlog.spb"};
+    const wchar_t* const core[] = {L"cameras.cfg",  L"controls.dll",          L"facilities.dll",        L"symmap.dll",
+                                   L"visualfx.dll", L"Dialogs\\dlgsmall.spb", L"Dialogs\\dlgnavlog.spb"};
     for (const wchar_t* file : core)
         testfix::WriteBytes(root + L"\\" + file, "core");
     testfix::WriteBytes(root + L"\\Display.cfg", "[Display]\r\nMode=1920x1080x32\r\n");
