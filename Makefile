@@ -2,7 +2,7 @@
 # make demo  - builds Tarvik.exe and walks through it on a sample FSX installation under Wine
 SHELL := /bin/bash
 .DEFAULT_GOAL := test
-.PHONY: deps native windows test test-native test-windows demo clean
+.PHONY: deps native windows test test-native test-windows demo lint clean
 
 deps:
 	@tools/install-deps.sh
@@ -29,6 +29,11 @@ test: test-native test-windows
 
 demo: windows
 	@tools/demo.sh
+
+# clang-tidy over the portable core (the files that build without Windows).
+lint: native
+	@clang-tidy --quiet -p build/native $$(git ls-files 'core/*.cpp' 'catalogue/*.cpp' 'app/*.cpp' 'sim/*.cpp' \
+	    'report/*.cpp' | grep -v -e '_win\.cpp$$' -e 'app/TarvikApp.cpp' -e 'app/WinMain.cpp')
 
 clean:
 	rm -rf build
