@@ -34,17 +34,6 @@ std::wstring ListEntry(HWND list, int index)
     return text;
 }
 
-std::string Crlf(const std::wstring& text)
-{
-    std::string bytes;
-    for (wchar_t c : text) {
-        if (c == L'\n')
-            bytes += '\r';
-        bytes += static_cast<char>(c);
-    }
-    return bytes;
-}
-
 class MainWindowFlow : public TarvikFlow {
 protected:
     void SetUp() override
@@ -147,29 +136,29 @@ TEST_F(MainWindowFlow, FsxTitleSevenReportFromStartToViewer)
                           "Registry permissions test:\r\nFULL PERMISSIONS\r\n\r\n");
     std::smatch found;
     ASSERT_TRUE(std::regex_search(report, found, head, std::regex_constants::match_continuous)) << report;
-    const std::string tail = Crlf(L"Simulator Platform:\nMicrosoft Flight Simulator X\n\nSimulator Directory:\n" +
-                                  m_root + L"\n\n" + L"Owner of Microsoft Flight Simulator X directory: " +
-                                  GetFileOwnerName(m_root + L"\\Display.cfg") + L"\n" +
-                                  L"\n\n------------------------\n\n"
-                                  L"Software data for the Morvane Z-14 Serrin\n"
-                                  L"Files and Folders located in ../SimObjects\\Airplanes\\Harrowmere Z14A:\n"
-                                  L"Number of files:\t3\nNumber of folders:\t2\n\n"
-                                  L"Files and Folders located in ../SimObjects\\Airplanes\\Harrowmere Z14B:\n"
-                                  L"Number of files:\t1\nNumber of folders:\t0\n\n"
-                                  L"Files and Folders located in ../SimObjects\\Airplanes\\Harrowmere Z14C:\n"
-                                  L"Number of files:\t0\nNumber of folders:\t0\n\n"
-                                  L"Gauge files found:\n"
-                                  L"..\\Gauges\\HMRadioSet.CAB:\tNOT FOUND\n"
-                                  L"..\\Gauges\\HarrowZ14.CAB:\tFOUND\n"
-                                  L"..\\Gauges\\HMNavset.CAB:\tNOT FOUND\n"
-                                  L"..\\Gauges\\Z14Panel.dll:\tNOT FOUND\n"
-                                  L"..\\Gauges\\Mesorin.dll:\tFOUND\n"
-                                  L"\n\n\nPath to dll.xml file: " +
-                                  m_loaderList +
-                                  L"\n"
-                                  L"CONTENTS OF DLL.XML----------------------------------\n\n"
-                                  L"<SimBase.Document>\n  <Launch.Addon>HM</Launch.Addon>\n</SimBase.Document>\n"
-                                  L"\nEND CONTENTS OF DLL.XML\n\n");
+    const std::string tail = testfix::ReportBytes(
+        L"Simulator Platform:\nMicrosoft Flight Simulator X\n\nSimulator Directory:\n" + m_root + L"\n\n" +
+        L"Owner of Microsoft Flight Simulator X directory: " + GetFileOwnerName(m_root + L"\\Display.cfg") + L"\n" +
+        L"\n\n------------------------\n\n"
+        L"Software data for the Morvane Z-14 Serrin\n"
+        L"Files and Folders located in ../SimObjects\\Airplanes\\Harrowmere Z14A:\n"
+        L"Number of files:\t3\nNumber of folders:\t2\n\n"
+        L"Files and Folders located in ../SimObjects\\Airplanes\\Harrowmere Z14B:\n"
+        L"Number of files:\t1\nNumber of folders:\t0\n\n"
+        L"Files and Folders located in ../SimObjects\\Airplanes\\Harrowmere Z14C:\n"
+        L"Number of files:\t0\nNumber of folders:\t0\n\n"
+        L"Gauge files found:\n"
+        L"..\\Gauges\\HMRadioSet.CAB:\tNOT FOUND\n"
+        L"..\\Gauges\\HarrowZ14.CAB:\tFOUND\n"
+        L"..\\Gauges\\HMNavset.CAB:\tNOT FOUND\n"
+        L"..\\Gauges\\Z14Panel.dll:\tNOT FOUND\n"
+        L"..\\Gauges\\Mesorin.dll:\tFOUND\n"
+        L"\n\n\nPath to dll.xml file: " +
+        m_loaderList +
+        L"\n"
+        L"CONTENTS OF DLL.XML----------------------------------\n\n"
+        L"<SimBase.Document>\n  <Launch.Addon>HM</Launch.Addon>\n</SimBase.Document>\n"
+        L"\nEND CONTENTS OF DLL.XML\n\n");
     EXPECT_EQ(found.suffix().str(), tail);
 
     UiDriver::Click(main, IDOK);

@@ -55,6 +55,17 @@ std::string ReadBytes(const std::wstring& path)
     return bytes;
 }
 
+std::string ReportBytes(const std::wstring& text)
+{
+    std::string bytes;
+    for (wchar_t c : text) {
+        if (c == L'\n')
+            bytes += '\r';
+        bytes += static_cast<char>(c);
+    }
+    return bytes;
+}
+
 bool PathExists(const std::wstring& path)
 {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;

@@ -16,6 +16,8 @@ void MakeFolders(const std::wstring& path);
 // Writes bytes to a file, making its folders first.
 void WriteBytes(const std::wstring& path, const std::string& bytes);
 std::string ReadBytes(const std::wstring& path);
+// The bytes a report holds for a Latin-1 text: each line feed as CR LF.
+std::string ReportBytes(const std::wstring& text);
 bool PathExists(const std::wstring& path);
 
 // Changes the current folder for the life of the object.

@@ -62,17 +62,6 @@ private:
     HWND m_bar;
 };
 
-std::string Bytes(const std::wstring& text)
-{
-    std::string bytes;
-    for (wchar_t c : text) {
-        if (c == L'\n')
-            bytes += '\r';
-        bytes += static_cast<char>(c);
-    }
-    return bytes;
-}
-
 std::wstring ProgramFolder()
 {
     wchar_t path[MAX_PATH] = {};
@@ -114,7 +103,7 @@ std::string ExpectedReport(const ReportWindow& window, bool separator, const std
                 L"..\\SimObjects\\Airplanes\\HM Fennick\\panel\\HMFennick.CAB:\tNOT FOUND\n";
         text += L"\n\n" + loaderList;
     }
-    return Bytes(text);
+    return testfix::ReportBytes(text);
 }
 
 // Puts the date pattern's match back into the expected text.
