@@ -32,7 +32,7 @@ target_link_libraries(tarvik_program PUBLIC tarvik_platform)
 
 add_executable(Tarvik WIN32 app/WinMain.cpp res/Tarvik.rc)
 target_link_libraries(Tarvik PRIVATE tarvik_program)
-target_link_options(Tarvik PRIVATE -municode ${TARVIK_STATIC_RUNTIME})
+target_link_options(Tarvik PRIVATE -municode ${TARVIK_STATIC_RUNTIME} $<$<CONFIG:Release>:-s>)
 set_target_properties(Tarvik PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 # GoogleTest from Debian's sources, built with the cross compiler.

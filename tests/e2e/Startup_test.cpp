@@ -93,6 +93,20 @@ TEST_F(StartupFlow, InstallationsAtAndBelowTheirThresholds)
     }
 }
 
+TEST_F(StartupFlow, EnterIsNext)
+{
+    ASSERT_TRUE(program.Start(work));
+    HWND dialog = program.WaitForDialog(L"Select Simulator");
+    ASSERT_TRUE(dialog);
+    UiDriver::Click(dialog, IDC_CHK_FS2004);
+    Sleep(200);
+    program.PressKey(dialog, VK_RETURN);
+    EXPECT_EQ(Answer(L"Data Test", IDNO), L"Microsoft Flight Simulator 2004 was not found in its recorded location in "
+                                          L"your system registry.\n\nWould you like to browse to that location?");
+    Answer(L"Data Test");
+    EXPECT_TRUE(program.WaitForExit());
+}
+
 TEST_F(StartupFlow, NotInRegistryAndUserDeclines)
 {
     ChoosePlatform(10);

@@ -133,15 +133,15 @@ void UiDriver::Click(HWND dialog, int controlId)
     PostMessageW(GetDlgItem(dialog, controlId), BM_CLICK, 0, 0);
 }
 
-void UiDriver::PressEscape(HWND dialog) const
+void UiDriver::PressKey(HWND dialog, WPARAM key) const
 {
     GUITHREADINFO info = {};
     info.cbSize = sizeof info;
     HWND target = dialog;
     if (GetGUIThreadInfo(m_process.dwThreadId, &info) && info.hwndFocus)
         target = info.hwndFocus;
-    PostMessageW(target, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
-    PostMessageW(target, WM_KEYUP, VK_ESCAPE, static_cast<LPARAM>(0xC0010001u));
+    PostMessageW(target, WM_KEYDOWN, key, 0x00000001);
+    PostMessageW(target, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
 }
 
 void UiDriver::CloseWindow(HWND dialog)

@@ -31,8 +31,9 @@ public:
     static int GetCheck(HWND dialog, int controlId);
 
     static void Click(HWND dialog, int controlId);
-    // The Esc key, as the user presses it in the dialog.
-    void PressEscape(HWND dialog) const;
+    // A key as the user presses it in the dialog (VK_ESCAPE, VK_RETURN).
+    void PressKey(HWND dialog, WPARAM key) const;
+    void PressEscape(HWND dialog) const { PressKey(dialog, VK_ESCAPE); }
     // The close box of the caption.
     static void CloseWindow(HWND dialog);
     static void SelectListEntry(HWND dialog, int controlId, int index);

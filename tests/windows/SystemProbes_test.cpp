@@ -39,6 +39,61 @@ TEST(SystemProbes, RegistryPermissionsLeaveTheParentOnly)
     EXPECT_TRUE(RegKeyExists(L"Software\\Brenhollow"));
 }
 
+namespace {
+// Makes "Software\Brenhollow\Test" a registry link to a key that cannot exist, so that the key can
+// be neither opened nor created, as for a user whose rights stop there. Removed again on destruction.
+class UnopenableTestKey {
+public:
+    UnopenableTestKey()
+    {
+        HKEY parent = nullptr;
+        RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Brenhollow", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &parent,
+                        nullptr);
+        HKEY link = nullptr;
+        RegCreateKeyExW(parent, L"Test", 0, nullptr, REG_OPTION_CREATE_LINK | REG_OPTION_VOLATILE,
+                        KEY_ALL_ACCESS | KEY_CREATE_LINK, nullptr, &link, nullptr);
+        const std::wstring target = L"\\Registry\\Nowhere\\Missing";
+        RegSetValueExW(link, L"SymbolicLinkValue", 0, REG_LINK, reinterpret_cast<const BYTE*>(target.c_str()),
+                       static_cast<DWORD>(target.size() * sizeof(wchar_t)));
+        RegCloseKey(link);
+        RegCloseKey(parent);
+    }
+    ~UnopenableTestKey()
+    {
+        HKEY link = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Brenhollow\\Test", REG_OPTION_OPEN_LINK,
+                          DELETE | KEY_ALL_ACCESS, &link) != ERROR_SUCCESS)
+            return;
+        using NtDeleteKeyFunction = LONG(WINAPI*)(HANDLE);
+        auto deleteKey = reinterpret_cast<NtDeleteKeyFunction>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll"), "NtDeleteKey")));
+        if (deleteKey)
+            deleteKey(link);
+        RegCloseKey(link);
+    }
+    static bool StillThere()
+    {
+        HKEY link = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Brenhollow\\Test", REG_OPTION_OPEN_LINK, KEY_READ, &link) !=
+            ERROR_SUCCESS)
+            return false;
+        RegCloseKey(link);
+        return true;
+    }
+};
+} // namespace
+
+TEST(SystemProbes, RegistryPermissionsRestrictedWhenTheKeyIsOutOfReach)
+{
+    DeleteRegKey(L"Software\\Brenhollow");
+    {
+        UnopenableTestKey outOfReach;
+        EXPECT_EQ(TestRegistryPermissions(), L"RESTRICTED PERMISSIONS");
+        EXPECT_TRUE(UnopenableTestKey::StillThere()) << "nothing is deleted";
+    }
+    EXPECT_EQ(TestRegistryPermissions(), L"FULL PERMISSIONS");
+}
+
 TEST(SystemProbes, OwnerOfFiles)
 {
     const std::wstring folder = testfix::MakeScratchFolder(L"owner");
