@@ -38,8 +38,7 @@ void CDataExchange::MultilineText(int controlId, std::wstring& value) const
 
 void CDataExchange::Control(int controlId, CWindowControl& control) const
 {
-    if (!control.GetSafeHwnd())
-        control.Attach(GetDlgItem(m_hDialog, controlId));
+    control.Attach(GetDlgItem(m_hDialog, controlId));
 }
 
 INT_PTR CDialogBase::DoModal(HWND parent)

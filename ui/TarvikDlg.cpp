@@ -16,7 +16,6 @@ const wchar_t* const kIntroText =
     L"Simulator resides.";
 const wchar_t* const kStartPrompt =
     L"Press \"Start\" to begin data test.\n\nThe file DataReport.txt will be created in this folder.";
-
 } // namespace
 
 CTarvikDlg::CTarvikDlg()
