@@ -208,11 +208,7 @@ TEST_F(MainWindowFlow, RefusalsThenAnAcceptedTitle)
         const std::wstring root = MakeSampleSimulator(c.platform);
         testfix::RecordSimulatorRoot(c.platform, root);
         UiDriver run;
-        ASSERT_TRUE(run.Start(work));
-        HWND platforms = run.WaitForDialog(L"Select Simulator");
-        ASSERT_TRUE(platforms);
-        UiDriver::Click(platforms, IDC_CHK_FS2004 + (c.platform - 9));
-        UiDriver::Click(platforms, IDOK);
+        ASSERT_TRUE(StartAndChoose(run, work, c.platform));
         HWND main = run.WaitForDialog(L"Tarvik Data Test");
         ASSERT_TRUE(main);
 
@@ -327,11 +323,7 @@ TEST_F(MainWindowFlow, AboutBoxAndTheWaysOut)
 
     for (int way = 0; way < 2; ++way) {
         UiDriver run;
-        ASSERT_TRUE(run.Start(work));
-        HWND platforms = run.WaitForDialog(L"Select Simulator");
-        ASSERT_TRUE(platforms);
-        UiDriver::Click(platforms, IDC_CHK_FSX);
-        UiDriver::Click(platforms, IDOK);
+        ASSERT_TRUE(StartAndChoose(run, work, 10));
         HWND window = run.WaitForDialog(L"Tarvik Data Test");
         ASSERT_TRUE(window);
         if (way == 0)

@@ -73,11 +73,7 @@ TEST_F(StartupFlow, InstallationsAtAndBelowTheirThresholds)
         const std::wstring root = testfix::MakeInstallation(c.platform, c.coreFiles);
         testfix::RecordSimulatorRoot(c.platform, root);
         UiDriver run;
-        ASSERT_TRUE(run.Start(work));
-        HWND dialog = run.WaitForDialog(L"Select Simulator");
-        ASSERT_TRUE(dialog);
-        UiDriver::Click(dialog, c.platform == 9 ? IDC_CHK_FS2004 : IDC_CHK_FSX);
-        UiDriver::Click(dialog, IDOK);
+        ASSERT_TRUE(StartAndChoose(run, work, c.platform));
         HWND main = run.WaitForDialog(L"Tarvik Data Test");
         ASSERT_TRUE(main);
         EXPECT_EQ(UiDriver::ItemText(main, IDC_SIM_TITLE), std::wstring(L"Simulator Platform:  ") + c.simName);

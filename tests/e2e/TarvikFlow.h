@@ -18,16 +18,19 @@ protected:
 
     std::wstring ReportPath() const { return work + L"\\DataReport.txt"; }
 
-    // Starts the program, ticks the platform's box and presses "Next".
-    void ChoosePlatform(int platform)
+    // Starts a run of the program in folder, ticks the platform's box and presses "Next".
+    static bool StartAndChoose(UiDriver& run, const std::wstring& folder, int platform)
     {
-        ASSERT_TRUE(program.Start(work));
-        HWND dialog = program.WaitForDialog(L"Select Simulator");
-        ASSERT_TRUE(dialog);
-        const int box = platform == 9 ? IDC_CHK_FS2004 : IDC_CHK_FS2004 + (platform - 9);
-        UiDriver::Click(dialog, box);
+        if (!run.Start(folder))
+            return false;
+        HWND dialog = run.WaitForDialog(L"Select Simulator");
+        if (!dialog)
+            return false;
+        UiDriver::Click(dialog, IDC_CHK_FS2004 + (platform - 9));
         UiDriver::Click(dialog, IDOK);
+        return true;
     }
+    void ChoosePlatform(int platform) { ASSERT_TRUE(StartAndChoose(program, work, platform)); }
 
     HWND WaitForMainWindow() { return program.WaitForDialog(L"Tarvik Data Test"); }
 
