@@ -11,12 +11,13 @@ native: deps
 	@cmake --preset native >/dev/null
 	@cmake --build --preset native
 
-# The shipped 32-bit program, plus the build that this machine's Wine runs for the tests.
+# The shipped 32-bit program, and the build that this machine's Wine runs for the tests: the same
+# one where Wine runs 32-bit code, else the 64-bit build of the same sources.
 windows: deps
 	@cmake --preset windows >/dev/null
-	@cmake --build --preset windows
-	@. tools/wine-env.sh; if [ "$$TARVIK_TEST_PRESET" != windows ]; then \
-	    cmake --preset $$TARVIK_TEST_PRESET >/dev/null && cmake --build --preset $$TARVIK_TEST_PRESET; fi
+	@. tools/wine-env.sh; if [ "$$TARVIK_TEST_PRESET" = windows ]; then cmake --build --preset windows; \
+	else cmake --build --preset windows --target Tarvik && cmake --preset $$TARVIK_TEST_PRESET >/dev/null && \
+	    cmake --build --preset $$TARVIK_TEST_PRESET; fi
 
 test-native: native
 	@ctest --preset native

@@ -10,7 +10,6 @@ public:
     void Attach(HWND hwnd) { m_hWnd = hwnd; }
     HWND GetSafeHwnd() const { return m_hWnd; }
     void ShowWindow(int command) const { ::ShowWindow(m_hWnd, command); }
-    bool IsWindowVisible() const { return ::IsWindowVisible(m_hWnd) != FALSE; }
 
 protected:
     LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const
@@ -35,7 +34,6 @@ public:
     }
     int GetCurSel() const { return static_cast<int>(Send(CB_GETCURSEL)); }
     void SetCurSel(int index) const { Send(CB_SETCURSEL, static_cast<WPARAM>(index)); }
-    int GetCount() const { return static_cast<int>(Send(CB_GETCOUNT)); }
 };
 
 class CProgressCtrl : public CWindowControl {

@@ -15,8 +15,6 @@ public:
     void MultilineText(int controlId, std::wstring& value) const;
     void Control(int controlId, CWindowControl& control) const;
 
-    bool IsSaving() const { return m_bSaveAndValidate; }
-
 private:
     HWND m_hDialog;
     bool m_bSaveAndValidate;

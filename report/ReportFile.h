@@ -20,8 +20,6 @@ public:
     bool Write(const std::wstring& text) override;
     bool Close();
 
-    const std::wstring& FullPath() const { return m_fullPath; }
-
 private:
     bool Fail(FileErrorCause cause);
 

@@ -13,5 +13,3 @@ std::wstring GetFileOwnerName(const std::wstring& path);
 // "Failed with error %d: %s" with the system's own text for the code.
 std::wstring FormatErrorText(DWORD errorCode);
 std::wstring GetWindowsDirectoryText();
-
-extern const wchar_t* const kPermissionTestKey;

@@ -9,9 +9,9 @@
 #include "platform/UniqueHandles.h"
 #include "report/SystemFacts.h"
 
+namespace {
 const wchar_t* const kPermissionTestKey = L"Software\\Brenhollow\\Test";
 
-namespace {
 struct TrueVersion {
     unsigned major = 0;
     unsigned minor = 0;

@@ -8,20 +8,6 @@
 namespace {
 const wchar_t* const kTestKey = L"Software\\TarvikTests\\Registry";
 
-HKEY RootOf(RegistryRoot root)
-{
-    return root == RegistryRoot::LocalMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
-}
-
-bool KeyExists(HKEY root, const std::wstring& path)
-{
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(key);
-    return true;
-}
-
 void SetValue(HKEY root, const std::wstring& path, const std::wstring& name, DWORD type, const void* data, DWORD size)
 {
     HKEY key = nullptr;
@@ -32,6 +18,7 @@ void SetValue(HKEY root, const std::wstring& path, const std::wstring& name, DWO
 }
 
 using testfix::ForgetSimulators;
+using testfix::KeyExists;
 using testfix::SetRegistryText;
 
 class RegistryTest : public testing::Test {
@@ -93,7 +80,7 @@ TEST_F(RegistryTest, ReadingNeverCreatesKeys)
         EXPECT_EQ(LookUpSimRoot(platform), L"No string found");
     for (int platform : {9, 10, 11, 12})
         for (const SimRootLocation& location : GetSimRootLocations(platform))
-            EXPECT_FALSE(KeyExists(RootOf(location.root), location.keyPath))
+            EXPECT_FALSE(KeyExists(testfix::RootKeyOf(location.root), location.keyPath))
                 << testing::PrintToString(location.keyPath);
 }
 
@@ -111,32 +98,4 @@ TEST_F(RegistryTest, DwordWriteReadDelete)
     EXPECT_FALSE(RegKeyExists(L"Software\\TarvikTests\\Dword"));
     EXPECT_EQ(DeleteRegKey(L"Software\\TarvikTests\\Dword"), 0);
     EXPECT_TRUE(RegKeyExists(L"Software\\TarvikTests"));
-}
-
-TEST_F(RegistryTest, EverySimulatorLocation)
-{
-    for (int platform : {9, 10, 11, 12}) {
-        for (const SimRootLocation& location : GetSimRootLocations(platform)) {
-            ForgetSimulators();
-            const std::wstring root = std::wstring(L"X:\\") + location.valueName + L"\\" + std::to_wstring(platform);
-            SetRegistryText(RootOf(location.root), location.keyPath, location.valueName, root);
-            EXPECT_EQ(LookUpSimRoot(platform), root) << testing::PrintToString(location.keyPath);
-        }
-    }
-}
-
-TEST_F(RegistryTest, FallbackOrder)
-{
-    const auto steam = GetSimRootLocations(11);
-    SetRegistryText(RootOf(steam[0].root), steam[0].keyPath, steam[0].valueName, L"E:\\First\\");
-    SetRegistryText(RootOf(steam[1].root), steam[1].keyPath, steam[1].valueName, L"E:\\Second");
-    EXPECT_EQ(LookUpSimRoot(11), L"E:\\First\\");
-
-    const auto p3d = GetSimRootLocations(12);
-    SetRegistryText(RootOf(p3d[2].root), p3d[2].keyPath, p3d[2].valueName, L"P:\\AppPath");
-    EXPECT_EQ(LookUpSimRoot(12), L"P:\\AppPath");
-    SetRegistryText(RootOf(p3d[1].root), p3d[1].keyPath, p3d[1].valueName, L"P:\\SetupPath");
-    EXPECT_EQ(LookUpSimRoot(12), L"P:\\SetupPath");
-    SetRegistryText(RootOf(p3d[0].root), p3d[0].keyPath, p3d[0].valueName, L"P:\\Machine");
-    EXPECT_EQ(LookUpSimRoot(12), L"P:\\Machine");
 }

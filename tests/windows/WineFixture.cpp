@@ -5,7 +5,6 @@
 #include <stdexcept>
 
 #include "sim/InstallVerifier.h"
-#include "sim/SimRootLocations.h"
 
 namespace testfix {
 
@@ -145,12 +144,19 @@ void MessageBoxWatcher::Watch()
     }
 }
 
-namespace {
 HKEY RootKeyOf(RegistryRoot root)
 {
     return root == RegistryRoot::LocalMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
 }
-} // namespace
+
+bool KeyExists(HKEY root, const std::wstring& keyPath)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(root, keyPath.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
 
 void ForgetSimulators()
 {

@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "sim/SimRootLocations.h"
+
 namespace testfix {
 
 // A new, empty folder for one test under the prefix's temporary folder.
@@ -53,6 +55,8 @@ private:
     std::thread m_thread;
 };
 
+HKEY RootKeyOf(RegistryRoot root);
+bool KeyExists(HKEY root, const std::wstring& keyPath);
 // Removes every registry location of every simulator.
 void ForgetSimulators();
 void SetRegistryText(HKEY root, const std::wstring& keyPath, const std::wstring& valueName, const std::wstring& text);
