@@ -1,8 +1,10 @@
 # make test  - builds everything and runs every test (native core, then Windows under Wine)
 # make demo  - builds Tarvik.exe and walks through it on a sample FSX installation under Wine
+# make test-64 - the Windows tests against the 64-bit build of the same sources
 SHELL := /bin/bash
+MAKEFLAGS += --no-print-directory
 .DEFAULT_GOAL := test
-.PHONY: deps native windows test test-native test-windows demo lint clean
+.PHONY: deps native windows windows64 test test-native test-windows test-64 demo lint clean
 
 deps:
 	@tools/install-deps.sh
@@ -11,22 +13,27 @@ native: deps
 	@cmake --preset native >/dev/null
 	@cmake --build --preset native
 
-# The shipped 32-bit program, and the build that this machine's Wine runs for the tests: the same
-# one where Wine runs 32-bit code, else the 64-bit build of the same sources.
+# The shipped 32-bit program with its tests, and the same sources for 64-bit Windows, which must
+# build cleanly too: it catches pointer-size mistakes.
 windows: deps
 	@cmake --preset windows >/dev/null
-	@. tools/wine-env.sh; if [ "$$TARVIK_TEST_PRESET" = windows ]; then cmake --build --preset windows; \
-	else cmake --build --preset windows --target Tarvik && cmake --preset $$TARVIK_TEST_PRESET >/dev/null && \
-	    cmake --build --preset $$TARVIK_TEST_PRESET; fi
+	@cmake --build --preset windows
+
+windows64: deps
+	@cmake --preset windows64 >/dev/null
+	@cmake --build --preset windows64
 
 test-native: native
 	@ctest --preset native
 
 test-windows: windows
 	@cmake -DEXE=build/windows/Tarvik.exe -DOBJDUMP=i686-w64-mingw32-objdump -P cmake/CheckImports.cmake
-	@. tools/wine-env.sh; tools/wine-session.sh ctest --preset $$TARVIK_TEST_PRESET
+	@TARVIK_BUILD=windows tools/wine-session.sh ctest --preset windows
 
-test: test-native test-windows
+test: test-native test-windows windows64
+
+test-64: windows64
+	@TARVIK_BUILD=windows64 tools/wine-session.sh ctest --preset windows64
 
 demo: windows
 	@tools/demo.sh

@@ -6,4 +6,4 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 # Tests run under Wine through this wrapper, which supplies the prefix made for the run.
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../tools/wine-run.sh)
+set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/env TARVIK_BUILD=${TARVIK_BUILD} ${CMAKE_CURRENT_LIST_DIR}/../tools/wine-run.sh)

@@ -5,7 +5,7 @@
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 . "$top/tools/wine-env.sh"
-build="$top/build/$TARVIK_TEST_PRESET"
+build="$top/build/windows"
 out="$top/build/demo"
 rm -rf "$out"
 mkdir -p "$out"

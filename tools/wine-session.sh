@@ -41,8 +41,12 @@ elif [ "$own_display" = 0 ]; then
 fi
 
 mkdir -p "$WINEPREFIX"
-"$TARVIK_WINE" wineboot -i >/dev/null 2>&1 || true
-reg() { "$TARVIK_WINE" reg add "$@" /f >/dev/null 2>&1; }
+# A 64-bit prefix, as on the 64-bit Windows our customers mostly run; its services stay native even
+# where 32-bit programs are emulated.
+"$TARVIK_WINE64" wineboot -i >/dev/null 2>&1 || true
+reg() { "$TARVIK_WINE64" reg add "$@" /f >/dev/null 2>&1; }
+# A crash ends the program with an error instead of waiting for someone to close a dialog.
+reg 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0
 if [ "$with_display" = 1 ]; then
     # Unmanaged windows close without the window manager's delay.
     reg 'HKCU\Software\Wine\X11 Driver' /v Managed /d N
@@ -57,6 +61,6 @@ reg 'HKCR\txtfile\shell\open\command' /ve /d 'notepad.exe "%1"'
 wineserver -k >/dev/null 2>&1 || true
 wineserver -w
 wineserver -p
-"$TARVIK_WINE" wineboot >/dev/null 2>&1 || true
+"$TARVIK_WINE64" wineboot >/dev/null 2>&1 || true
 
 "$@"

@@ -75,13 +75,15 @@ TEST_F(RegistryTest, ReadingNeverCreatesKeys)
     EXPECT_FALSE(RegKeyExists(missing));
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, missing));
 
-    // Looking up every simulator with nothing installed leaves no simulator key behind.
+    // Looking up every simulator with nothing installed leaves no simulator key behind, in either
+    // view of the registry.
     for (int platform : {9, 10, 11, 12})
         EXPECT_EQ(LookUpSimRoot(platform), L"No string found");
     for (int platform : {9, 10, 11, 12})
         for (const SimRootLocation& location : GetSimRootLocations(platform))
-            EXPECT_FALSE(KeyExists(testfix::RootKeyOf(location.root), location.keyPath))
-                << testing::PrintToString(location.keyPath);
+            for (REGSAM view : testfix::kBothViews)
+                EXPECT_FALSE(KeyExists(testfix::RootKeyOf(location.root), location.keyPath, view))
+                    << testing::PrintToString(location.keyPath) << " view " << view;
 }
 
 TEST_F(RegistryTest, DwordWriteReadDelete)

@@ -10,9 +10,8 @@ TEST(SystemProbes, WindowsVersionNameOfThisMachine)
     const std::wstring name = GetWindowsVersionName();
     const std::wregex known(L"Windows (XP|Vista|7|8|8\\.1|10|11)/(32|64)");
     EXPECT_TRUE(std::regex_match(name, known)) << testfix::Narrow(name);
-#ifdef _WIN64
+    // The test prefix is a 64-bit Windows: the 32-bit program sees it through WOW64 and says so.
     EXPECT_EQ(name.substr(name.size() - 3), L"/64");
-#endif
 }
 
 TEST(SystemProbes, SystemDataHasThreeLines)
@@ -37,6 +36,8 @@ TEST(SystemProbes, RegistryPermissionsLeaveTheParentOnly)
     EXPECT_EQ(TestRegistryPermissions(), L"FULL PERMISSIONS");
     EXPECT_FALSE(RegKeyExists(L"Software\\Brenhollow\\Test"));
     EXPECT_TRUE(RegKeyExists(L"Software\\Brenhollow"));
+    for (REGSAM view : testfix::kBothViews)
+        EXPECT_FALSE(testfix::KeyExists(HKEY_CURRENT_USER, L"Software\\Brenhollow\\Test", view)) << view;
 }
 
 namespace {

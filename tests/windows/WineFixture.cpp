@@ -149,26 +149,39 @@ HKEY RootKeyOf(RegistryRoot root)
     return root == RegistryRoot::LocalMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
 }
 
-bool KeyExists(HKEY root, const std::wstring& keyPath)
+bool KeyExists(HKEY root, const std::wstring& keyPath, REGSAM view)
 {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(root, keyPath.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(root, keyPath.c_str(), 0, KEY_READ | view, &key) != ERROR_SUCCESS)
         return false;
     RegCloseKey(key);
     return true;
+}
+
+void DeleteKeyTree(HKEY root, const std::wstring& keyPath, REGSAM view)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(root, keyPath.c_str(), 0, KEY_ALL_ACCESS | view, &key) != ERROR_SUCCESS)
+        return;
+    RegDeleteTreeW(key, nullptr);
+    RegCloseKey(key);
+    RegDeleteKeyExW(root, keyPath.c_str(), view, 0);
 }
 
 void ForgetSimulators()
 {
     for (int platform : {9, 10, 11, 12})
         for (const SimRootLocation& location : GetSimRootLocations(platform))
-            RegDeleteTreeW(RootKeyOf(location.root), location.keyPath);
+            for (REGSAM view : kBothViews)
+                DeleteKeyTree(RootKeyOf(location.root), location.keyPath, view);
 }
 
-void SetRegistryText(HKEY root, const std::wstring& keyPath, const std::wstring& valueName, const std::wstring& text)
+void SetRegistryText(HKEY root, const std::wstring& keyPath, const std::wstring& valueName, const std::wstring& text,
+                     REGSAM view)
 {
     HKEY key = nullptr;
-    if (RegCreateKeyExW(root, keyPath.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyExW(root, keyPath.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | view, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
         throw std::runtime_error("cannot create key " + Narrow(keyPath));
     RegSetValueExW(key, valueName.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                    static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));

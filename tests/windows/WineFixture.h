@@ -56,10 +56,19 @@ private:
 };
 
 HKEY RootKeyOf(RegistryRoot root);
-bool KeyExists(HKEY root, const std::wstring& keyPath);
-// Removes every registry location of every simulator.
+// The registry as a 64-bit and as a 32-bit program sees it. On 64-bit Windows a 32-bit program's
+// HKLM\Software is the Wow6432Node branch; 0 is this test program's own view.
+constexpr REGSAM kView64 = KEY_WOW64_64KEY;
+constexpr REGSAM kView32 = KEY_WOW64_32KEY;
+constexpr REGSAM kBothViews[] = {kView64, kView32};
+bool KeyExists(HKEY root, const std::wstring& keyPath, REGSAM view = 0);
+// Removes a key with all it holds, in one view.
+void DeleteKeyTree(HKEY root, const std::wstring& keyPath, REGSAM view);
+// Removes every registry location of every simulator, in both views.
 void ForgetSimulators();
-void SetRegistryText(HKEY root, const std::wstring& keyPath, const std::wstring& valueName, const std::wstring& text);
+// Writes a text value, as an installer of the given view would.
+void SetRegistryText(HKEY root, const std::wstring& keyPath, const std::wstring& valueName, const std::wstring& text,
+                     REGSAM view = 0);
 // Records root in the first registry location of the platform.
 void RecordSimulatorRoot(int platform, const std::wstring& root);
 // A new simulator folder holding the first coreFiles of the platform's ten core files.
