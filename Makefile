@@ -1,10 +1,11 @@
 # make test  - builds everything and runs every test (native core, then Windows under Wine)
 # make demo  - builds Tarvik.exe and walks through it on a sample FSX installation under Wine
 # make test-64 - the Windows tests against the 64-bit build of the same sources
+# make fuzz  - fuzzes the core's input readers with libFuzzer (clang), FUZZ_SECONDS (default 60) each
 SHELL := /bin/bash
 MAKEFLAGS += --no-print-directory
 .DEFAULT_GOAL := test
-.PHONY: deps native windows windows64 test test-native test-windows test-64 demo lint clean
+.PHONY: deps native windows windows64 test test-native test-windows test-64 demo lint fuzz clean
 
 deps:
 	@tools/install-deps.sh
@@ -37,6 +38,15 @@ test-64: windows64
 
 demo: windows
 	@tools/demo.sh
+
+# libFuzzer with ASan and UBSan in build/fuzz; each target starts from its committed corpus, and what
+# it finds stays under build/fuzz. `make test` replays the committed corpora without clang.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@cmake -S . -B build/fuzz -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+	    -DCMAKE_CXX_COMPILER=clang++ -DTARVIK_FUZZ=ON >/dev/null
+	@cmake --build build/fuzz --target fuzzers -j2
+	@tests/fuzz/run-fuzzers.sh build/fuzz $(FUZZ_SECONDS)
 
 # clang-tidy over the portable core (the files that build without Windows).
 lint: native

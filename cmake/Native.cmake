@@ -22,3 +22,6 @@ if(benchmark_FOUND)
     target_compile_options(core_benchmarks PRIVATE -O2)
     target_link_libraries(core_benchmarks PRIVATE benchmark::benchmark benchmark::benchmark_main)
 endif()
+
+# The fuzz targets: replays of their committed corpora here, the libFuzzer programs in the clang build.
+include(${CMAKE_CURRENT_LIST_DIR}/Fuzz.cmake)

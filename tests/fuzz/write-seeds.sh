@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Writes the seed corpora in tests/fuzz/corpus/: a few small inputs per target in its input layout
+# (see the comment at the top of each *_fuzz.cpp). Run again after changing a layout.
+set -euo pipefail
+corpus="$(dirname "$0")/corpus"
+
+byte() { for value in "$@"; do printf "\\x$(printf %02x "$value")"; done; }
+int64() { for shift in 0 8 16 24 32 40 48 56; do byte $((($1 >> shift) & 0xFF)); done; } # little-endian
+utf16() { printf '%s' "$1" | iconv -f UTF-8 -t UTF-16LE; }
+unit() { for value in "$@"; do byte $((value & 0xFF)) $((value >> 8)); done; } # UTF-16 code units
+text_arg() { byte 0 ${#1}; printf '%s' "$1"; }                                  # FormatText text argument
+number_arg() { byte 1; int64 "$1"; }                                            # FormatText number argument
+seed() { mkdir -p "$corpus/$1"; cat >"$corpus/$1/$2"; }
+
+# LoaderListText: count of block lengths, the lengths, then dll.xml.
+dll_xml='<?xml version="1.0" encoding="Windows-1252"?>\r\n<SimBase.Document Type="Launch" version="1,0">\r\n'
+dll_xml+='  <Descriptor>dll.xml</Descriptor>\r\n  <Launch.Addon>\r\n    <Name>Example Loader</Name>\r\n'
+dll_xml+='    <Disabled>False</Disabled>\r\n    <Path>Modules\\example.dll</Path>\r\n  </Launch.Addon>\r\n'
+dll_xml+='</SimBase.Document>\r\n'
+{ byte 3 1 7 64; printf "$dll_xml"; } | seed LoaderListText dll-xml-in-odd-blocks
+{ byte 1 4; printf 'abc\r\ndef\r\n'; } | seed LoaderListText cr-and-lf-in-different-blocks
+{ byte 2 0 3; printf 'a\r\nb\x1Ac\r\n'; } | seed LoaderListText end-marker-inside-a-line
+{ byte 1 2; printf 'a\r\r\nb\r'; } | seed LoaderListText cr-cr-lf-and-cr-at-end
+{ byte 0; printf '\x80\xe9\xff\x00x\nlast'; } | seed LoaderListText bytes-above-7f-and-nul
+{ byte 2 5 1; printf '<a>\n<b>\n\n<c>'; } | seed LoaderListText lf-only-no-final-line-end
+{ byte 2 0 0; printf 'x\ny'; } | seed LoaderListText empty-blocks
+
+# ReportEncoding: UTF-16LE text.
+utf16 $'Test Data Report\nline\n' | seed ReportEncoding line-feeds
+utf16 $'already\r\nCR LF' | seed ReportEncoding cr-lf-already
+utf16 $'caf\u00e9 \u00ff\ttab' | seed ReportEncoding latin-1
+utf16 $'Windows Account Name:\n\u0418\u0432\u0430\u043d\n' | seed ReportEncoding cyrillic-name
+{ unit 0x61 0xD83D 0xDE00 0x62; } | seed ReportEncoding surrogate-pair
+{ unit 0x61 0xD800; } | seed ReportEncoding lone-high-surrogate-at-end
+{ unit 0xDC00 0x62 0x0A; } | seed ReportEncoding lone-low-surrogate
+{ unit 0xD800 0xD800 0xDC00 0xDC00 0xD800; } | seed ReportEncoding high-high-low-low-high
+{ unit 0x6E 0x75 0x6C 0x00 0x0A; byte 0x41; } | seed ReportEncoding nul-and-odd-byte
+
+# TextFormat: argument count, the arguments, then the pattern.
+{ byte 2; number_arg 57; number_arg -6; printf 'Number of files:\t%%d\nNumber of folders:\t%%d\n\n'; } |
+    seed TextFormat two-numbers
+{ byte 2; text_arg 'a%s'; text_arg 'b'; printf '%%s and %%s'; } | seed TextFormat percent-inside-an-argument
+{ byte 1; text_arg 'x'; printf '100%%%% of %%s'; } | seed TextFormat percent-percent
+{ byte 0; printf 'missing %%s and %%d'; } | seed TextFormat missing-arguments
+{ byte 1; text_arg 'x'; printf '%%s%%'; } | seed TextFormat percent-at-the-end
+{ byte 2; number_arg $((-9223372036854775807 - 1)); number_arg 2147483648; printf '%%d %%d'; } |
+    seed TextFormat long-long-extremes
+{ byte 2; text_arg 'C:\x\dll.xml'; text_arg 'Disk full while accessing C:\x\dll.xml.'
+  printf 'Could not get data from\n %%s\ndue to:%%s'; } | seed TextFormat loader-list-error
+{ byte 4; text_arg ''; number_arg 0; text_arg '%d'; number_arg -1; printf '%%x %%s%%d'; } | seed TextFormat extra-arguments
+
+# Paths: UTF-16LE path.
+utf16 'C:' | seed Paths drive
+utf16 'C:\' | seed Paths drive-root
+utf16 'D:\Sims\FSX' | seed Paths folder
+utf16 'D:\Sims/' | seed Paths forward-slash-at-end
+utf16 '\\server\share\\' | seed Paths unc-double-backslash-at-end
+utf16 'Tarvik.exe' | seed Paths no-backslash
+utf16 '\' | seed Paths backslash-only
+: | seed Paths empty
+{ unit 0x43 0x3A 0x5C 0xD83D 0xDE00 0x5C 0x78; } | seed Paths surrogate-pair-in-a-name
