@@ -3,6 +3,11 @@
 
 #include "core/Paths.h"
 
-// True when a file or folder matches the path (wildcards act as such). A path of 260 characters or
-// more, or one that ends in a backslash, matches nothing.
+// The path in the form the file system takes at any length: made absolute against the current
+// folder, then prefixed with "\\?\". The report keeps showing paths as the user knows them; only the
+// calls to the file system use this form.
+std::wstring LongPathForm(const std::wstring& path);
+
+// True when a file or folder matches the path (wildcards act as such), at any length. A path that
+// ends in a backslash matches nothing.
 bool FileExists(const std::wstring& path);

@@ -1,5 +1,6 @@
 #include "StartupSequence.h"
 
+#include "../core/RegistrySentinel.h"
 #include "../core/SimPlatform.h"
 #include "../core/TextFormat.h"
 
@@ -11,11 +12,27 @@ bool RunStartupSequence(StartupActions& actions)
     if (!actions.ChoosePlatform(platform) || !IsKnownSimPlatform(platform))
         return false;
 
-    std::wstring simPath = actions.LookUpSimRoot(platform);
+    const std::vector<SimRootCandidate> candidates = actions.LookUpSimRoots(platform);
     const std::wstring simName = GetSimDisplayName(platform);
 
+    std::wstring simPath = kNoStringFound;
+    SimRootSource source;
+    if (!candidates.empty()) {
+        simPath = candidates.front().path;
+        source = {SimRootSource::Kind::Registry, candidates.front().location};
+    }
     int presentCount = 0;
     bool verified = actions.VerifyInstallation(platform, simPath, presentCount);
+    // A stale first entry (a moved or removed installation) must not hide a good later one.
+    for (size_t i = 1; i < candidates.size() && !verified && presentCount == 0; ++i) {
+        int laterCount = 0;
+        if (actions.VerifyInstallation(platform, candidates[i].path, laterCount)) {
+            simPath = candidates[i].path;
+            source = {SimRootSource::Kind::Registry, candidates[i].location};
+            presentCount = laterCount;
+            verified = true;
+        }
+    }
     if (!verified && presentCount == 0) {
         if (!actions.AskYesNo(FormatText(L"%s was not found in its recorded location in your system "
                                          L"registry.\n\nWould you like to browse to that location?",
@@ -24,7 +41,10 @@ bool RunStartupSequence(StartupActions& actions)
                 FormatText(L"You have elected not to browse to %s.\n\nThis program will now close.", {simName}));
             return false;
         }
+        const std::wstring before = simPath;
         actions.BrowseForFolder(L"Find root simulator directory", simPath);
+        if (simPath != before)
+            source = {SimRootSource::Kind::FolderPicker, {}};
         // The user is asked once: a second miss ends the program.
         verified = actions.VerifyInstallation(platform, simPath, presentCount);
         if (!verified && presentCount == 0) {
@@ -37,6 +57,6 @@ bool RunStartupSequence(StartupActions& actions)
     if (!verified)
         actions.AppendToReport(kMissingFilesNote);
 
-    actions.RunMainWindow(platform, simName, simPath);
+    actions.RunMainWindow(platform, simName, simPath, source);
     return true;
 }

@@ -9,5 +9,10 @@ constexpr size_t kMaxPathChars = 260;
 // throws std::invalid_argument; callers that may hold an empty root test for it first.
 std::wstring WithTrailingBackslash(const std::wstring& path);
 
+// The form of an absolute path that the file system takes at any length ("\\?\C:\..." or
+// "\\?\UNC\server\share\..."). A path already in that form, a device path and a relative path (which
+// must be made absolute first) come back unchanged.
+std::wstring ExtendedLengthPath(const std::wstring& absolutePath);
+
 // The folder part of a program file's path, without its last backslash; empty when there is none.
 std::wstring FolderOfPath(const std::wstring& filePath);

@@ -1,9 +1,10 @@
 #pragma once
 #include "report/FolderCounter.h"
 
-// FindFirstFileW / FindNextFileW, one search per folder level; entries carry the searched folder's
-// absolute path.
+// FindFirstFileExW / FindNextFileW, one search per folder level. Patterns are expected in absolute
+// long form (see LongPathForm), and folder entries carry that form of their path.
 class Win32DirectorySearch : public DirectorySearch {
 public:
     bool ForEachMatch(const std::wstring& pattern, const std::function<void(const DirectoryEntry&)>& visit) override;
+    std::optional<FolderIdentity> IdentifyFolder(const std::wstring& path) override;
 };

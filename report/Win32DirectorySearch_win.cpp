@@ -5,17 +5,15 @@
 #include "platform/UniqueHandles.h"
 
 namespace {
-// The folder part of the pattern in absolute form, ending in its last backslash.
-std::wstring AbsoluteFolderOf(const std::wstring& pattern)
+// Without short names and with larger directory reads where the system offers them (Windows 7 on);
+// older systems refuse those flags as invalid, and get the plain search.
+HANDLE FindFirst(const std::wstring& pattern, WIN32_FIND_DATAW& found)
 {
-    DWORD needed = GetFullPathNameW(pattern.c_str(), 0, nullptr, nullptr);
-    if (needed == 0)
-        return {};
-    std::wstring full(needed, L'\0');
-    DWORD length = GetFullPathNameW(pattern.c_str(), needed, full.data(), nullptr);
-    full.resize(length < needed ? length : 0);
-    size_t lastBackslash = full.rfind(L'\\');
-    return lastBackslash == std::wstring::npos ? std::wstring() : full.substr(0, lastBackslash + 1);
+    HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
+                                     FIND_FIRST_EX_LARGE_FETCH);
+    if (search == INVALID_HANDLE_VALUE && GetLastError() == ERROR_INVALID_PARAMETER)
+        search = FindFirstFileW(pattern.c_str(), &found);
+    return search;
 }
 } // namespace
 
@@ -23,16 +21,44 @@ bool Win32DirectorySearch::ForEachMatch(const std::wstring& pattern,
                                         const std::function<void(const DirectoryEntry&)>& visit)
 {
     WIN32_FIND_DATAW found;
-    UniqueFind search(FindFirstFileW(pattern.c_str(), &found));
+    UniqueFind search(FindFirst(pattern, found));
     if (!search)
         return false;
-    const std::wstring folder = AbsoluteFolderOf(pattern);
-    DirectoryEntry entry;
+    const size_t lastBackslash = pattern.rfind(L'\\');
+    const size_t folderLength = lastBackslash == std::wstring::npos ? 0 : lastBackslash + 1;
+    // Entries are reused so their texts keep their buffers; only folders carry a path, as only they
+    // are entered later.
+    DirectoryEntry file;
+    DirectoryEntry folder;
+    folder.isDirectory = true;
+    folder.fullPath.assign(pattern, 0, folderLength);
     do {
-        entry.name = found.cFileName;
-        entry.isDirectory = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        entry.fullPath = folder + entry.name;
-        visit(entry);
+        const bool isLink = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            folder.name = found.cFileName;
+            folder.isLink = isLink;
+            folder.fullPath.resize(folderLength);
+            folder.fullPath += folder.name;
+            visit(folder);
+        } else {
+            file.name = found.cFileName;
+            file.isLink = isLink;
+            visit(file);
+        }
     } while (FindNextFileW(search.Get(), &found));
     return true;
+}
+
+std::optional<FolderIdentity> Win32DirectorySearch::IdentifyFolder(const std::wstring& path)
+{
+    // No access rights are needed to read a folder's identity; backup semantics open folders.
+    UniqueFile folder(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!folder)
+        return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(folder.Get(), &info))
+        return std::nullopt;
+    return FolderIdentity{info.dwVolumeSerialNumber,
+                          (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }

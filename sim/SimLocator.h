@@ -1,7 +1,14 @@
 #pragma once
 #include <string>
+#include <vector>
 
-// The simulator's root folder from its installer's registry entries, or "No string found".
+#include "sim/SimRootLocations.h"
+
+// The folders that the simulator's installers recorded, in the order the locations are tried.
+// Values may be of any length; an expandable value has its environment variables expanded.
+std::vector<SimRootCandidate> LookUpSimRoots(int platform);
+
+// The first of them, or "No string found".
 std::wstring LookUpSimRoot(int platform);
 
 // The shell's folder picker. root is overwritten only when the user picks a file-system folder;

@@ -26,13 +26,30 @@ std::vector<SimRootLocation> GetSimRootLocations(int platform)
     }
 }
 
+namespace {
+bool RecordsFolder(const std::wstring& text)
+{
+    return !text.empty() && text != kNoStringFound;
+}
+} // namespace
+
+std::vector<SimRootCandidate> FindSimRootCandidates(int platform, const RegistryTextReader& read)
+{
+    std::vector<SimRootCandidate> candidates;
+    for (const SimRootLocation& location : GetSimRootLocations(platform)) {
+        std::wstring text = read(location);
+        if (RecordsFolder(text))
+            candidates.push_back({std::move(text), location});
+    }
+    return candidates;
+}
+
 std::wstring LookUpSimRootWith(int platform, const RegistryTextReader& read)
 {
-    std::wstring root = kNoStringFound;
     for (const SimRootLocation& location : GetSimRootLocations(platform)) {
-        root = read(location);
-        if (root != kNoStringFound)
-            break;
+        std::wstring text = read(location);
+        if (RecordsFolder(text))
+            return text;
     }
-    return root;
+    return kNoStringFound;
 }

@@ -18,5 +18,22 @@ std::vector<SimRootLocation> GetSimRootLocations(int platform);
 // Reads one location, answering the registry sentinel "No string found" when nothing is there.
 using RegistryTextReader = std::function<std::wstring(const SimRootLocation&)>;
 
-// The first location of the platform that answers, or the sentinel when none does.
+// A root folder that one location records.
+struct SimRootCandidate {
+    std::wstring path;
+    SimRootLocation location;
+};
+
+// Where start-up took the root folder from, for the report.
+struct SimRootSource {
+    enum class Kind { NotFound, Registry, FolderPicker };
+    Kind kind = Kind::NotFound;
+    SimRootLocation location{}; // for Registry
+};
+
+// Every location of the platform that records a folder, in the order they are tried. An empty value
+// records nothing: installers that were removed leave such values behind.
+std::vector<SimRootCandidate> FindSimRootCandidates(int platform, const RegistryTextReader& read);
+
+// The first location of the platform that records a folder, or the sentinel when none does.
 std::wstring LookUpSimRootWith(int platform, const RegistryTextReader& read);

@@ -70,3 +70,28 @@ TEST(LookUpSimRoot, LocationsAndFallbackOrder)
         EXPECT_EQ(registry.reads, c.reads) << c.name;
     }
 }
+
+TEST(FindSimRootCandidates, EmptyValuesRecordNothing)
+{
+    const struct {
+        const char* name;
+        int platform;
+        std::map<std::wstring, std::wstring> values;
+        std::vector<std::wstring> paths;
+    } cases[] = {
+        {"Steam, both", 11, {{kSteamFirst, L"E:\\First"}, {kSteamSecond, L"E:\\Second"}}, {L"E:\\First", L"E:\\Second"}},
+        {"Steam, empty first", 11, {{kSteamFirst, L""}, {kSteamSecond, L"E:\\Second"}}, {L"E:\\Second"}},
+        {"P3D, empty SetupPath, AppPath", 12, {{kP3DFirst, L""}, {kP3DThird, L"P:\\3"}}, {L"P:\\3"}},
+        {"P3D, none", 12, {}, {}},
+        {"FSX, empty", 10, {{L"HKLM|Software\\Microsoft\\Microsoft Games\\Flight Simulator\\10.0|SetupPath", L""}}, {}},
+    };
+    for (const auto& c : cases) {
+        FakeRegistry registry{c.values, {}};
+        std::vector<std::wstring> paths;
+        for (const SimRootCandidate& candidate : FindSimRootCandidates(c.platform, registry.Reader()))
+            paths.push_back(candidate.path);
+        EXPECT_EQ(paths, c.paths) << c.name;
+        EXPECT_EQ(LookUpSimRootWith(c.platform, registry.Reader()), c.paths.empty() ? kNoStringFound : c.paths[0])
+            << c.name;
+    }
+}

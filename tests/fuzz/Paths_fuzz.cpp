@@ -31,5 +31,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(folder.size() < path.size() && path[folder.size()] == L'\\');
         FUZZ_CHECK(path.find(L'\\', folder.size() + 1) == std::wstring::npos);
     }
+
+    // The long form only ever puts a prefix in front of a drive or UNC path, and never twice.
+    const std::wstring longForm = ExtendedLengthPath(path);
+    const bool unchanged = longForm == path;
+    const bool drivePrefixed = longForm == L"\\\\?\\" + path;
+    const bool uncPrefixed = path.size() >= 2 && longForm == L"\\\\?\\UNC\\" + path.substr(2);
+    FUZZ_CHECK(unchanged || drivePrefixed || uncPrefixed);
+    FUZZ_CHECK(ExtendedLengthPath(longForm) == longForm);
     return 0;
 }

@@ -14,9 +14,11 @@ TEST(FileExists, FilesFoldersAndLimits)
     };
     const std::wstring path259 = pathOfLength(259);
     const std::wstring path260 = pathOfLength(260);
+    const std::wstring path300 = folder + L"\\" + std::wstring(150, L'a') + L"\\" + std::wstring(300 - folder.size() - 152, L'b');
     testfix::WriteBytes(path259, "x");
     testfix::WriteBytes(path260, "x");
-    ASSERT_TRUE(testfix::PathExists(path260));
+    testfix::WriteBytes(path300, "x");
+    ASSERT_EQ(path300.size(), 300u);
 
     const struct {
         std::wstring path;
@@ -29,7 +31,9 @@ TEST(FileExists, FilesFoldersAndLimits)
         {folder + L"\\f*.txt", true},
         {folder + L"\\missing.txt", false},
         {path259, true},
-        {path260, false},
+        {path260, true},
+        {path300, true},
+        {path300 + L"x", false},
         {L"", false},
     };
     for (const auto& c : cases)

@@ -21,8 +21,8 @@ TEST(CountFiles, RealFolders)
     struct Case {
         const char* name;
         void (*arrange)(const std::wstring& folder);
-        int files;
-        int folders;
+        uint64_t files;
+        uint64_t folders;
     };
     const Case cases[] = {
         {"two files, panel with 3, fx with 2",
@@ -54,14 +54,14 @@ TEST(CountFiles, RealFolders)
     for (const Case& c : cases) {
         const std::wstring folder = testfix::MakeScratchFolder(L"count") + L"\\title";
         c.arrange(folder);
-        int folders = 0;
+        uint64_t folders = 0;
         EXPECT_EQ(dialog.CountFiles(folder, folders), c.files) << c.name;
         EXPECT_EQ(folders, c.folders) << c.name;
     }
 
-    int folders = 3;
-    EXPECT_EQ(dialog.CountFiles(testfix::MakeScratchFolder(L"count") + L"\\missing", folders), 0);
-    EXPECT_EQ(folders, 3);
+    uint64_t folders = 3;
+    EXPECT_EQ(dialog.CountFiles(testfix::MakeScratchFolder(L"count") + L"\\missing", folders), 0u);
+    EXPECT_EQ(folders, 3u);
 }
 
 TEST(CountFiles, RelativeFolderIsResolvedAgainstTheCurrentFolder)
@@ -70,30 +70,49 @@ TEST(CountFiles, RelativeFolderIsResolvedAgainstTheCurrentFolder)
     AddFiles(root + L"\\sim\\title\\sub", 2);
     testfix::CurrentFolder inside(root);
     CTarvikDlg dialog;
-    int folders = 0;
-    EXPECT_EQ(dialog.CountFiles(L"sim\\title", folders), 2);
-    EXPECT_EQ(folders, 1);
+    uint64_t folders = 0;
+    EXPECT_EQ(dialog.CountFiles(L"sim\\title", folders), 2u);
+    EXPECT_EQ(folders, 1u);
 }
 
-TEST(CountFiles, PathLimit)
+// Roots as long as people's nested download and library folders make them: 247 characters used to
+// report no files and no gauges, 250 and more to lose the whole installation.
+TEST(CountFiles, LongRootsAreCountedAndChecked)
 {
-    const std::wstring root = testfix::MakeScratchFolder(L"limit");
-    // A sub-folder whose pattern ("\*.*" added) reaches 260 characters is counted but not searched.
-    const std::wstring stem = root + L"\\";
-    const std::wstring deep = stem + std::wstring(260 - 4 - stem.size(), L'd');
-    ASSERT_EQ((deep + L"\\*.*").size(), 260u);
-    AddFiles(deep, 2, "f");
-    ASSERT_TRUE(testfix::PathExists(deep));
-    CTarvikDlg dialog;
-    int folders = 0;
-    EXPECT_EQ(dialog.CountFiles(root, folders), 0);
-    EXPECT_EQ(folders, 1);
+    for (size_t length : {247u, 255u, 300u}) {
+        const std::wstring root = testfix::MakeFolderOfLength(testfix::MakeScratchFolder(L"long"), length);
+        ASSERT_EQ(root.size(), length);
+        const std::wstring title = root + L"\\SimObjects\\Airplanes\\Mesorin";
+        AddFiles(title, 2);
+        AddFiles(title + L"\\panel", 3);
+        testfix::WriteBytes(root + L"\\Gauges\\Mesorin.dll", "x");
+        CTarvikDlg dialog;
+        uint64_t folders = 0;
+        EXPECT_EQ(dialog.CountFiles(title, folders), 5u) << length;
+        EXPECT_EQ(folders, 1u) << length;
+        EXPECT_TRUE(FileExists(root + L"\\Gauges\\Mesorin.dll")) << length;
+        EXPECT_FALSE(FileExists(root + L"\\Gauges\\KV-30.dll")) << length;
+    }
+}
 
-    const std::wstring shorter = stem + std::wstring(259 - 4 - stem.size(), L's');
-    AddFiles(shorter, 2, "f");
-    folders = 0;
-    EXPECT_EQ(dialog.CountFiles(root, folders), 2);
-    EXPECT_EQ(folders, 2);
+// Links in a title folder, laid from the Linux side (tests/windows/lay-link-trees.sh) as Unix
+// symbolic links, which Wine shows as reparse points. Each tree holds a.dat and sub with two files.
+TEST(CountFiles, LinksAreCountedButNotEntered)
+{
+    const struct {
+        const wchar_t* tree;
+        uint64_t folders;
+    } cases[] = {
+        {L"plain", 1}, {L"one-link", 2}, {L"two-links", 3}, {L"link-to-parent", 2}, {L"chain", 3},
+    };
+    CTarvikDlg dialog;
+    for (const auto& c : cases) {
+        const std::wstring title = std::wstring(L"C:\\tarvik-links\\") + c.tree + L"\\title";
+        ASSERT_TRUE(testfix::PathExists(title)) << "the link trees were not laid: " << testfix::Narrow(title);
+        uint64_t folders = 0;
+        EXPECT_EQ(dialog.CountFiles(title, folders), 3u) << testfix::Narrow(c.tree);
+        EXPECT_EQ(folders, c.folders) << testfix::Narrow(c.tree);
+    }
 }
 
 TEST(GaugeCheck, PresenceTest)
@@ -104,9 +123,10 @@ TEST(GaugeCheck, PresenceTest)
     const std::wstring stem = root + L"\\Gauges\\";
     const std::wstring longName = stem + std::wstring(260 - stem.size(), L'g');
     testfix::WriteBytes(longName, "x");
+    ASSERT_TRUE(testfix::PathExists(longName));
     EXPECT_TRUE(FileExists(root + L"\\Gauges\\Mesorin.dll"));
     EXPECT_TRUE(FileExists(root + L"\\gauges\\MESORIN.DLL"));
     EXPECT_TRUE(FileExists(root + L"\\Gauges\\Folder.dll"));
     EXPECT_FALSE(FileExists(root + L"\\Gauges\\KV-30.dll"));
-    EXPECT_FALSE(FileExists(longName));
+    EXPECT_TRUE(FileExists(longName));
 }

@@ -48,3 +48,15 @@ TEST(VerifyInstallation, EmptyAndSentinelRootsFindNothing)
         EXPECT_EQ(count, 0);
     }
 }
+
+TEST(VerifyFSXFiles, LongRoots)
+{
+    for (size_t length : {247u, 255u, 300u}) {
+        const std::wstring root = testfix::MakeFolderOfLength(testfix::MakeScratchFolder(L"longsim"), length);
+        for (const wchar_t* file : GetFSXCoreFiles().files)
+            testfix::WriteBytes(root + L"\\" + file, "core");
+        int present = -1;
+        EXPECT_TRUE(VerifyFSXFiles(root, &present)) << length;
+        EXPECT_EQ(present, 10) << length;
+    }
+}
