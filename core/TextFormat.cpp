@@ -42,3 +42,9 @@ std::wstring WidenLatin1(std::string_view bytes)
         text += static_cast<wchar_t>(static_cast<unsigned char>(byte));
     return text;
 }
+
+std::wstring_view TrimTrailingLineEnds(std::wstring_view text)
+{
+    size_t kept = text.find_last_not_of(L"\r\n ");
+    return kept == std::wstring_view::npos ? std::wstring_view() : text.substr(0, kept + 1);
+}

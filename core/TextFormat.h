@@ -27,3 +27,6 @@ std::wstring FormatText(std::wstring_view pattern, std::initializer_list<FormatA
 
 // Latin-1 widening for texts that come from narrow formatting or from bytes.
 std::wstring WidenLatin1(std::string_view bytes);
+
+// The text without the line ends and spaces at its end, as system messages carry them.
+std::wstring_view TrimTrailingLineEnds(std::wstring_view text);

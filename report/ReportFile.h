@@ -8,11 +8,16 @@
 extern const wchar_t* const kReportFileName;
 
 // DataReport.txt in the current folder, held without sharing while it is open. An existing file is
-// appended to and never truncated or replaced; a missing one is created. Every failure is shown to
-// the user in the application's message box with the text of its cause, and answered with false.
+// appended to and never truncated or replaced; a missing one is created, and removed again when it fails
+// or is given up before its first byte, so that the next report does not begin with a separator. Every
+// failure is shown to the user in the application's message box with the text of its cause, and answered
+// with false.
 class ReportFile : public ReportSink {
 public:
     ReportFile();
+    ~ReportFile() override;
+    ReportFile(const ReportFile&) = delete;
+    ReportFile& operator=(const ReportFile&) = delete;
 
     // existed tells whether the file was there before.
     bool Open(bool& existed);
@@ -22,10 +27,18 @@ public:
 
 private:
     bool Fail(FileErrorCause cause);
+    // Closes the file, removing it when this run created it and wrote nothing to it.
+    void Discard();
 
     UniqueFile m_file;
     std::wstring m_fullPath;
+    // Created by this run and not yet written to.
+    bool m_createdEmpty = false;
 };
+
+// The cause of a WriteFile call that failed (writeSucceeded false, systemError its last error) or that
+// took no byte: the system's error names it, and a write that succeeds without taking a byte means a full disk.
+FileErrorCause WriteFailureCause(bool writeSucceeded, unsigned long bytesWritten, unsigned long systemError);
 
 // Appends one text to the report file; false after a failure that the user has been shown.
 bool AppendToReport(std::wstring text);

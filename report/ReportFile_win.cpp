@@ -22,6 +22,11 @@ std::wstring FullPathOf(const wchar_t* relativeName)
 
 ReportFile::ReportFile() : m_fullPath(FullPathOf(kReportFileName)) {}
 
+ReportFile::~ReportFile()
+{
+    Discard();
+}
+
 bool ReportFile::Open(bool& existed)
 {
     existed = false;
@@ -39,9 +44,12 @@ bool ReportFile::Open(bool& existed)
     // what is there untouched.
     if (openError != ERROR_FILE_NOT_FOUND)
         return Fail(FileErrorCauseFromSystemError(openError));
-    m_file.Reset(CreateFileW(kReportFileName, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    // DELETE lets a file that fails before its first byte be removed through this very handle.
+    m_file.Reset(
+        CreateFileW(kReportFileName, GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!m_file)
         return Fail(FileErrorCauseFromSystemError(GetLastError()));
+    m_createdEmpty = true;
     return true;
 }
 
@@ -52,8 +60,12 @@ bool ReportFile::Write(const std::wstring& text)
     while (offset < bytes.size()) {
         DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - offset, 1u << 20));
         DWORD written = 0;
-        if (!WriteFile(m_file.Get(), bytes.data() + offset, chunk, &written, nullptr) || written == 0)
-            return Fail(FileErrorCause::DiskFull);
+        bool succeeded = WriteFile(m_file.Get(), bytes.data() + offset, chunk, &written, nullptr) != FALSE;
+        DWORD error = succeeded ? ERROR_SUCCESS : GetLastError();
+        if (written > 0)
+            m_createdEmpty = false;
+        if (!succeeded || written == 0)
+            return Fail(WriteFailureCause(succeeded, written, error));
         offset += written;
     }
     return true;
@@ -62,15 +74,31 @@ bool ReportFile::Write(const std::wstring& text)
 bool ReportFile::Close()
 {
     if (m_file && !CloseHandle(m_file.Release()))
-        return Fail(FileErrorCause::DiskFull);
+        return Fail(FileErrorCauseFromSystemError(GetLastError()));
     return true;
 }
 
 bool ReportFile::Fail(FileErrorCause cause)
 {
-    m_file.Reset();
+    Discard();
     AppMessageBox(FileErrorText(cause, m_fullPath), MB_OK | MB_ICONEXCLAMATION);
     return false;
+}
+
+void ReportFile::Discard()
+{
+    if (m_file && m_createdEmpty) {
+        FILE_DISPOSITION_INFO removeOnClose = {TRUE};
+        SetFileInformationByHandle(m_file.Get(), FileDispositionInfo, &removeOnClose, sizeof removeOnClose);
+    }
+    m_file.Reset();
+}
+
+FileErrorCause WriteFailureCause(bool writeSucceeded, unsigned long bytesWritten, unsigned long systemError)
+{
+    if (writeSucceeded && bytesWritten == 0)
+        return FileErrorCause::DiskFull;
+    return FileErrorCauseFromSystemError(systemError);
 }
 
 bool AppendToReport(std::wstring text)

@@ -6,6 +6,19 @@
 
 namespace {
 constexpr double kOneOver1024 = 0.0009765625;
+// The processor line holds what a 256-character registry read holds.
+constexpr size_t kMaxProcessorNameChars = 255;
+
+// The machine's name for its processor as one printable line: a control character would break the
+// report's layout (a line feed) or end the file for some readers (0x1A).
+std::wstring ProcessorNameLine(const std::wstring& processorName)
+{
+    std::wstring line = processorName.substr(0, kMaxProcessorNameChars);
+    for (wchar_t& c : line)
+        if (c < 0x20 || c == 0x7F)
+            c = L' ';
+    return line;
+}
 
 std::wstring SuffixedName(const wchar_t* name, bool isWow64)
 {
@@ -66,6 +79,6 @@ std::wstring ComposeSystemDataText(const std::wstring& processorName, uint64_t t
                                    uint64_t totalPageFileBytes)
 {
     return FormatText(L"Processor type: %s\nSystem RAM: %s\nPage File Size: %s\n",
-                      {processorName, FormatMemorySize(PhysicalMemoryMebibytes(totalPhysBytes)),
+                      {ProcessorNameLine(processorName), FormatMemorySize(PhysicalMemoryMebibytes(totalPhysBytes)),
                        FormatMemorySize(PageFileMebibytes(totalPageFileBytes))});
 }

@@ -14,6 +14,7 @@ double PageFileMebibytes(uint64_t totalPageFileBytes);
 // "%3.04f MB" below 1000 MiB, else the figure in GiB with "%3.04f GB".
 std::wstring FormatMemorySize(double mebibytes);
 
-// The three lines of the report's "System data" block.
+// The three lines of the report's "System data" block. The processor name is cut to 255 characters and
+// its control characters become spaces.
 std::wstring ComposeSystemDataText(const std::wstring& processorName, uint64_t totalPhysBytes,
                                    uint64_t totalPageFileBytes);

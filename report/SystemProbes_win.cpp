@@ -2,6 +2,7 @@
 
 #include <aclapi.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "app/RegistryHelpers.h"
@@ -10,7 +11,9 @@
 #include "report/SystemFacts.h"
 
 namespace {
+const wchar_t* const kPermissionParentKey = L"Software\\Brenhollow";
 const wchar_t* const kPermissionTestKey = L"Software\\Brenhollow\\Test";
+const wchar_t* const kPermissionTestValue = L"DataTest";
 
 struct TrueVersion {
     unsigned major = 0;
@@ -56,6 +59,74 @@ bool IsOn64BitWindows()
     return isWow64Process && isWow64Process(GetCurrentProcess(), &isWow64) && isWow64;
 #endif
 }
+
+// A key of the permission test under HKEY_CURRENT_USER, created when missing. One that this test
+// created goes again on the way out, unless something else has been put in it meanwhile.
+class PermissionTestKey {
+public:
+    PermissionTestKey(const wchar_t* keyPath, REGSAM access) : m_keyPath(keyPath)
+    {
+        OpenOrCreateRegKey(m_keyPath, access, m_key, m_created);
+    }
+    ~PermissionTestKey()
+    {
+        m_key.Reset();
+        if (m_created)
+            DeleteRegKeyIfEmpty(m_keyPath);
+    }
+    PermissionTestKey(const PermissionTestKey&) = delete;
+    PermissionTestKey& operator=(const PermissionTestKey&) = delete;
+
+    bool IsOpen() const { return m_key.IsValid(); }
+    HKEY Get() const { return m_key.Get(); }
+
+private:
+    std::wstring m_keyPath;
+    UniqueRegKey m_key;
+    bool m_created = false;
+};
+
+// What a key held under one value name before the test wrote there: put back on the way out, or the
+// test's value removed when there was none.
+class SavedRegValue {
+public:
+    SavedRegValue(HKEY key, const wchar_t* valueName) : m_key(key), m_valueName(valueName), m_data(64)
+    {
+        LONG result = ERROR_MORE_DATA;
+        while (result == ERROR_MORE_DATA) {
+            DWORD size = static_cast<DWORD>(m_data.size());
+            result = RegQueryValueExW(m_key, m_valueName, nullptr, &m_type, m_data.data(), &size);
+            if (result == ERROR_SUCCESS)
+                m_data.resize(size);
+            else if (result == ERROR_MORE_DATA)
+                m_data.resize(std::max<size_t>(size, m_data.size() * 2));
+        }
+        m_existed = result == ERROR_SUCCESS;
+        m_saved = m_existed || result == ERROR_FILE_NOT_FOUND;
+    }
+    ~SavedRegValue()
+    {
+        if (!m_saved)
+            return;
+        if (m_existed)
+            RegSetValueExW(m_key, m_valueName, 0, m_type, m_data.data(), static_cast<DWORD>(m_data.size()));
+        else
+            RegDeleteValueW(m_key, m_valueName);
+    }
+    SavedRegValue(const SavedRegValue&) = delete;
+    SavedRegValue& operator=(const SavedRegValue&) = delete;
+
+    // False when the earlier value could not be read, and so could not be put back.
+    bool IsSaved() const { return m_saved; }
+
+private:
+    HKEY m_key;
+    const wchar_t* m_valueName;
+    DWORD m_type = REG_NONE;
+    std::vector<BYTE> m_data;
+    bool m_existed = false;
+    bool m_saved = false;
+};
 } // namespace
 
 std::wstring GetWindowsVersionName()
@@ -69,8 +140,8 @@ std::wstring GetSystemDataText()
     MEMORYSTATUSEX memory = {};
     memory.dwLength = sizeof memory;
     GlobalMemoryStatusEx(&memory);
-    std::wstring processor = ReadRegString(HKEY_LOCAL_MACHINE, L"HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0",
-                                           L"ProcessorNameString");
+    std::wstring processor = ReadRegStringAnyLength(
+        HKEY_LOCAL_MACHINE, L"HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0", L"ProcessorNameString");
     return ComposeSystemDataText(processor, memory.ullTotalPhys, memory.ullTotalPageFile);
 }
 
@@ -85,11 +156,20 @@ std::wstring GetWindowsAccountName()
 
 std::wstring TestRegistryPermissions()
 {
-    constexpr DWORD kTestValue = 121;
-    WriteRegDword(kPermissionTestKey, L"DataTest", kTestValue);
-    if (ReadRegDword(kPermissionTestKey, L"DataTest") != kTestValue)
-        return L"RESTRICTED PERMISSIONS";
-    DeleteRegKey(kPermissionTestKey);
+    constexpr DWORD kTestDatum = 121;
+    const wchar_t* const restricted = L"RESTRICTED PERMISSIONS";
+    // The customer's registry is left as it was found, whatever the outcome: the objects below undo
+    // what the test did, innermost first.
+    PermissionTestKey parent(kPermissionParentKey, KEY_QUERY_VALUE);
+    PermissionTestKey test(kPermissionTestKey, KEY_ALL_ACCESS);
+    if (!test.IsOpen())
+        return restricted;
+    SavedRegValue earlier(test.Get(), kPermissionTestValue);
+    if (!earlier.IsSaved())
+        return restricted;
+    WriteRegDword(kPermissionTestKey, kPermissionTestValue, kTestDatum);
+    if (ReadRegDword(kPermissionTestKey, kPermissionTestValue) != kTestDatum)
+        return restricted;
     return L"FULL PERMISSIONS";
 }
 
@@ -129,8 +209,9 @@ std::wstring FormatErrorText(DWORD errorCode)
         FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                        nullptr, errorCode, LANG_USER_DEFAULT, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
     UniqueLocalMemory messageMemory(message);
-    std::wstring text = length ? std::wstring(message, length) : std::wstring();
-    return FormatText(L"Failed with error %d: %s", {static_cast<int>(errorCode), text});
+    std::wstring_view text = length ? std::wstring_view(message, length) : std::wstring_view();
+    // System texts end in a line break of their own; the report puts its own line ends.
+    return FormatText(L"Failed with error %d: %s", {static_cast<int>(errorCode), TrimTrailingLineEnds(text)});
 }
 
 std::wstring GetWindowsDirectoryText()

@@ -56,3 +56,27 @@ TEST(ComposeSystemDataText, ThreeLines)
     EXPECT_EQ(ComposeSystemDataText(L"  Intel(R) Core(TM) i7", 8192 * MiB, 512 * MiB),
               L"Processor type:   Intel(R) Core(TM) i7\nSystem RAM: 8.0000 GB\nPage File Size: 512.0000 MB\n");
 }
+
+TEST(ComposeSystemDataText, ProcessorNameIsOnePrintableLineOfAtMost255Characters)
+{
+    const uint64_t MiB = 1024ull * 1024;
+    const std::wstring long300 = std::wstring(250, L'x') + L"abcdefghij" + std::wstring(40, L'y');
+    const struct {
+        std::wstring name;
+        std::wstring expectedLine;
+    } cases[] = {
+        {L"Intel(R)\nCore\x1A", L"Intel(R) Core "},
+        {L"tab\tcr\rus\u001Fdel\u007Fend", L"tab cr us del end"},
+        {L"caf\u00e9\u00a0kept", L"caf\u00e9\u00a0kept"},
+        {std::wstring(255, L'p'), std::wstring(255, L'p')},
+        {long300, std::wstring(250, L'x') + L"abcde"},
+        {std::wstring(254, L'q') + L"\n", std::wstring(254, L'q') + L" "},
+        {L"No string found", L"No string found"},
+    };
+    for (const auto& c : cases) {
+        const std::wstring text = ComposeSystemDataText(c.name, 512 * MiB, 512 * MiB);
+        EXPECT_EQ(text,
+                  L"Processor type: " + c.expectedLine + L"\nSystem RAM: 512.0000 MB\nPage File Size: 512.0000 MB\n")
+            << testing::PrintToString(c.name);
+    }
+}

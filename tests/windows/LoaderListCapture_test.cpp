@@ -93,3 +93,27 @@ TEST_F(LoaderListTest, LockedFileShowsSharingViolation)
     EXPECT_EQ(section, L"Could not get data from\n " + path +
                            L"\ndue to:Encountered a sharing violation while accessing " + path + L".");
 }
+
+// Without a roaming application-data folder there is no loader list to find: the section says so,
+// without a box, rather than looking for a path built from a failure text.
+TEST_F(LoaderListTest, NoAppDataFolder)
+{
+    const std::wstring shellFolders = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\";
+    testfix::RegistryValueRestorer userFolder(HKEY_CURRENT_USER, shellFolders + L"User Shell Folders", L"AppData");
+    testfix::RegistryValueRestorer folder(HKEY_CURRENT_USER, shellFolders + L"Shell Folders", L"AppData");
+    // A drive that does not exist: the folder can be neither found nor made.
+    for (const wchar_t* key : {L"User Shell Folders", L"Shell Folders"})
+        testfix::SetRegistryText(HKEY_CURRENT_USER, shellFolders + key, L"AppData", L"Q:\\Nowhere\\Roaming");
+    ASSERT_EQ(GetAppDataFolder(), L"No string found");
+
+    // A relative "No string found\Microsoft\FSX\dll.xml" in the current folder is not taken for the list.
+    const std::wstring work = testfix::MakeScratchFolder(L"noappdata");
+    testfix::WriteBytes(work + L"\\No string found\\Microsoft\\FSX\\dll.xml", "<decoy/>\r\n");
+    testfix::CurrentFolder inside(work);
+    testfix::MessageBoxWatcher boxes;
+    EXPECT_EQ(Section(10), kNotFound);
+    EXPECT_EQ(Section(12), kNotFound);
+    EXPECT_EQ(Section(9), L"nCONTENTS OF DLL.XML:\tN/A");
+    Sleep(200);
+    EXPECT_TRUE(boxes.Boxes().empty());
+}

@@ -36,8 +36,10 @@ TEST_F(RegistryTest, ReadRegStringValues)
 {
     const std::wstring chars255(255, L'a');
     const std::wstring chars256(256, L'b');
+    const std::wstring chars5000 = std::wstring(4999, L'c') + L"d";
     SetRegistryText(HKEY_CURRENT_USER, kTestKey, L"255", chars255);
     SetRegistryText(HKEY_CURRENT_USER, kTestKey, L"256", chars256);
+    SetRegistryText(HKEY_CURRENT_USER, kTestKey, L"5000", chars5000);
     SetRegistryText(HKEY_CURRENT_USER, kTestKey, L"sentinel", L"No string found");
     SetRegistryText(HKEY_CURRENT_USER, kTestKey, L"empty", L"");
     const std::wstring expand = L"%SystemRoot%\\x";
@@ -51,18 +53,23 @@ TEST_F(RegistryTest, ReadRegStringValues)
     const struct {
         const wchar_t* name;
         std::wstring expected;
+        std::wstring expectedAnyLength;
     } cases[] = {
-        {L"255", chars255},
-        {L"256", L"No string found"},
-        {L"sentinel", L"No string found"},
-        {L"empty", L""},
-        {L"expand", expand},
-        {L"dword", L"No string found"},
-        {L"unterminated", L"C:\\F"},
-        {L"missing", L"No string found"},
+        {L"255", chars255, chars255},
+        {L"256", L"No string found", chars256},
+        {L"5000", L"No string found", chars5000},
+        {L"sentinel", L"No string found", L"No string found"},
+        {L"empty", L"", L""},
+        {L"expand", expand, expand},
+        {L"dword", L"No string found", L"No string found"},
+        {L"unterminated", L"C:\\F", L"C:\\F"},
+        {L"missing", L"No string found", L"No string found"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(ReadRegString(HKEY_CURRENT_USER, kTestKey, c.name), c.expected) << testing::PrintToString(c.name);
+        EXPECT_EQ(ReadRegStringAnyLength(HKEY_CURRENT_USER, kTestKey, c.name), c.expectedAnyLength)
+            << testing::PrintToString(c.name);
+    }
 }
 
 TEST_F(RegistryTest, ReadingNeverCreatesKeys)
@@ -72,6 +79,8 @@ TEST_F(RegistryTest, ReadingNeverCreatesKeys)
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, L"Software\\TarvikTests\\Missing"));
     EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, L"Software\\TarvikTests\\Missing", L"x"), L"No string found");
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, L"Software\\TarvikTests\\Missing"));
+    EXPECT_EQ(ReadRegStringAnyLength(HKEY_CURRENT_USER, missing, L"x"), L"No string found");
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, L"Software\\TarvikTests\\Missing"));
     EXPECT_FALSE(RegKeyExists(missing));
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, missing));
 
@@ -99,5 +108,31 @@ TEST_F(RegistryTest, DwordWriteReadDelete)
     EXPECT_FALSE(RegKeyExists(key));
     EXPECT_FALSE(RegKeyExists(L"Software\\TarvikTests\\Dword"));
     EXPECT_EQ(DeleteRegKey(L"Software\\TarvikTests\\Dword"), 0);
+    EXPECT_TRUE(RegKeyExists(L"Software\\TarvikTests"));
+}
+
+TEST_F(RegistryTest, KeysCreatedAndRemovedOnlyWhenEmpty)
+{
+    const std::wstring outer = L"Software\\TarvikTests\\Made";
+    const std::wstring inner = outer + L"\\Inner";
+    UniqueRegKey key;
+    bool created = false;
+    ASSERT_EQ(OpenOrCreateRegKey(inner, KEY_ALL_ACCESS, key, created), ERROR_SUCCESS);
+    EXPECT_TRUE(created);
+    ASSERT_EQ(OpenOrCreateRegKey(inner, KEY_QUERY_VALUE, key, created), ERROR_SUCCESS);
+    EXPECT_FALSE(created) << "opened, not made";
+    key.Reset();
+
+    ASSERT_TRUE(WriteRegDword(inner, L"v", 1));
+    EXPECT_FALSE(DeleteRegKeyIfEmpty(inner)) << "holds a value";
+    EXPECT_FALSE(DeleteRegKeyIfEmpty(outer)) << "holds a subkey";
+    EXPECT_EQ(ReadRegDword(inner, L"v"), 1u);
+
+    ASSERT_EQ(RegDeleteKeyValueW(HKEY_CURRENT_USER, inner.c_str(), L"v"), ERROR_SUCCESS);
+    EXPECT_TRUE(DeleteRegKeyIfEmpty(inner));
+    EXPECT_FALSE(RegKeyExists(inner));
+    EXPECT_TRUE(DeleteRegKeyIfEmpty(outer));
+    EXPECT_FALSE(RegKeyExists(outer));
+    EXPECT_FALSE(DeleteRegKeyIfEmpty(outer)) << "nothing to delete";
     EXPECT_TRUE(RegKeyExists(L"Software\\TarvikTests"));
 }

@@ -67,3 +67,90 @@ TEST(AppendToReport, FolderOfTheSameNameIsAccessDenied)
     EXPECT_EQ(shown[0].text, L"Access to " + FullReportPath(folder) + L" was denied.");
     EXPECT_TRUE(GetFileAttributesW(FullReportPath(folder).c_str()) & FILE_ATTRIBUTE_DIRECTORY);
 }
+
+// A failed write names its own cause; only a full disk, or a write that takes no byte, is "Disk full".
+TEST(ReportFile, WriteFailureCauses)
+{
+    const struct {
+        bool succeeded;
+        DWORD written;
+        DWORD error;
+        FileErrorCause expected;
+    } cases[] = {
+        {true, 0, ERROR_SUCCESS, FileErrorCause::DiskFull},
+        {false, 0, ERROR_DISK_FULL, FileErrorCause::DiskFull},
+        {false, 0, ERROR_HANDLE_DISK_FULL, FileErrorCause::DiskFull},
+        {false, 0, ERROR_ACCESS_DENIED, FileErrorCause::AccessDenied},
+        {false, 0, ERROR_INVALID_HANDLE, FileErrorCause::InvalidFile},
+        {false, 0, ERROR_LOCK_VIOLATION, FileErrorCause::LockViolation},
+        {false, 512, ERROR_WRITE_FAULT, FileErrorCause::HardIO},
+        {false, 0, ERROR_NETNAME_DELETED, FileErrorCause::Generic},
+        {false, 0, ERROR_SUCCESS, FileErrorCause::Generic},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WriteFailureCause(c.succeeded, c.written, c.error), c.expected)
+            << c.succeeded << " " << c.written << " " << c.error;
+}
+
+// On a full disk a report created by this run is removed again, since nothing reached it; one that was
+// there stays, even empty.
+TEST(AppendToReport, FullDiskLeavesNoNewFile)
+{
+    testfix::FullDiskFolder disk;
+    if (!disk.Ready())
+        GTEST_SKIP() << "no small file system could be mounted (needs root on the Linux side)";
+    const std::wstring report = FullReportPath(disk.Path());
+    {
+        testfix::CurrentFolder inside(disk.Path());
+        MessageBoxWatcher boxes;
+        EXPECT_FALSE(AppendToReport(L"note\n"));
+        Sleep(200);
+        const auto shown = boxes.Boxes();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, L"Disk full while accessing " + report + L".");
+        EXPECT_FALSE(testfix::PathExists(report));
+
+        testfix::WriteBytes(report, "");
+        EXPECT_FALSE(AppendToReport(L"note\n"));
+        Sleep(200);
+        EXPECT_EQ(boxes.Boxes().size(), 2u);
+        EXPECT_TRUE(testfix::PathExists(report));
+        EXPECT_EQ(testfix::ReadBytes(report), "");
+        DeleteFileW(report.c_str());
+    }
+}
+
+// A report given up before its first byte (the user stopped it) leaves no file that this run created;
+// a file that was there stays, and so does one that got a block.
+TEST(ReportFile, GivenUpBeforeTheFirstByte)
+{
+    const std::wstring folder = testfix::MakeScratchFolder(L"givenup");
+    const std::wstring report = FullReportPath(folder);
+    testfix::CurrentFolder inside(folder);
+    MessageBoxWatcher boxes;
+    bool existed = true;
+    {
+        ReportFile file;
+        ASSERT_TRUE(file.Open(existed));
+        EXPECT_FALSE(existed);
+        EXPECT_TRUE(testfix::PathExists(report));
+    }
+    EXPECT_FALSE(testfix::PathExists(report));
+
+    testfix::WriteBytes(report, "");
+    {
+        ReportFile file;
+        ASSERT_TRUE(file.Open(existed));
+        EXPECT_TRUE(existed);
+    }
+    EXPECT_TRUE(testfix::PathExists(report));
+    ASSERT_TRUE(DeleteFileW(report.c_str()));
+
+    {
+        ReportFile file;
+        ASSERT_TRUE(file.Open(existed));
+        ASSERT_TRUE(file.Write(L"first block\n"));
+    }
+    EXPECT_EQ(testfix::ReadBytes(report), "first block\r\n");
+    EXPECT_TRUE(boxes.Boxes().empty());
+}

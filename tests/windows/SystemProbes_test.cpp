@@ -3,6 +3,10 @@
 #include "report/SystemProbes.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <optional>
 #include <regex>
 
 TEST(SystemProbes, WindowsVersionNameOfThisMachine)
@@ -22,22 +26,36 @@ TEST(SystemProbes, SystemDataHasThreeLines)
     EXPECT_TRUE(std::regex_match(text, shape)) << testfix::Narrow(text);
 }
 
+// The processor's name as the machine records it, on the report's one line.
+TEST(SystemProbes, ProcessorNameAsOneLine)
+{
+    const std::wstring processorKey = L"HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0";
+    testfix::RegistryValueRestorer restore(HKEY_LOCAL_MACHINE, processorKey, L"ProcessorNameString");
+    const struct {
+        std::wstring stored;
+        std::wstring line;
+    } cases[] = {
+        {L"  Intel(R) Core(TM) i7", L"  Intel(R) Core(TM) i7"},
+        {L"Intel(R)\nCore\x1A(TM)\r", L"Intel(R) Core (TM) "},
+        {std::wstring(255, L'a') + L"beyond", std::wstring(255, L'a')},
+        {std::wstring(600, L'b'), std::wstring(255, L'b')},
+    };
+    for (const auto& c : cases) {
+        testfix::SetRegistryText(HKEY_LOCAL_MACHINE, processorKey, L"ProcessorNameString", c.stored);
+        const std::wstring text = GetSystemDataText();
+        EXPECT_EQ(text.substr(0, text.find(L"\nSystem RAM: ")), L"Processor type: " + c.line)
+            << testfix::Narrow(c.stored);
+    }
+    RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, processorKey.c_str(), L"ProcessorNameString");
+    EXPECT_EQ(GetSystemDataText().rfind(L"Processor type: No string found\n", 0), 0u);
+}
+
 TEST(SystemProbes, AccountName)
 {
     wchar_t name[256] = {};
     DWORD size = 256;
     ASSERT_TRUE(GetUserNameW(name, &size));
     EXPECT_EQ(GetWindowsAccountName(), name);
-}
-
-TEST(SystemProbes, RegistryPermissionsLeaveTheParentOnly)
-{
-    DeleteRegKey(L"Software\\Brenhollow");
-    EXPECT_EQ(TestRegistryPermissions(), L"FULL PERMISSIONS");
-    EXPECT_FALSE(RegKeyExists(L"Software\\Brenhollow\\Test"));
-    EXPECT_TRUE(RegKeyExists(L"Software\\Brenhollow"));
-    for (REGSAM view : testfix::kBothViews)
-        EXPECT_FALSE(testfix::KeyExists(HKEY_CURRENT_USER, L"Software\\Brenhollow\\Test", view)) << view;
 }
 
 namespace {
@@ -82,7 +100,120 @@ public:
         return true;
     }
 };
+
+void SetValue(const std::wstring& keyPath, const wchar_t* name, DWORD type, const void* data, DWORD size)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(
+        RegCreateKeyExW(HKEY_CURRENT_USER, keyPath.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+        ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), size), ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
+void MakeKey(const std::wstring& keyPath)
+{
+    HKEY key = nullptr;
+    ASSERT_EQ(
+        RegCreateKeyExW(HKEY_CURRENT_USER, keyPath.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+        ERROR_SUCCESS);
+    RegCloseKey(key);
+}
+
+void SetText(const std::wstring& keyPath, const wchar_t* name, const std::wstring& text)
+{
+    SetValue(keyPath, name, REG_SZ, text.c_str(), static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+}
+
+void SetDword(const std::wstring& keyPath, const wchar_t* name, DWORD value)
+{
+    SetValue(keyPath, name, REG_DWORD, &value, sizeof value);
+}
+
+// The lines of one snapshot that the other lacks, marked "-" (gone) and "+" (new).
+std::string SnapshotChanges(const std::wstring& before, const std::wstring& after)
+{
+    auto lines = [](const std::wstring& text) {
+        std::vector<std::wstring> list;
+        for (size_t start = 0, end; start < text.size(); start = end + 1) {
+            end = text.find(L'\n', start);
+            list.push_back(text.substr(start, end - start));
+        }
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    const std::vector<std::wstring> old = lines(before), now = lines(after);
+    std::vector<std::wstring> gone, added;
+    std::set_difference(old.begin(), old.end(), now.begin(), now.end(), std::back_inserter(gone));
+    std::set_difference(now.begin(), now.end(), old.begin(), old.end(), std::back_inserter(added));
+    std::string changes;
+    for (const std::wstring& line : gone)
+        changes += "- " + testfix::Narrow(line) + "\n";
+    for (const std::wstring& line : added)
+        changes += "+ " + testfix::Narrow(line) + "\n";
+    return changes;
+}
+
+const std::wstring kVendorKey = L"Software\\Brenhollow";
+const std::wstring kTestKey = L"Software\\Brenhollow\\Test";
 } // namespace
+
+// Whatever the customer's registry holds where the test writes, and whatever the outcome, it is the same
+// afterwards: keys the test made go again, keys it found stay with all they hold.
+TEST(SystemProbes, RegistryPermissionsLeaveTheRegistryAsFound)
+{
+    const struct {
+        const char* name;
+        void (*prepare)();
+        bool outOfReach;
+        const wchar_t* expected;
+    } cases[] = {
+        {"nothing there", [] {}, false, L"FULL PERMISSIONS"},
+        {"empty vendor key", [] { MakeKey(kVendorKey); }, false, L"FULL PERMISSIONS"},
+        {"vendor key with other content",
+         [] {
+             SetText(kVendorKey, L"Installed", L"C:\\Brenhollow");
+             SetDword(kVendorKey + L"\\Fennick", L"Version", 3);
+         },
+         false, L"FULL PERMISSIONS"},
+        {"empty Test key", [] { MakeKey(kTestKey); }, false, L"FULL PERMISSIONS"},
+        {"Test key with values and subkeys",
+         [] {
+             SetText(kTestKey, L"Owner", L"someone else");
+             SetDword(kTestKey, L"Count", 5);
+             SetText(kTestKey + L"\\Inner\\Deeper", L"", L"default");
+         },
+         false, L"FULL PERMISSIONS"},
+        {"DataTest there as a number",
+         [] {
+             SetDword(kTestKey, L"DataTest", 7);
+             SetText(kTestKey, L"Other", L"x");
+         },
+         false, L"FULL PERMISSIONS"},
+        {"DataTest there as a text",
+         [] {
+             SetText(kTestKey, L"DataTest",
+                     L"not a number, and longer than 64 bytes "
+                     L"so that it is read in two goes");
+         },
+         false, L"FULL PERMISSIONS"},
+        {"Test key out of reach", [] {}, true, L"RESTRICTED PERMISSIONS"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteRegKey(kVendorKey);
+        c.prepare();
+        std::optional<UnopenableTestKey> outOfReach;
+        if (c.outOfReach)
+            outOfReach.emplace();
+        const std::wstring before = testfix::RegistrySnapshot(HKEY_CURRENT_USER, L"");
+        EXPECT_EQ(TestRegistryPermissions(), c.expected);
+        const std::wstring after = testfix::RegistrySnapshot(HKEY_CURRENT_USER, L"");
+        EXPECT_EQ(SnapshotChanges(before, after), "");
+        EXPECT_NE(before.find(L"\\Software\\Wine]"), std::wstring::npos) << "the snapshot reaches the whole hive";
+    }
+    DeleteRegKey(kVendorKey);
+}
 
 TEST(SystemProbes, RegistryPermissionsRestrictedWhenTheKeyIsOutOfReach)
 {
@@ -115,7 +246,8 @@ TEST(SystemProbes, FormatErrorText)
     const std::wstring notFound = FormatErrorText(2);
     EXPECT_EQ(notFound.rfind(L"Failed with error 2: ", 0), 0u) << testfix::Narrow(notFound);
     EXPECT_GT(notFound.size(), std::wstring(L"Failed with error 2: ").size());
-    // The system's text comes unchanged, its closing line break included.
-    EXPECT_EQ(notFound.substr(notFound.size() - 2), L"\r\n");
+    // The system's text ends in a line break, which the report does not want.
+    EXPECT_EQ(notFound.find_first_of(L"\r\n"), std::wstring::npos) << testfix::Narrow(notFound);
+    EXPECT_NE(notFound.back(), L' ');
     EXPECT_EQ(FormatErrorText(0x2000ABCD), L"Failed with error 536914893: ");
 }

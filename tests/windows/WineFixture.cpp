@@ -2,8 +2,10 @@
 
 #include <shlobj.h>
 
+#include <algorithm>
 #include <stdexcept>
 
+#include "app/FileHelpers.h"
 #include "sim/InstallVerifier.h"
 
 namespace testfix {
@@ -21,9 +23,31 @@ std::wstring MakeScratchFolder(const std::wstring& hint)
 
 void MakeFolders(const std::wstring& path)
 {
-    int result = SHCreateDirectoryExW(nullptr, path.c_str(), nullptr);
-    if (result != ERROR_SUCCESS && result != ERROR_ALREADY_EXISTS && result != ERROR_FILE_EXISTS)
-        throw std::runtime_error("cannot make folder " + Narrow(path));
+    // One level at a time in the long form, so that folders past the old path limit can be made.
+    const std::wstring full = LongPathForm(path);
+    for (size_t end = full.find(L'\\', 7); ; end = full.find(L'\\', end + 1)) {
+        const std::wstring level = full.substr(0, end);
+        if (!CreateDirectoryW(level.c_str(), nullptr)) {
+            DWORD attributes = GetFileAttributesW(level.c_str());
+            if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+                throw std::runtime_error("cannot make folder " + Narrow(level));
+        }
+        if (end == std::wstring::npos)
+            break;
+    }
+}
+
+std::wstring MakeFolderOfLength(const std::wstring& parent, size_t length)
+{
+    std::wstring path = parent;
+    while (path.size() < length) {
+        // Names of at most 200 characters, and none shorter than 2.
+        size_t remaining = length - path.size() - 1;
+        size_t name = remaining > 200 ? (remaining - 200 < 2 ? 150 : 200) : remaining;
+        path += L'\\' + std::wstring(name, L'n');
+    }
+    MakeFolders(path);
+    return path;
 }
 
 void WriteBytes(const std::wstring& path, const std::string& bytes)
@@ -31,7 +55,8 @@ void WriteBytes(const std::wstring& path, const std::string& bytes)
     size_t slash = path.rfind(L'\\');
     if (slash != std::wstring::npos)
         MakeFolders(path.substr(0, slash));
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(LongPathForm(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         throw std::runtime_error("cannot write " + Narrow(path));
     DWORD written = 0;
@@ -41,8 +66,8 @@ void WriteBytes(const std::wstring& path, const std::string& bytes)
 
 std::string ReadBytes(const std::wstring& path)
 {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(LongPathForm(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return {};
     std::string bytes;
@@ -67,7 +92,7 @@ std::string ReportBytes(const std::wstring& text)
 
 bool PathExists(const std::wstring& path)
 {
-    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesW(LongPathForm(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 CurrentFolder::CurrentFolder(const std::wstring& folder)
@@ -203,6 +228,32 @@ std::wstring MakeInstallation(int platform, int coreFiles)
     return root;
 }
 
+namespace {
+const std::string kSupportHeading = "\r\n\r\n------------------------\r\n\r\nSUPPORT CHECKS\r\n";
+const std::string kReportSeparator =
+    "\r\n\r\n*********************************************************************\r\n\r\n";
+} // namespace
+
+std::vector<std::string> SupportCheckSections(const std::string& bytes)
+{
+    std::vector<std::string> sections;
+    for (size_t start = bytes.find(kSupportHeading); start != std::string::npos;
+         start = bytes.find(kSupportHeading, start + 1)) {
+        size_t end = bytes.find(kReportSeparator, start);
+        sections.push_back(bytes.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    }
+    return sections;
+}
+
+std::string WithoutSupportChecks(std::string bytes)
+{
+    for (size_t start = bytes.find(kSupportHeading); start != std::string::npos; start = bytes.find(kSupportHeading, start)) {
+        size_t end = bytes.find(kReportSeparator, start);
+        bytes.erase(start, end == std::string::npos ? std::string::npos : end - start);
+    }
+    return bytes;
+}
+
 std::wstring WindowText(HWND window)
 {
     wchar_t text[4096] = {};
@@ -216,6 +267,155 @@ std::string Narrow(const std::wstring& text)
     for (wchar_t c : text)
         narrow += c < 128 ? static_cast<char>(c) : '?';
     return narrow;
+}
+
+namespace {
+void AppendKeySnapshot(HKEY key, const std::wstring& shownPath, std::wstring& snapshot)
+{
+    snapshot += L"[" + shownPath + L"]\n";
+    DWORD subkeyCount = 0, maxSubkeyChars = 0, valueCount = 0, maxValueNameChars = 0, maxValueBytes = 0;
+    if (RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeyCount, &maxSubkeyChars, nullptr, &valueCount,
+                         &maxValueNameChars, &maxValueBytes, nullptr, nullptr) != ERROR_SUCCESS) {
+        snapshot += L"[" + shownPath + L"] (cannot be read)\n";
+        return;
+    }
+    static const wchar_t hexDigits[] = L"0123456789abcdef";
+    std::vector<std::wstring> values;
+    for (DWORD i = 0; i < valueCount; ++i) {
+        std::vector<wchar_t> name(maxValueNameChars + 2);
+        std::vector<BYTE> data(maxValueBytes + 2);
+        DWORD nameChars = static_cast<DWORD>(name.size());
+        DWORD dataBytes = static_cast<DWORD>(data.size());
+        DWORD type = 0;
+        if (RegEnumValueW(key, i, name.data(), &nameChars, nullptr, &type, data.data(), &dataBytes) != ERROR_SUCCESS)
+            continue;
+        std::wstring line =
+            L"[" + shownPath + L"] \"" + std::wstring(name.data(), nameChars) + L"\" " + std::to_wstring(type) + L":";
+        for (DWORD b = 0; b < dataBytes; ++b) {
+            line += hexDigits[data[b] >> 4];
+            line += hexDigits[data[b] & 15];
+        }
+        values.push_back(line + L"\n");
+    }
+    std::sort(values.begin(), values.end());
+    for (const std::wstring& line : values)
+        snapshot += line;
+
+    std::vector<std::wstring> subkeys;
+    for (DWORD i = 0; i < subkeyCount; ++i) {
+        std::vector<wchar_t> name(maxSubkeyChars + 2);
+        DWORD nameChars = static_cast<DWORD>(name.size());
+        if (RegEnumKeyExW(key, i, name.data(), &nameChars, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS)
+            subkeys.emplace_back(name.data(), nameChars);
+    }
+    std::sort(subkeys.begin(), subkeys.end());
+    for (const std::wstring& name : subkeys) {
+        HKEY subkey = nullptr;
+        if (RegOpenKeyExW(key, name.c_str(), REG_OPTION_OPEN_LINK, KEY_READ, &subkey) != ERROR_SUCCESS) {
+            snapshot += L"[" + shownPath + L"\\" + name + L"] (cannot be opened)\n";
+            continue;
+        }
+        AppendKeySnapshot(subkey, shownPath + L"\\" + name, snapshot);
+        RegCloseKey(subkey);
+    }
+}
+
+// The Linux path of a Windows path, as Wine maps it; empty outside Wine.
+std::string UnixPathOf(const std::wstring& path)
+{
+    using UnixFileNameFunction = char*(CDECL*)(const wchar_t*);
+    auto unixFileName = reinterpret_cast<UnixFileNameFunction>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name")));
+    char* unixPath = unixFileName ? unixFileName(path.c_str()) : nullptr;
+    if (!unixPath)
+        return {};
+    std::string result = unixPath;
+    HeapFree(GetProcessHeap(), 0, unixPath);
+    return result;
+}
+
+// Runs a shell script on the Linux side and answers whether it ended with status 0. Wine gives no handle
+// to wait on for a Linux program, so the script reports its status in a file next to folder.
+bool RunLinuxScript(const std::string& script, const std::wstring& folder, const std::string& unixFolder)
+{
+    const std::wstring statusFile = folder + L".status";
+    const std::string unixStatusFile = unixFolder + ".status";
+    DeleteFileW(statusFile.c_str());
+    // Inside double quotes on a Windows command line; the script itself uses single quotes only.
+    const std::string commandLine = "/bin/sh -c \"PATH=/usr/sbin:/usr/bin:/sbin:/bin; (" + script +
+                                    ") >/dev/null 2>&1; echo $? >'" + unixStatusFile + ".part'; mv '" + unixStatusFile +
+                                    ".part' '" + unixStatusFile + "'\"";
+    std::wstring wideCommandLine(commandLine.begin(), commandLine.end());
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessW(L"Z:\\bin\\sh", wideCommandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process))
+        return false;
+    if (process.hThread)
+        CloseHandle(process.hThread);
+    if (process.hProcess)
+        CloseHandle(process.hProcess);
+    for (int waited = 0; waited < 30000 && !PathExists(statusFile); waited += 50)
+        Sleep(50);
+    const std::string status = ReadBytes(statusFile);
+    DeleteFileW(statusFile.c_str());
+    return status == "0\n";
+}
+} // namespace
+
+std::wstring RegistrySnapshot(HKEY root, const std::wstring& keyPath)
+{
+    std::wstring snapshot;
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(root, keyPath.c_str(), REG_OPTION_OPEN_LINK, KEY_READ, &key) != ERROR_SUCCESS)
+        return L"[" + keyPath + L"] (cannot be opened)\n";
+    AppendKeySnapshot(key, keyPath, snapshot);
+    RegCloseKey(key);
+    return snapshot;
+}
+
+RegistryValueRestorer::RegistryValueRestorer(HKEY root, const std::wstring& keyPath, const std::wstring& valueName)
+    : m_root(root), m_keyPath(keyPath), m_valueName(valueName)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(m_root, m_keyPath.c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return;
+    DWORD size = 0;
+    if (RegQueryValueExW(key, m_valueName.c_str(), nullptr, &m_type, nullptr, &size) == ERROR_SUCCESS) {
+        m_data.resize(size);
+        m_existed = RegQueryValueExW(key, m_valueName.c_str(), nullptr, &m_type, m_data.data(), &size) == ERROR_SUCCESS;
+        m_data.resize(size);
+    }
+    RegCloseKey(key);
+}
+
+RegistryValueRestorer::~RegistryValueRestorer()
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(m_root, m_keyPath.c_str(), 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS)
+        return;
+    if (m_existed)
+        RegSetValueExW(key, m_valueName.c_str(), 0, m_type, m_data.data(), static_cast<DWORD>(m_data.size()));
+    else
+        RegDeleteValueW(key, m_valueName.c_str());
+    RegCloseKey(key);
+}
+
+FullDiskFolder::FullDiskFolder() : m_path(MakeScratchFolder(L"fulldisk")), m_unixPath(UnixPathOf(m_path))
+{
+    if (m_unixPath.empty())
+        return;
+    // The filler takes every block; a new file still gets its entry, but not one byte.
+    m_ready = RunLinuxScript("mount -t tmpfs -o size=64k tarvik-full '" + m_unixPath + "' && { cat /dev/zero >'" +
+                                 m_unixPath + "/filler'; true; }",
+                             m_path, m_unixPath);
+}
+
+FullDiskFolder::~FullDiskFolder()
+{
+    if (m_ready)
+        RunLinuxScript("umount '" + m_unixPath + "' || umount -l '" + m_unixPath + "'", m_path, m_unixPath);
 }
 
 } // namespace testfix

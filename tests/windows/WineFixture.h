@@ -14,7 +14,10 @@ namespace testfix {
 // A new, empty folder for one test under the prefix's temporary folder.
 std::wstring MakeScratchFolder(const std::wstring& hint);
 
+// Makes a folder and its parents, at any length.
 void MakeFolders(const std::wstring& path);
+// Makes and answers a folder under parent whose path has exactly length characters.
+std::wstring MakeFolderOfLength(const std::wstring& parent, size_t length);
 // Writes bytes to a file, making its folders first.
 void WriteBytes(const std::wstring& path, const std::string& bytes);
 std::string ReadBytes(const std::wstring& path);
@@ -74,7 +77,55 @@ void RecordSimulatorRoot(int platform, const std::wstring& root);
 // A new simulator folder holding the first coreFiles of the platform's ten core files.
 std::wstring MakeInstallation(int platform, int coreFiles);
 
+// The report's bytes without the support-checks section that ends each report: what the report's
+// older blocks must still be, byte for byte.
+std::string WithoutSupportChecks(std::string bytes);
+// The support-checks sections of the report's bytes, each from its heading to the report's end.
+std::vector<std::string> SupportCheckSections(const std::string& bytes);
+
 std::wstring WindowText(HWND window);
 std::string Narrow(const std::wstring& text);
+
+// Every key below keyPath and each of its values (with its key's path, name, type and data) on a line of
+// its own, in a fixed order, for comparing the registry before and after an operation. Links are shown
+// as links, not followed.
+std::wstring RegistrySnapshot(HKEY root, const std::wstring& keyPath);
+
+// Puts one registry value back as it was on destruction (removes it when it was missing), so that a
+// test may change it meanwhile.
+class RegistryValueRestorer {
+public:
+    RegistryValueRestorer(HKEY root, const std::wstring& keyPath, const std::wstring& valueName);
+    ~RegistryValueRestorer();
+    RegistryValueRestorer(const RegistryValueRestorer&) = delete;
+    RegistryValueRestorer& operator=(const RegistryValueRestorer&) = delete;
+
+private:
+    HKEY m_root;
+    std::wstring m_keyPath;
+    std::wstring m_valueName;
+    bool m_existed = false;
+    DWORD m_type = REG_NONE;
+    std::vector<BYTE> m_data;
+};
+
+// A new folder on a 64 KiB file system of its own, filled to its last byte: a disk that is full. It is
+// mounted from the Linux side (Wine starts Linux programs as they are), which needs root there; where
+// that fails, Ready() is false. Unmounted again on destruction.
+class FullDiskFolder {
+public:
+    FullDiskFolder();
+    ~FullDiskFolder();
+    FullDiskFolder(const FullDiskFolder&) = delete;
+    FullDiskFolder& operator=(const FullDiskFolder&) = delete;
+
+    bool Ready() const { return m_ready; }
+    const std::wstring& Path() const { return m_path; }
+
+private:
+    std::wstring m_path;
+    std::string m_unixPath;
+    bool m_ready = false;
+};
 
 } // namespace testfix
