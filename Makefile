@@ -1,11 +1,12 @@
 # make test  - builds everything and runs every test (native core, then Windows under Wine)
 # make demo  - builds Tarvik.exe and walks through it on a sample FSX installation under Wine
 # make test-64 - the Windows tests against the 64-bit build of the same sources
+# make bench - prints Tarvik's costs beside bare programs doing the same work (figures only)
 # make fuzz  - fuzzes the core's input readers with libFuzzer (clang), FUZZ_SECONDS (default 60) each
 SHELL := /bin/bash
 MAKEFLAGS += --no-print-directory
 .DEFAULT_GOAL := test
-.PHONY: deps native windows windows64 test test-native test-windows test-64 demo lint fuzz clean
+.PHONY: deps native windows windows64 test test-native test-windows test-64 demo bench lint fuzz clean
 
 deps:
 	@tools/install-deps.sh
@@ -39,6 +40,12 @@ test-64: windows64
 demo: windows
 	@tools/demo.sh
 
+# Tarvik's costs beside bare programs doing the same work, from release code; figures are printed,
+# never judged. BENCH_DIR holds the builds and the generated inputs.
+BENCH_DIR ?= build/bench
+bench: deps
+	@tests/bench/run-bench.sh $(BENCH_DIR)
+
 # libFuzzer with ASan and UBSan in build/fuzz; each target starts from its committed corpus, and what
 # it finds stays under build/fuzz. `make test` replays the committed corpora without clang.
 FUZZ_SECONDS ?= 60
@@ -51,7 +58,7 @@ fuzz: deps
 # clang-tidy over the portable core (the files that build without Windows).
 lint: native
 	@clang-tidy --quiet -p build/native $$(git ls-files 'core/*.cpp' 'catalogue/*.cpp' 'app/*.cpp' 'sim/*.cpp' \
-	    'report/*.cpp' | grep -v -e '_win\.cpp$$' -e 'app/TarvikApp.cpp' -e 'app/WinMain.cpp')
+	    'report/*.cpp' 'checks/*.cpp' | grep -v -e '_win\.cpp$$' -e 'app/TarvikApp.cpp' -e 'app/WinMain.cpp')
 
 clean:
 	rm -rf build

@@ -7,6 +7,9 @@ set(TARVIK_FUZZ_TARGETS
     ReportEncoding
     TextFormat
     Paths
+    FolderCounter
+    LoaderListDocument
+    PeImage
 )
 
 option(TARVIK_FUZZ "Build the libFuzzer programs (needs clang)" OFF)

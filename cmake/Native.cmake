@@ -10,11 +10,13 @@ file(GLOB TARVIK_CORE_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/
 add_executable(core_tests ${TARVIK_CORE_TESTS})
 target_compile_options(core_tests PRIVATE ${TARVIK_SANITIZERS} -Wall -Wextra)
 target_link_libraries(core_tests PRIVATE tarvik_core GTest::gtest GTest::gtest_main)
+# Some tests hold the code to what the repository's documents say.
+target_compile_definitions(core_tests PRIVATE TARVIK_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
 gtest_discover_tests(core_tests)
 
 find_package(benchmark QUIET)
 if(benchmark_FOUND)
-    file(GLOB TARVIK_BENCHMARKS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/bench/*.cpp)
+    file(GLOB TARVIK_BENCHMARKS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/bench/*_bench.cpp)
     # Built from the sources without sanitizers, so the figures are those of the real code.
     add_executable(core_benchmarks ${TARVIK_BENCHMARKS} report/LoaderListText.cpp report/ReportEncoding.cpp
                                    core/TextFormat.cpp)
@@ -22,6 +24,11 @@ if(benchmark_FOUND)
     target_compile_options(core_benchmarks PRIVATE -O2)
     target_link_libraries(core_benchmarks PRIVATE benchmark::benchmark benchmark::benchmark_main)
 endif()
+# `make bench`: the dll.xml section against a bare read, from the same sources without sanitizers.
+add_executable(bench_loader_list EXCLUDE_FROM_ALL tests/bench/LoaderListCompare.cpp report/LoaderListText.cpp
+                                 report/ReportEncoding.cpp core/TextFormat.cpp)
+target_include_directories(bench_loader_list PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_compile_options(bench_loader_list PRIVATE -O2)
 
 # The fuzz targets: replays of their committed corpora here, the libFuzzer programs in the clang build.
 include(${CMAKE_CURRENT_LIST_DIR}/Fuzz.cmake)

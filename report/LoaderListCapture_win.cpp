@@ -17,7 +17,7 @@ constexpr DWORD kReadBlockBytes = 64 * 1024;
 std::wstring ReadFailure(const std::wstring& path, FileErrorCause cause, HWND owner)
 {
     std::wstring text = ComposeLoaderListError(path, FileErrorText(cause, path));
-    MessageBoxW(owner, text.c_str(), L"File Input Output Error", MB_OK | MB_ICONERROR);
+    UiThreadMessageBox(owner, text, L"File Input Output Error", MB_OK | MB_ICONERROR);
     return text;
 }
 } // namespace
@@ -30,13 +30,30 @@ std::wstring GetAppDataFolder()
     return folder;
 }
 
+std::wstring LoaderListFolderPath(int platform)
+{
+    const std::vector<const wchar_t*> folders = LoaderListFolders(platform);
+    // Without the user's application-data folder there is no place where the lists could be.
+    const std::wstring appData = GetAppDataFolder();
+    if (folders.empty() || appData == kNoStringFound)
+        return {};
+    for (const wchar_t* folder : folders) {
+        const std::wstring path = WithTrailingBackslash(appData) + folder;
+        if (FileExists(WithTrailingBackslash(path) + L"dll.xml"))
+            return path;
+    }
+    return WithTrailingBackslash(appData) + folders.front();
+}
+
 std::wstring CaptureLoaderList(int platform, HWND owner)
 {
-    const wchar_t* folder = LoaderListFolder(platform);
-    if (!folder)
+    if (!LoaderListFolder(platform))
         return kLoaderListNotApplicable;
 
-    const std::wstring path = WithTrailingBackslash(WithTrailingBackslash(GetAppDataFolder()) + folder) + L"dll.xml";
+    const std::wstring folder = LoaderListFolderPath(platform);
+    if (folder.empty())
+        return kLoaderListNotFound;
+    const std::wstring path = WithTrailingBackslash(folder) + L"dll.xml";
     if (!FileExists(path))
         return kLoaderListNotFound;
 

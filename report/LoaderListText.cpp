@@ -21,6 +21,16 @@ const wchar_t* LoaderListFolder(int platform)
     }
 }
 
+std::vector<const wchar_t*> LoaderListFolders(int platform)
+{
+    const wchar_t* first = LoaderListFolder(platform);
+    if (!first)
+        return {};
+    if (platform == SimPlatformPrepar3Dv2)
+        return {first, L"Lockheed Martin\\Prepar3D v2"};
+    return {first};
+}
+
 std::wstring ComposeLoaderListError(const std::wstring& path, const std::wstring& cause)
 {
     return FormatText(L"Could not get data from\n %s\ndue to:%s", {path, cause});

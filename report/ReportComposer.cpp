@@ -1,11 +1,17 @@
 #include "ReportComposer.h"
 
+#include "../checks/SupportSection.h"
 #include "../core/Paths.h"
 #include "../core/SimPlatform.h"
 #include "../core/TextFormat.h"
 
+int ReportProgressSteps(size_t folders, size_t files)
+{
+    return static_cast<int>(folders + files) + 6;
+}
+
 bool ComposeReport(const ReportSubject& subject, bool fileExisted, ReportProbes& probes, ReportSink& sink,
-                   ProgressStepper& progress)
+                   ProgressStepper& progress, int* problemCount)
 {
     if (fileExisted && !sink.Write(L"\n\n*********************************************************************\n\n"))
         return false;
@@ -43,9 +49,10 @@ bool ComposeReport(const ReportSubject& subject, bool fileExisted, ReportProbes&
     for (const std::wstring& folder : subject.folders) {
         if (!sink.Write(FormatText(L"Files and Folders located in ../%s:\n", {folder})))
             return false;
-        int folderCount = 0;
-        int fileCount = probes.CountFiles(root + folder, folderCount);
-        if (!sink.Write(FormatText(L"Number of files:\t%d\nNumber of folders:\t%d\n\n", {fileCount, folderCount})))
+        uint64_t folderCount = 0;
+        const uint64_t fileCount = probes.CountFiles(root + folder, folderCount);
+        if (!sink.Write(FormatText(L"Number of files:\t%d\nNumber of folders:\t%d\n\n",
+                                   {static_cast<long long>(fileCount), static_cast<long long>(folderCount)})))
             return false;
         progress.Step();
     }
@@ -64,5 +71,12 @@ bool ComposeReport(const ReportSubject& subject, bool fileExisted, ReportProbes&
             return false;
         progress.Step();
     }
+
+    const SupportFindings findings = RunSupportChecks(probes.GatherSupportFacts(subject));
+    if (!sink.Write(ComposeSupportSection(findings)))
+        return false;
+    if (problemCount)
+        *problemCount = static_cast<int>(findings.problems.size());
+    progress.Step();
     return true;
 }

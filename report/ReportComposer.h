@@ -1,6 +1,10 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "checks/SupportFacts.h"
+#include "sim/SimRootLocations.h"
 
 // What one report is about, gathered by the main window before the file is opened.
 struct ReportSubject {
@@ -12,6 +16,7 @@ struct ReportSubject {
     std::vector<std::wstring> files;
     std::wstring dateText;
     std::wstring appDir;
+    SimRootSource rootSource; // how start-up found simPath
 };
 
 // The facts of the machine, each asked just before its block is written.
@@ -24,9 +29,11 @@ public:
     virtual std::wstring AccountName() = 0;
     virtual std::wstring RegistryPermissions() = 0;
     virtual std::wstring FileOwnerName(const std::wstring& path) = 0;
-    virtual int CountFiles(const std::wstring& folderPath, int& folderCount) = 0;
+    virtual uint64_t CountFiles(const std::wstring& folderPath, uint64_t& folderCount) = 0;
     virtual bool FileExists(const std::wstring& path) = 0;
     virtual std::wstring DllXmlSection() = 0;
+    // What the support checks decide on, gathered after the report's other blocks.
+    virtual SupportFacts GatherSupportFacts(const ReportSubject& subject) = 0;
 };
 
 // Where the blocks go. Write answers false after a failure it has already told the user about.
@@ -42,7 +49,12 @@ public:
     virtual void Step() = 0;
 };
 
-// Writes one whole report, block by block, stepping the progress after each finished piece.
-// fileExisted puts the separator in front. Returns false as soon as the sink fails.
+// Writes one whole report, block by block, stepping the progress after each finished piece, and the
+// support checks' section last. fileExisted puts the separator in front. Returns false as soon as the
+// sink fails; problemCount, when given, receives the number of problems the checks found.
 bool ComposeReport(const ReportSubject& subject, bool fileExisted, ReportProbes& probes, ReportSink& sink,
-                   ProgressStepper& progress);
+                   ProgressStepper& progress, int* problemCount = nullptr);
+
+// The progress steps of one report: the separator, two of the system blocks, one a folder and a gauge,
+// the loader list and the support checks.
+int ReportProgressSteps(size_t folders, size_t files);

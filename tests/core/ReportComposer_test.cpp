@@ -22,7 +22,7 @@ public:
         calls.push_back(L"owner " + path);
         return L"Administrators";
     }
-    int CountFiles(const std::wstring& path, int& folders) override
+    uint64_t CountFiles(const std::wstring& path, uint64_t& folders) override
     {
         calls.push_back(L"count " + path);
         if (path.back() == L'A') {
@@ -42,7 +42,25 @@ public:
         return L"\nPath to dll.xml file: X\\dll.xml\nCONTENTS OF DLL.XML----------------------------------\n\n"
                L"<SimBase.Document>\n\nEND CONTENTS OF DLL.XML\n\n";
     }
+    SupportFacts GatherSupportFacts(const ReportSubject& subject) override
+    {
+        calls.push_back(L"support facts");
+        SupportFacts facts;
+        facts.platform = subject.platform;
+        facts.simPath = subject.simPath;
+        facts.program = {L"fsx.exe", L"C:\\FSX\\fsx.exe", false, L""};
+        return facts;
+    }
 };
+
+// The support checks' section follows the report's other blocks, which keep their bytes.
+const char* const kSupportHeading = "\r\n\r\n------------------------\r\n\r\nSUPPORT CHECKS\r\n\r\n";
+
+std::string BlocksBeforeSupportChecks(const std::string& bytes)
+{
+    const size_t heading = bytes.find(kSupportHeading);
+    return heading == std::string::npos ? bytes : bytes.substr(0, heading);
+}
 
 class BytesSink : public ReportSink {
 public:
@@ -112,13 +130,21 @@ TEST(ComposeReport, WorkedExampleIntoExistingFile)
     FixedProbes probes;
     BytesSink sink;
     CountingProgress progress;
-    ASSERT_TRUE(ComposeReport(ExampleSubject(10), true, probes, sink, progress));
-    EXPECT_EQ(sink.bytes, kExampleReport);
-    EXPECT_EQ(progress.steps, 3 + 2 + 2 + 1);
+    int problems = -1;
+    ASSERT_TRUE(ComposeReport(ExampleSubject(10), true, probes, sink, progress, &problems));
+    EXPECT_EQ(BlocksBeforeSupportChecks(sink.bytes), kExampleReport);
+    EXPECT_EQ(sink.bytes.substr(std::string(kExampleReport).size()).rfind(std::string(kSupportHeading) +
+                                                                           "Problems found: 1\r\n- The simulator's "
+                                                                           "program file fsx.exe is missing",
+                                                                           0),
+              0u);
+    EXPECT_EQ(problems, 1);
+    EXPECT_EQ(progress.steps, 3 + 2 + 2 + 1 + 1);
+    EXPECT_EQ(progress.steps + 1, ReportProgressSteps(2, 2)); // the bar starts at 1 and ends full
     EXPECT_EQ(probes.calls,
               (std::vector<std::wstring>{L"owner C:\\FSX\\Display.cfg", L"count C:\\FSX\\SimObjects\\Airplanes\\A",
                                          L"count C:\\FSX\\SimObjects\\Airplanes\\B", L"exists C:\\FSX\\Gauges\\One.dll",
-                                         L"exists C:\\FSX\\Gauges\\Two.dll", L"dll.xml"}));
+                                         L"exists C:\\FSX\\Gauges\\Two.dll", L"dll.xml", L"support facts"}));
 }
 
 TEST(ComposeReport, NewFileHasNoSeparatorAndFs2004NoLoaderList)
@@ -131,8 +157,10 @@ TEST(ComposeReport, NewFileHasNoSeparatorAndFs2004NoLoaderList)
     ASSERT_TRUE(ComposeReport(subject, false, probes, sink, progress));
     EXPECT_EQ(sink.bytes.rfind("Test Data Report\r\n", 0), 0u);
     const std::string tail = "..\\Gauges\\Three.gau:\tNOT FOUND\r\n";
-    EXPECT_EQ(sink.bytes.substr(sink.bytes.size() - tail.size()), tail);
-    EXPECT_EQ(progress.steps, 3 + 2 + 3);
+    const std::string blocks = BlocksBeforeSupportChecks(sink.bytes);
+    EXPECT_EQ(blocks.substr(blocks.size() - tail.size()), tail);
+    EXPECT_NE(blocks.size(), sink.bytes.size());
+    EXPECT_EQ(progress.steps, 3 + 2 + 3 + 1);
     EXPECT_EQ(std::count(probes.calls.begin(), probes.calls.end(), L"dll.xml"), 0);
 }
 

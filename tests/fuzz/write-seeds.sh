@@ -59,3 +59,29 @@ utf16 'Tarvik.exe' | seed Paths no-backslash
 utf16 '\' | seed Paths backslash-only
 : | seed Paths empty
 { unit 0x43 0x3A 0x5C 0xD83D 0xDE00 0x5C 0x78; } | seed Paths surrogate-pair-in-a-name
+
+# FolderCounter: folder count, then per folder its shape byte and sub-folder bytes.
+{ byte 2 0x12 0x01 0x03; } | seed FolderCounter title-with-one-sub
+{ byte 1 0x21 0x10 0x20; } | seed FolderCounter links-to-itself
+{ byte 3 0x11 0x01 0x12 0x02 0x10 0x15 0x00; } | seed FolderCounter chain-back-to-the-top
+{ byte 4 0x23 0x01 0x02 0x14 0x03 0x11 0x03 0x2f 0x10 0x21; } | seed FolderCounter shared-sub-folder
+
+# LoaderListDocument: reader events, each led by its kind byte.
+xml_start() { byte $((($2 << 4) | $1)); }               # name index, lines advanced
+xml_end() { byte 0x40; }
+xml_text() { byte $((0x80 | ${#1})); printf '%s' "$1"; }  # up to 63 characters
+xml_fail() { byte $((0xC0 | $1)); for shift in 0 8 16 24; do byte $((($2 >> shift) & 0xFF)); done; } # column, code
+{ xml_start 0 1; xml_text $'\n  '; xml_start 1 1; xml_start 3 1; xml_text 'Example'; xml_end
+  xml_start 4 1; xml_text ' Modules\ex.dll '; xml_end; xml_start 5 1; xml_text 'False'; xml_end; xml_end
+  xml_start 2 2; xml_start 13 1; xml_text 'Tool'; xml_end; xml_start 7 1; xml_text '-x'; xml_end; xml_end
+  xml_end; } | seed LoaderListDocument two-entries
+{ xml_start 0 1; xml_start 1 1; xml_start 3 1; xml_text 'a'; xml_start 10 0; xml_text 'junk'; xml_end
+  xml_text 'b'; xml_end; xml_start 13 1; xml_text 'second'; xml_end; xml_start 14 1; xml_end; xml_end; xml_end
+} | seed LoaderListDocument nested-junk-and-repeated-name
+{ xml_start 1 1; xml_start 3 1; xml_text 'outside'; xml_end; xml_end; xml_start 0 1; xml_end; xml_start 11 1
+  xml_start 1 1; xml_end; xml_end; } | seed LoaderListDocument entries-outside-the-root
+{ xml_start 0 1; xml_start 1 1; xml_start 3 1; xml_text 'x'; xml_end; xml_end; xml_start 1 1; xml_start 4 1
+  xml_text 'cut'; xml_fail 38 $((0xC00CEE3B)); } | seed LoaderListDocument fails-inside-an-entry
+{ xml_end; xml_end; xml_start 0 1; xml_start 9 1; xml_start 8 0; xml_text 'n'; xml_end; xml_end; xml_start 1 1
+  xml_start 15 0; xml_end; xml_end; xml_end; xml_end; } | seed LoaderListDocument unbalanced-and-near-names
+{ xml_fail 0 $((0x80070002)); } | seed LoaderListDocument code-without-words

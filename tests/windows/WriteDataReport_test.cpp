@@ -106,9 +106,14 @@ std::string ExpectedReport(const ReportWindow& window, bool separator, const std
     return testfix::ReportBytes(text);
 }
 
-// Puts the date pattern's match back into the expected text.
-void ExpectReport(const std::string& actual, const std::string& expected)
+// Puts the date pattern's match back into the expected text. The support checks that end each report
+// are the checks' own tests' business; everything before them must be exactly as expected.
+void ExpectReport(const std::string& written, const std::string& expected)
 {
+    const std::vector<std::string> sections = testfix::SupportCheckSections(written);
+    ASSERT_EQ(sections.size(), 1u) << "each report ends with its support checks";
+    EXPECT_NE(sections[0].find("\r\nProblems found: "), std::string::npos);
+    const std::string actual = testfix::WithoutSupportChecks(written);
     static const std::regex date(
         "on (Sunday|Monday|Tuesday|Wednesday|Thursday|Friday|Saturday) (January|February|March|April|May|June|July|"
         "August|September|October|November|December) [0-3][0-9], [0-9]{4} at [0-2][0-9]:[0-5][0-9]:[0-5][0-9]");
@@ -149,7 +154,7 @@ TEST_F(WriteDataReportTest, FsxReportNewThenAppended)
     ASSERT_TRUE(first.dialog.WriteDataReport());
     const std::string firstReport = testfix::ReadBytes(m_work + L"\\DataReport.txt");
     ExpectReport(firstReport, ExpectedReport(first, false, loaderList));
-    EXPECT_EQ(first.Steps(), 3 + 2 + 2 + 1);
+    EXPECT_EQ(first.Steps(), 3 + 2 + 2 + 1 + 1);
     EXPECT_EQ(first.dialog.m_strAppDir, ProgramFolder());
 
     ReportWindow second(10, root + L"\\");
@@ -180,7 +185,7 @@ TEST_F(WriteDataReportTest, Fs2004HasNoLoaderList)
     ReportWindow window(9, root);
     ASSERT_TRUE(window.dialog.WriteDataReport());
     ExpectReport(testfix::ReadBytes(m_work + L"\\DataReport.txt"), ExpectedReport(window, false, L""));
-    EXPECT_EQ(window.Steps(), 3 + 1 + 1);
+    EXPECT_EQ(window.Steps(), 3 + 1 + 1 + 1);
 }
 
 TEST_F(WriteDataReportTest, ReportThatCannotBeWritten)
@@ -214,4 +219,50 @@ TEST_F(WriteDataReportTest, ReportThatCannotBeWritten)
     }
     CloseHandle(holder);
     EXPECT_EQ(testfix::ReadBytes(report), "kept\r\n");
+}
+
+// A report that cannot write its first byte leaves no file, so the next one starts without a separator.
+TEST_F(WriteDataReportTest, FullDiskLeavesNoFileForTheNextReport)
+{
+    const std::wstring root = MakeSimulator();
+    testfix::FullDiskFolder disk;
+    if (!disk.Ready())
+        GTEST_SKIP() << "no small file system could be mounted (needs root on the Linux side)";
+    const std::wstring report = disk.Path() + L"\\DataReport.txt";
+    testfix::CurrentFolder inside(disk.Path());
+    {
+        testfix::MessageBoxWatcher boxes;
+        ReportWindow window(10, root);
+        EXPECT_FALSE(window.dialog.WriteDataReport());
+        Sleep(200);
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].text, L"Disk full while accessing " + report + L".");
+        EXPECT_FALSE(testfix::PathExists(report));
+    }
+    ASSERT_TRUE(DeleteFileW((disk.Path() + L"\\filler").c_str()));
+    ReportWindow window(10, root);
+    ASSERT_TRUE(window.dialog.WriteDataReport());
+    const std::wstring noLoaderList = L"\nCONTENTS OF DLL.XML----------------------------------\n\n"
+                                      L"Unable to locate dll.xml file in its normal location.";
+    ExpectReport(testfix::ReadBytes(report), ExpectedReport(window, false, noLoaderList));
+    DeleteFileW(report.c_str());
+}
+
+// The system's text for a missing Display.cfg ends the owner line like any other text.
+TEST_F(WriteDataReportTest, MissingDisplayCfgGivesOneLineEnd)
+{
+    const std::wstring root = MakeSimulator();
+    ASSERT_TRUE(DeleteFileW((root + L"\\Display.cfg").c_str()));
+    testfix::CurrentFolder inside(m_work);
+    ReportWindow window(9, root);
+    ASSERT_TRUE(window.dialog.WriteDataReport());
+    const std::string report = testfix::ReadBytes(m_work + L"\\DataReport.txt");
+    ExpectReport(report, ExpectedReport(window, false, L""));
+    const std::string owner = "directory: Failed with error 2: ";
+    const size_t line = report.find(owner);
+    ASSERT_NE(line, std::string::npos) << report;
+    const size_t end = report.find('\n', line);
+    EXPECT_GT(end, line + owner.size() + 1);
+    EXPECT_NE(report[end - 2], '\r') << report.substr(line, end - line);
+    EXPECT_EQ(report.find("\r\r"), std::string::npos);
 }

@@ -54,11 +54,30 @@ std::wstring LaySampleInstallation()
     testfix::WriteBytes(planes + L"HM D62\\panel\\HMDrovian.dll", "gauge");
     for (const wchar_t* gauge : {L"HMRadioSet.CAB", L"HarrowZ14.CAB", L"Z14Panel.dll", L"Mesorin.dll"})
         testfix::WriteBytes(root + L"\\Gauges\\" + gauge, "gauge");
-    testfix::WriteBytes(GetAppDataFolder() + L"\\Microsoft\\FSX\\dll.xml",
+    // The loader lists and the machine's side of the add-ons, so that the support checks have
+    // something to find: a module that is there, one that is not, and an exe.xml cut short.
+    const std::wstring lists = GetAppDataFolder() + L"\\Microsoft\\FSX\\";
+    testfix::WriteBytes(lists + L"dll.xml",
                         "<?xml version=\"1.0\" encoding=\"Windows-1252\"?>\r\n<SimBase.Document Type=\"Launch\" "
                         "version=\"1,0\">\r\n  <Descr>Launch</Descr>\r\n  <Launch.Addon>\r\n    "
-                        "<Name>Harrowmere Z14 systems</Name>\r\n    <Path>Modules\\HMZ14.dll</Path>\r\n  "
-                        "</Launch.Addon>\r\n</SimBase.Document>\r\n");
+                        "<Name>Harrowmere Z14 systems</Name>\r\n    <Disabled>False</Disabled>\r\n    "
+                        "<Path>Modules\\HMZ14.dll</Path>\r\n  </Launch.Addon>\r\n  <Launch.Addon>\r\n    "
+                        "<Name>Harrowmere m\xE9t\xE9o</Name>\r\n    <Disabled>False</Disabled>\r\n    "
+                        "<Path>Modules\\HMWeather.dll</Path>\r\n  </Launch.Addon>\r\n</SimBase.Document>\r\n");
+    testfix::WriteBytes(lists + L"exe.xml",
+                        "<?xml version=\"1.0\" encoding=\"Windows-1252\"?>\r\n<SimBase.Document Type=\"Launch\" "
+                        "version=\"1,0\">\r\n  <Launch.Addon>\r\n    <Name>Harrowmere loader</Name>\r\n    "
+                        "<Path>Harrowmere\\loader.exe</Pa");
+    wchar_t system[MAX_PATH] = {};
+    GetSystemDirectoryW(system, MAX_PATH);
+    testfix::MakeFolders(root + L"\\Modules");
+    CopyFileW((std::wstring(system) + L"\\version.dll").c_str(), (root + L"\\Modules\\HMZ14.dll").c_str(), FALSE);
+    CopyFileW((std::wstring(system) + L"\\notepad.exe").c_str(), (root + L"\\fsx.exe").c_str(), FALSE);
+    wchar_t windows[MAX_PATH] = {};
+    GetWindowsDirectoryW(windows, MAX_PATH);
+    testfix::MakeFolders(std::wstring(windows) +
+                         L"\\WinSxS\\x86_microsoft.flightsimulator.simconnect_67c7c14424d61b5b_10.0.61259.0_x-ww_"
+                         L"5d3b8a9c");
     testfix::RecordSimulatorRoot(10, root);
     return root;
 }

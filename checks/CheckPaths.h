@@ -1,0 +1,15 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+// Paths as the support checks compare them: Windows compares names without regard to case.
+std::wstring FoldCase(std::wstring_view text);
+
+// A loader list's path as the simulator reads it: a relative path is taken from the simulator's
+// folder; "/" is a separator like "\", and "." and ".." steps are resolved.
+std::wstring ResolveLoaderPath(const std::wstring& simPath, const std::wstring& written);
+
+bool SamePath(std::wstring_view a, std::wstring_view b);
+
+// True when path is folder itself or lies below it.
+bool IsUnderFolder(std::wstring_view path, std::wstring_view folder);

@@ -1,0 +1,42 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The processor a module is built for. The simulators are 32-bit programs: only I386 modules load.
+enum class PeMachine { I386, AMD64, Other };
+
+// What the headers of a module file say about it, for the support checks of the add-ons that dll.xml
+// names. The file comes from the customer's disk and may be anything: what could not be read stays
+// empty and reason says why.
+struct PeImageFacts {
+    // The file could be read at all (always true for bytes already in memory).
+    bool fileRead = true;
+    // The system error when the file could not be read; 0 otherwise.
+    uint32_t systemError = 0;
+    // MZ header, "PE\0\0" signature and an optional header of a known kind, all inside the file.
+    bool isPe = false;
+    PeMachine machine = PeMachine::Other;
+    uint16_t machineValue = 0;
+    bool isDll = false;
+    // A PE32+ optional header: a 64-bit module.
+    bool is64 = false;
+    // The DLL names of the import table and of the delay-load table, as written, in table order.
+    std::vector<std::string> importedDlls;
+    std::vector<std::string> delayImportedDlls;
+    // The bytes of the first RT_MANIFEST resource; empty when there is none or it could not be read.
+    std::string manifest;
+    // Why the file is not a PE file, or which parts of it could not be read ("; " between several);
+    // empty when everything was read.
+    std::string reason;
+};
+
+// Walked at most per table or resource directory, so that a hostile file cannot make the walk endless.
+constexpr size_t kMaxPeTableEntries = 4096;
+// A manifest is a few kilobytes; a larger "manifest" is not read.
+constexpr size_t kMaxManifestBytes = 1024 * 1024;
+
+// Reads the facts from a whole module file in memory. Every offset and size is checked against the
+// buffer; nothing outside [bytes, bytes + size) is read. bytes may be null when size is 0.
+PeImageFacts ReadPeImage(const uint8_t* bytes, size_t size);

@@ -1,0 +1,118 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sim/SimRootLocations.h"
+
+// What the support checks decide on. The probes gather these facts from the machine; the checks
+// turn them into problems and details without touching the machine themselves.
+
+// An add-on module as its PE header shows it.
+enum class ModuleKind { NotRead, NotPe, Dll32, Exe32, Image64, OtherMachine };
+
+struct ModuleFacts {
+    ModuleKind kind = ModuleKind::NotRead;
+    std::wstring readError; // why the file could not be read, when it could not
+    std::vector<std::wstring> imports;
+    struct Dependency {
+        std::wstring name;
+        std::wstring version;
+    };
+    std::vector<Dependency> dependencies; // side-by-side assemblies of its embedded manifest
+};
+
+struct LoaderEntryFacts {
+    std::wstring name;
+    std::wstring path; // as written
+    std::wstring disabled;
+    std::wstring manualLoad;
+    std::wstring resolvedPath; // relative paths joined to the simulator folder
+    bool exists = false;
+    ModuleFacts module; // read for existing dll.xml modules only
+};
+
+struct LoaderListFacts {
+    std::wstring fileName; // "dll.xml" or "exe.xml"
+    std::wstring path;     // where it was looked for
+    bool present = false;
+    std::wstring readError; // present but unreadable
+    bool wellFormed = true;
+    long errorCode = 0;
+    unsigned errorLine = 0;
+    unsigned errorColumn = 0;
+    std::wstring rootElement;
+    std::vector<LoaderEntryFacts> entries;
+};
+
+// The simulator's configuration file, where it remembers which modules the user trusts.
+struct TrustFacts {
+    std::wstring configPath;
+    bool read = false;
+    std::wstring readError;
+    std::wstring configText; // the [Trusted] lines are taken from it by the trust check
+};
+
+struct SideBySideFacts {
+    bool listed = false; // the WinSxS folder could be searched
+    std::wstring error;
+    std::vector<std::wstring> folderNames; // x86_microsoft.* folders of interest
+};
+
+struct RuntimeFileFacts {
+    std::wstring fileName; // e.g. "msvcr100.dll"
+    std::wstring version;  // file version, empty when it has none
+};
+
+struct ProgramFileFacts {
+    std::wstring fileName;
+    std::wstring path;
+    bool present = false;
+    std::wstring version; // empty when the file has no version resource
+};
+
+struct DriveSpaceFacts {
+    std::wstring role; // "simulator" or "report"
+    std::wstring path;
+    bool known = false;
+    uint64_t freeBytes = 0;
+    std::wstring error;
+};
+
+struct VirtualStoreFacts {
+    bool underProgramFiles = false;
+    std::wstring programFilesFolder; // the one the simulator is under
+    std::wstring storePath;
+    bool storeExists = false;
+    uint64_t storeFiles = 0;
+    std::vector<std::wstring> firstEntries;
+};
+
+struct GaugeFileFacts {
+    std::wstring file; // relative to the simulator folder, as the catalogue names it
+    bool exists = false;
+    uint64_t size = 0;
+    std::wstring lastWriteUtc; // ISO 8601
+    std::wstring version;
+};
+
+struct SupportFacts {
+    int platform = 0;
+    std::wstring simPath;
+    SimRootSource rootSource;
+    std::vector<LoaderListFacts> loaderLists; // the FSX family only
+    TrustFacts trust;
+    SideBySideFacts sideBySide;
+    std::vector<RuntimeFileFacts> systemRuntimes; // from the 32-bit system folder
+    ProgramFileFacts program;
+    std::vector<DriveSpaceFacts> drives;
+    VirtualStoreFacts virtualStore;
+    std::vector<GaugeFileFacts> gauges;
+};
+
+// What the checks found: one sentence a problem, and the detail lines below them.
+struct SupportFindings {
+    std::vector<std::wstring> problems;
+    std::vector<std::wstring> details;
+};

@@ -1,0 +1,295 @@
+#include "SupportProbes_win.h"
+
+#include <windows.h>
+
+#include "app/FileHelpers.h"
+#include "checks/CheckPaths.h"
+#include "checks/FileVersion_win.h"
+#include "checks/LoaderListXml_win.h"
+#include "checks/ManifestDependencies.h"
+#include "checks/PeFile_win.h"
+#include "checks/ProgramFileCheck.h"
+#include "checks/ProgramFilesCheck.h"
+#include "checks/RuntimeCheck.h"
+#include "checks/SimConnectCheck.h"
+#include "checks/TrustCheck.h"
+#include "core/RegistrySentinel.h"
+#include "core/TextFormat.h"
+#include "platform/UniqueHandles.h"
+#include "report/FolderCounter.h"
+#include "report/LoaderListCapture.h"
+#include "report/SystemProbes.h"
+#include "report/Win32DirectorySearch.h"
+
+namespace {
+std::wstring Joined(const std::wstring& folder, const std::wstring& name)
+{
+    return folder.empty() ? name : WithTrailingBackslash(folder) + name;
+}
+
+bool IsFile(const std::wstring& path)
+{
+    DWORD attributes = GetFileAttributesW(LongPathForm(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::wstring Widened(const std::string& ascii)
+{
+    return WidenLatin1(ascii);
+}
+
+ModuleFacts ReadModule(const std::wstring& path)
+{
+    ModuleFacts module;
+    const PeImageFacts image = ReadPeFile(path);
+    if (!image.fileRead) {
+        module.readError = image.systemError ? FormatErrorText(image.systemError) : Widened(image.reason);
+        return module;
+    }
+    if (!image.isPe)
+        module.kind = ModuleKind::NotPe;
+    else if (image.is64 || image.machine == PeMachine::AMD64)
+        module.kind = ModuleKind::Image64;
+    else if (image.machine == PeMachine::I386)
+        module.kind = image.isDll ? ModuleKind::Dll32 : ModuleKind::Exe32;
+    else
+        module.kind = ModuleKind::OtherMachine;
+    for (const std::string& dll : image.importedDlls)
+        module.imports.push_back(Widened(dll));
+    for (const AssemblyDependency& dependency : ManifestDependencies(image.manifest))
+        module.dependencies.push_back({Widened(dependency.name), Widened(dependency.version)});
+    return module;
+}
+
+LoaderListFacts ReadLoaderList(const std::wstring& folder, const wchar_t* fileName, const std::wstring& simPath)
+{
+    LoaderListFacts list;
+    list.fileName = fileName;
+    list.path = Joined(folder, fileName);
+    list.present = !folder.empty() && FileExists(list.path);
+    if (!list.present)
+        return list;
+    const LoaderListDocument document = ReadLoaderListXml(list.path, list.readError);
+    if (!list.readError.empty())
+        return list;
+    list.wellFormed = document.wellFormed;
+    list.errorCode = document.errorCode;
+    list.errorLine = document.errorLine;
+    list.errorColumn = document.errorColumn;
+    list.rootElement = document.rootElement;
+    const bool modules = list.fileName == L"dll.xml";
+    for (const LoaderListAddon& addon : document.addons) {
+        LoaderEntryFacts entry;
+        entry.name = addon.name;
+        entry.path = addon.path;
+        entry.disabled = addon.disabled;
+        entry.manualLoad = addon.manualLoad;
+        entry.resolvedPath = ResolveLoaderPath(simPath, addon.path);
+        entry.exists = !addon.path.empty() && IsFile(entry.resolvedPath);
+        if (entry.exists && modules)
+            entry.module = ReadModule(entry.resolvedPath);
+        list.entries.push_back(std::move(entry));
+    }
+    return list;
+}
+
+// The configuration file's text: UTF-16 after its byte-order mark, UTF-8 after its own, else the
+// Windows code page the simulators write it in.
+TrustFacts ReadTrust(int platform)
+{
+    TrustFacts trust;
+    const std::wstring appData = GetAppDataFolder();
+    trust.configPath = Joined(appData == kNoStringFound ? L"" : appData, SimConfigFile(platform));
+    UniqueFile file(CreateFileW(LongPathForm(trust.configPath).c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                nullptr));
+    if (!file) {
+        DWORD error = GetLastError();
+        trust.readError = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? L"not present"
+                                                                                          : FormatErrorText(error);
+        return trust;
+    }
+    std::string bytes;
+    char block[65536];
+    DWORD read = 0;
+    while (bytes.size() < (16u << 20)) {
+        if (!ReadFile(file.Get(), block, sizeof block, &read, nullptr)) {
+            trust.readError = FormatErrorText(GetLastError());
+            return trust;
+        }
+        if (read == 0)
+            break;
+        bytes.append(block, read);
+    }
+    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE) {
+        trust.configText.assign(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
+    } else {
+        UINT codePage = 1252;
+        size_t skip = 0;
+        if (bytes.starts_with("\xEF\xBB\xBF")) {
+            codePage = CP_UTF8;
+            skip = 3;
+        }
+        const int chars = MultiByteToWideChar(codePage, 0, bytes.data() + skip, static_cast<int>(bytes.size() - skip),
+                                              nullptr, 0);
+        trust.configText.assign(static_cast<size_t>(chars > 0 ? chars : 0), L'\0');
+        if (chars > 0)
+            MultiByteToWideChar(codePage, 0, bytes.data() + skip, static_cast<int>(bytes.size() - skip),
+                                trust.configText.data(), chars);
+    }
+    trust.read = true;
+    return trust;
+}
+
+SideBySideFacts ListSideBySide()
+{
+    SideBySideFacts facts;
+    wchar_t windows[MAX_PATH] = {};
+    UINT length = GetWindowsDirectoryW(windows, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) {
+        facts.error = FormatErrorText(GetLastError());
+        return facts;
+    }
+    const std::wstring pattern = Joined(windows, L"WinSxS\\x86_microsoft.*");
+    WIN32_FIND_DATAW found;
+    UniqueFind search(FindFirstFileW(pattern.c_str(), &found));
+    if (!search) {
+        DWORD error = GetLastError();
+        facts.listed = error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES;
+        if (!facts.listed)
+            facts.error = FormatErrorText(error);
+        return facts;
+    }
+    facts.listed = true;
+    const std::wstring prefixes[] = {kSimConnectAssemblyPrefix, kRuntimeAssemblyPrefixes[0], kRuntimeAssemblyPrefixes[1]};
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            continue;
+        const std::wstring name = FoldCase(found.cFileName);
+        for (const std::wstring& prefix : prefixes)
+            if (name.starts_with(FoldCase(prefix)))
+                facts.folderNames.push_back(found.cFileName);
+    } while (FindNextFileW(search.Get(), &found));
+    return facts;
+}
+
+std::vector<RuntimeFileFacts> ListSystemRuntimes()
+{
+    wchar_t system[MAX_PATH] = {};
+    // The 32-bit system folder: what a 32-bit program sees as System32 is SysWOW64 on 64-bit Windows.
+#ifdef _WIN64
+    UINT length = GetSystemWow64DirectoryW(system, MAX_PATH);
+#else
+    UINT length = GetSystemDirectoryW(system, MAX_PATH);
+#endif
+    std::vector<RuntimeFileFacts> runtimes;
+    if (length == 0 || length >= MAX_PATH)
+        return runtimes;
+    for (size_t i = 0; i < kSystemRuntimeFileCount; ++i) {
+        const std::wstring path = Joined(system, kSystemRuntimeFiles[i]);
+        if (IsFile(path))
+            runtimes.push_back({kSystemRuntimeFiles[i], GetFileVersionText(path)});
+    }
+    return runtimes;
+}
+
+DriveSpaceFacts FreeSpaceOf(const wchar_t* role, const std::wstring& folder)
+{
+    DriveSpaceFacts drive;
+    drive.role = role;
+    drive.path = folder;
+    ULARGE_INTEGER available = {};
+    if (!folder.empty() &&
+        GetDiskFreeSpaceExW(LongPathForm(WithTrailingBackslash(folder)).c_str(), &available, nullptr, nullptr)) {
+        drive.known = true;
+        drive.freeBytes = available.QuadPart;
+    } else {
+        drive.error = FormatErrorText(folder.empty() ? ERROR_PATH_NOT_FOUND : GetLastError());
+    }
+    return drive;
+}
+
+std::wstring EnvironmentText(const wchar_t* name)
+{
+    std::wstring value(32767, L'\0');
+    DWORD length = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
+    value.resize(length < value.size() ? length : 0);
+    return value;
+}
+
+VirtualStoreFacts LookAtVirtualStore(const std::wstring& simPath)
+{
+    const std::vector<std::wstring> programFiles = {EnvironmentText(L"ProgramFiles"),
+                                                    EnvironmentText(L"ProgramFiles(x86)"),
+                                                    EnvironmentText(L"ProgramW6432")};
+    VirtualStoreFacts store = LocateVirtualStore(simPath, programFiles, EnvironmentText(L"LOCALAPPDATA"));
+    if (store.storePath.empty())
+        return store;
+    const std::wstring longStore = LongPathForm(store.storePath);
+    DWORD attributes = GetFileAttributesW(longStore.c_str());
+    store.storeExists = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    if (!store.storeExists)
+        return store;
+    Win32DirectorySearch search;
+    uint64_t folders = 0;
+    store.storeFiles = CountFolderTree(search, longStore, folders);
+    search.ForEachMatch(WithTrailingBackslash(longStore) + L"*", [&](const DirectoryEntry& entry) {
+        if (entry.name != L"." && entry.name != L".." && store.firstEntries.size() < kVirtualStoreEntriesShown)
+            store.firstEntries.push_back(entry.isDirectory ? entry.name + L"\\" : entry.name);
+    });
+    return store;
+}
+
+std::wstring IsoTimeUtc(const FILETIME& time)
+{
+    SYSTEMTIME utc = {};
+    if (!FileTimeToSystemTime(&time, &utc))
+        return L"unknown";
+    wchar_t text[32];
+    swprintf(text, 32, L"%04u-%02u-%02uT%02u:%02u:%02uZ", utc.wYear, utc.wMonth, utc.wDay, utc.wHour, utc.wMinute,
+             utc.wSecond);
+    return text;
+}
+
+GaugeFileFacts LookAtGauge(const std::wstring& simPath, const std::wstring& file)
+{
+    GaugeFileFacts gauge;
+    gauge.file = file;
+    const std::wstring path = Joined(simPath, file);
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    if (!GetFileAttributesExW(LongPathForm(path).c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return gauge;
+    gauge.exists = true;
+    gauge.size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    gauge.lastWriteUtc = IsoTimeUtc(data.ftLastWriteTime);
+    gauge.version = GetFileVersionText(path);
+    return gauge;
+}
+} // namespace
+
+SupportFacts GatherSupportFacts(const SupportSubject& subject)
+{
+    SupportFacts facts;
+    facts.platform = subject.platform;
+    facts.simPath = subject.simPath;
+    facts.rootSource = subject.rootSource;
+    if (SimConfigFile(subject.platform)) {
+        const std::wstring folder = LoaderListFolderPath(subject.platform);
+        facts.loaderLists.push_back(ReadLoaderList(folder, L"dll.xml", subject.simPath));
+        facts.loaderLists.push_back(ReadLoaderList(folder, L"exe.xml", subject.simPath));
+        facts.trust = ReadTrust(subject.platform);
+    }
+    facts.sideBySide = ListSideBySide();
+    facts.systemRuntimes = ListSystemRuntimes();
+    facts.program.fileName = SimProgramFile(subject.platform);
+    facts.program.path = Joined(subject.simPath, facts.program.fileName);
+    facts.program.present = IsFile(facts.program.path);
+    if (facts.program.present)
+        facts.program.version = GetFileVersionText(facts.program.path);
+    facts.drives = {FreeSpaceOf(L"simulator", subject.simPath), FreeSpaceOf(L"report", subject.reportFolder)};
+    facts.virtualStore = LookAtVirtualStore(subject.simPath);
+    for (const std::wstring& file : subject.gaugeFiles)
+        facts.gauges.push_back(LookAtGauge(subject.simPath, file));
+    return facts;
+}

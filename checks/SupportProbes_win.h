@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "checks/SupportFacts.h"
+
+// What the support checks are asked about: the simulator, how it was found, the title's gauge files
+// and the folder the report goes to.
+struct SupportSubject {
+    int platform = 0;
+    std::wstring simPath;
+    SimRootSource rootSource;
+    std::vector<std::wstring> gaugeFiles;
+    std::wstring reportFolder;
+};
+
+// Gathers the facts from this machine. Nothing here fails the report: what cannot be learned is
+// recorded with its reason.
+SupportFacts GatherSupportFacts(const SupportSubject& subject);

@@ -1,0 +1,40 @@
+#include "SupportSection.h"
+
+#include "checks/FreeSpaceCheck.h"
+#include "checks/GaugeDetailsCheck.h"
+#include "checks/LoaderListCheck.h"
+#include "checks/ProgramFileCheck.h"
+#include "checks/ProgramFilesCheck.h"
+#include "checks/RootSourceCheck.h"
+#include "checks/RuntimeCheck.h"
+#include "checks/SimConnectCheck.h"
+#include "checks/TrustCheck.h"
+#include "core/TextFormat.h"
+
+SupportFindings RunSupportChecks(const SupportFacts& facts)
+{
+    SupportFindings findings;
+    CheckLoaderLists(facts, findings);
+    CheckTrust(facts, findings);
+    CheckSimConnect(facts, findings);
+    CheckRuntimes(facts, findings);
+    CheckProgramFile(facts, findings);
+    DescribeRootSource(facts, findings);
+    CheckFreeSpace(facts, findings);
+    CheckProgramFiles(facts, findings);
+    findings.details.push_back(L"");
+    DescribeGauges(facts, findings);
+    return findings;
+}
+
+std::wstring ComposeSupportSection(const SupportFindings& findings)
+{
+    std::wstring text = L"\n\n------------------------\n\nSUPPORT CHECKS\n\n";
+    text += FormatText(L"Problems found: %d\n", {static_cast<long long>(findings.problems.size())});
+    for (const std::wstring& problem : findings.problems)
+        text += FormatText(L"- %s\n", {problem});
+    text += L"\n";
+    for (const std::wstring& line : findings.details)
+        text += line + L"\n";
+    return text;
+}

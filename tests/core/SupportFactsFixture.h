@@ -1,0 +1,54 @@
+#pragma once
+// A healthy FSX installation as the support checks see it; cases change one thing at a time.
+#include "checks/SupportFacts.h"
+#include "core/SimPlatform.h"
+
+inline LoaderEntryFacts HealthyModule(const std::wstring& name, const std::wstring& path)
+{
+    LoaderEntryFacts entry;
+    entry.name = name;
+    entry.path = path;
+    entry.disabled = L"False";
+    entry.manualLoad = L"False";
+    entry.resolvedPath = path.find(L':') == std::wstring::npos ? L"C:\\FSX\\" + path : path;
+    entry.exists = true;
+    entry.module.kind = ModuleKind::Dll32;
+    entry.module.imports = {L"KERNEL32.dll", L"MSVCR90.dll"};
+    entry.module.dependencies = {{L"Microsoft.FlightSimulator.SimConnect", L"10.0.61259.0"}};
+    return entry;
+}
+
+inline SupportFacts HealthyFacts()
+{
+    SupportFacts facts;
+    facts.platform = SimPlatformFSX;
+    facts.simPath = L"C:\\FSX";
+    facts.rootSource = {SimRootSource::Kind::Registry,
+                        {RegistryRoot::LocalMachine, L"Software\\Microsoft\\Microsoft Games\\Flight Simulator\\10.0",
+                         L"SetupPath"}};
+    LoaderListFacts dll;
+    dll.fileName = L"dll.xml";
+    dll.path = L"C:\\Users\\pilot\\AppData\\Roaming\\Microsoft\\FSX\\dll.xml";
+    dll.present = true;
+    dll.rootElement = L"SimBase.Document";
+    dll.entries = {HealthyModule(L"Caf\u00e9 Loader", L"Modules\\cafe.dll"),
+                   HealthyModule(L"Other", L"D:\\Addons\\other.dll")};
+    LoaderListFacts exe;
+    exe.fileName = L"exe.xml";
+    exe.path = L"C:\\Users\\pilot\\AppData\\Roaming\\Microsoft\\FSX\\exe.xml";
+    facts.loaderLists = {dll, exe};
+    facts.trust.configPath = L"C:\\Users\\pilot\\AppData\\Roaming\\Microsoft\\FSX\\fsx.cfg";
+    facts.trust.read = true;
+    facts.trust.configText = L"[Main]\r\nUser Objects=Airplane\r\n[Trusted]\r\n"
+                             L"C:\\FSX\\Modules\\cafe.dll.abcdefgh=1\r\nD:\\ADDONS\\OTHER.DLL.zyxw=2\r\n";
+    facts.sideBySide.listed = true;
+    facts.sideBySide.folderNames = {
+        L"x86_microsoft.flightsimulator.simconnect_67c7c14424d61b5b_10.0.61259.0_none_a1b2c3",
+        L"x86_microsoft.vc90.crt_1fc8b3b9a1e18e3b_9.0.30729.6161_none_50934f2ebcb7eb57"};
+    facts.systemRuntimes = {{L"msvcr100.dll", L"10.0.40219.325"}};
+    facts.program = {L"fsx.exe", L"C:\\FSX\\fsx.exe", true, L"10.0.61637.0"};
+    facts.drives = {{L"simulator", L"C:\\FSX", true, 40ull << 30, L""}, {L"report", L"C:\\Tools", true, 40ull << 30, L""}};
+    facts.gauges = {{L"Gauges\\Mesorin.dll", true, 123456, L"2026-12-12T23:51:46Z", L"1.2.0.7"},
+                    {L"Gauges\\KV-30.dll", false, 0, L"", L""}};
+    return facts;
+}

@@ -1,0 +1,216 @@
+#include "checks/SupportSection.h"
+#include "SupportFactsFixture.h"
+
+#include <gtest/gtest.h>
+#include <cstring>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+
+namespace {
+// The problem sentences of docs/report-format.md, each as a pattern: a {value} stands for any text.
+std::vector<std::wregex> DocumentedProblems()
+{
+    std::ifstream file(TARVIK_SOURCE_DIR "/docs/report-format.md");
+    std::stringstream text;
+    text << file.rdbuf();
+    std::vector<std::wregex> patterns;
+    const std::regex row(R"(^\| [^|]+ \| `([^`]+)` \|$)");
+    std::string line;
+    while (std::getline(text, line)) {
+        std::smatch match;
+        if (!std::regex_match(line, match, row))
+            continue;
+        std::wstring pattern;
+        bool inValue = false;
+        for (unsigned char c : match[1].str()) {
+            if (c == '{' || c == '}') {
+                if (c == '{')
+                    pattern += L".*";
+                inValue = c == '{';
+            } else if (!inValue) {
+                if (std::strchr("\\^$.|?*+()[]", c))
+                    pattern += L'\\';
+                pattern += static_cast<wchar_t>(c);
+            }
+        }
+        patterns.emplace_back(pattern);
+    }
+    return patterns;
+}
+
+// The row of the documented problem that the sentence is, or -1.
+int DocumentedRow(const std::wstring& problem)
+{
+    static const std::vector<std::wregex> patterns = DocumentedProblems();
+    for (size_t i = 0; i < patterns.size(); ++i)
+        if (std::regex_match(problem, patterns[i]))
+            return static_cast<int>(i);
+    return -1;
+}
+} // namespace
+
+// A check that cries wolf is worse than none: the healthy installation has no problem at all.
+TEST(SupportSection, HealthyInstallationHasNoProblem)
+{
+    const SupportFindings findings = RunSupportChecks(HealthyFacts());
+    EXPECT_TRUE(findings.problems.empty()) << testing::PrintToString(findings.problems);
+    const std::wstring text = ComposeSupportSection(findings);
+    EXPECT_TRUE(text.starts_with(L"\n\n------------------------\n\nSUPPORT CHECKS\n\nProblems found: 0\n\n"));
+    for (const wchar_t* line : {
+             L"dll.xml: C:\\Users\\pilot\\AppData\\Roaming\\Microsoft\\FSX\\dll.xml\n",
+             L"  Entry: Caf\u00e9 Loader\n    Path: Modules\\cafe.dll\n    Resolved: C:\\FSX\\Modules\\cafe.dll (found)\n"
+             L"    Disabled: False, ManualLoad: False\n    Module: 32-bit DLL\n",
+             L"exe.xml: not present (looked for C:\\Users\\pilot\\AppData\\Roaming\\Microsoft\\FSX\\exe.xml)\n",
+             L"  C:\\FSX\\Modules\\cafe.dll: trusted (1)\n  D:\\Addons\\other.dll: trusted (2)\n",
+             L"SimConnect installed: 10.0.61259.0 (FSX SP2 / Acceleration)\n",
+             L"  2008: 9.0.30729.6161\n",
+             L"  2010: msvcr100.dll 10.0.40219.325\n",
+             L"  2005: not installed\n",
+             L"Simulator program: C:\\FSX\\fsx.exe, version 10.0.61637.0 (FSX Acceleration)\n",
+             L"Simulator folder found in: HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Microsoft Games\\Flight "
+             L"Simulator\\10.0, value SetupPath\n",
+             L"Free space on the simulator drive (C:\\FSX): 40.0 GB\n",
+             L"Program Files: the simulator is not under Program Files\n",
+             L"Gauge files:\n  ..\\Gauges\\Mesorin.dll: 123456 bytes, changed 2026-12-12T23:51:46Z, version 1.2.0.7\n",
+         })
+        EXPECT_NE(text.find(line), std::wstring::npos) << testing::PrintToString(std::wstring(line));
+    EXPECT_EQ(text.find(L"KV-30"), std::wstring::npos);
+}
+
+TEST(SupportSection, EachProblemAlone)
+{
+    struct Case {
+        const char* name;
+        void (*arrange)(SupportFacts&);
+        const wchar_t* problem;
+    };
+    const Case cases[] = {
+        {"dll.xml not well-formed",
+         [](SupportFacts& f) {
+             f.loaderLists[0].wellFormed = false;
+             f.loaderLists[0].errorCode = static_cast<long>(0xC00CEE3B);
+             f.loaderLists[0].errorLine = 6;
+             f.loaderLists[0].errorColumn = 38;
+         },
+         L"dll.xml is not well-formed: line 6, column 38: "},
+        {"wrong root element",
+         [](SupportFacts& f) { f.loaderLists[0].rootElement = L"SimBase.Documents"; },
+         L"dll.xml has the root element SimBase.Documents instead of SimBase.Document, so the simulator loads nothing "
+         L"from it: correct the file."},
+        {"entry without a path",
+         [](SupportFacts& f) {
+             f.loaderLists[0].entries[1].path.clear();
+             f.loaderLists[0].entries[1].resolvedPath = L"C:\\FSX";
+             f.loaderLists[0].entries[1].exists = false;
+         },
+         L"dll.xml has an entry without a path (\"Other\"), which the simulator cannot load: correct or remove it."},
+        {"enabled module missing",
+         [](SupportFacts& f) { f.loaderLists[0].entries[1].exists = false; },
+         L"dll.xml loads \"Other\" from D:\\Addons\\other.dll, but that file does not exist: reinstall the add-on or "
+         L"remove its entry."},
+        {"64-bit module",
+         [](SupportFacts& f) { f.loaderLists[0].entries[0].module.kind = ModuleKind::Image64; },
+         L"dll.xml loads \"Caf\u00e9 Loader\" from C:\\FSX\\Modules\\cafe.dll, a 64-bit module that the 32-bit "
+         L"simulator cannot load: install the add-on's version for this simulator."},
+        {"the same module twice",
+         [](SupportFacts& f) { f.loaderLists[0].entries.push_back(HealthyModule(L"Again", L"C:\\FSX\\MODULES\\cafe.dll")); },
+         L"dll.xml lists C:\\FSX\\MODULES\\cafe.dll twice: remove one of the two entries."},
+        {"module for another processor",
+         [](SupportFacts& f) { f.loaderLists[0].entries[0].module.kind = ModuleKind::OtherMachine; },
+         L"dll.xml loads \"Caf\u00e9 Loader\" from C:\\FSX\\Modules\\cafe.dll, a module built for another processor"},
+        {"not a PE file",
+         [](SupportFacts& f) { f.loaderLists[0].entries[0].module.kind = ModuleKind::NotPe; },
+         L"dll.xml loads \"Caf\u00e9 Loader\" from C:\\FSX\\Modules\\cafe.dll, which is not a Windows module: "
+         L"reinstall the add-on."},
+        {"mistrusted module",
+         [](SupportFacts& f) {
+             f.trust.configText = L"[Trusted]\nC:\\FSX\\Modules\\cafe.dll.abcd=-1\n";
+         },
+         L"The simulator was told never to load C:\\FSX\\Modules\\cafe.dll: delete its line in the [Trusted] section "
+         L"of C:\\Users\\pilot\\AppData\\Roaming\\Microsoft\\FSX\\fsx.cfg and answer Yes when the simulator asks again."},
+        {"no SimConnect at all",
+         [](SupportFacts& f) {
+             f.sideBySide.folderNames.erase(f.sideBySide.folderNames.begin());
+             for (LoaderEntryFacts& e : f.loaderLists[0].entries)
+                 e.module.dependencies.clear();
+         },
+         L"No SimConnect is installed, so add-ons cannot talk to the simulator: run SimConnect.msi from the "
+         L"simulator's SDK folder, or repair the simulator."},
+        {"module needs a SimConnect that is not installed",
+         [](SupportFacts& f) { f.loaderLists[0].entries[1].module.dependencies = {{L"microsoft.flightsimulator.simconnect", L"10.0.60905.0"}}; },
+         L"D:\\Addons\\other.dll needs SimConnect 10.0.60905.0 (FSX), which is not installed: install that "
+         L"SimConnect (its SimConnect.msi comes with the simulator's SDK)."},
+        {"module needs a runtime that is not installed",
+         [](SupportFacts& f) { f.loaderLists[0].entries[1].module.imports = {L"vcruntime140.dll"}; },
+         L"D:\\Addons\\other.dll needs the Visual C++ 2015 or later runtime (vcruntime140.dll), which is not "
+         L"installed: install the Visual C++ 2015 or later Redistributable (x86)."},
+        {"program file missing",
+         [](SupportFacts& f) { f.program.present = false; },
+         L"The simulator's program file fsx.exe is missing from C:\\FSX: repair or reinstall the simulator."},
+        {"little free space on the report's drive",
+         [](SupportFacts& f) { f.drives[1].freeBytes = 200ull << 20; },
+         L"Only 200 MB are free on the report drive (C:\\Tools): free at least 1 GB."},
+        {"under Program Files",
+         [](SupportFacts& f) {
+             f.virtualStore.underProgramFiles = true;
+             f.virtualStore.programFilesFolder = L"C:\\Program Files (x86)";
+         },
+         L"The simulator is installed under C:\\Program Files (x86), where Windows silently redirects what it and its "
+         L"add-ons write: install it in a folder of its own outside Program Files, such as C:\\FSX."},
+    };
+    std::set<int> documentedRowsSeen;
+    for (const Case& c : cases) {
+        SupportFacts facts = HealthyFacts();
+        c.arrange(facts);
+        const SupportFindings findings = RunSupportChecks(facts);
+        ASSERT_EQ(findings.problems.size(), 1u) << c.name << testing::PrintToString(findings.problems);
+        EXPECT_TRUE(findings.problems[0].starts_with(c.problem)) << c.name << testing::PrintToString(findings.problems[0]);
+        const int row = DocumentedRow(findings.problems[0]);
+        EXPECT_GE(row, 0) << c.name << " is not in docs/report-format.md";
+        documentedRowsSeen.insert(row);
+        const std::wstring text = ComposeSupportSection(findings);
+        EXPECT_NE(text.find(L"Problems found: 1\n- " + findings.problems[0] + L"\n\n"), std::wstring::npos) << c.name;
+    }
+    // And the document describes no problem that the checks never find.
+    for (int row = 0; row < static_cast<int>(DocumentedProblems().size()); ++row)
+        EXPECT_TRUE(documentedRowsSeen.count(row)) << "row " << row << " of the problem table is never found";
+}
+
+TEST(SupportSection, NothingToSayWhereAFactCouldNotBeGathered)
+{
+    SupportFacts facts = HealthyFacts();
+    facts.trust.read = false;
+    facts.trust.readError = L"not present";
+    facts.sideBySide.listed = false;
+    facts.sideBySide.error = L"Failed with error 5: Access denied.";
+    facts.drives[0].known = false;
+    facts.drives[0].error = L"Failed with error 21: The device is not ready.";
+    facts.loaderLists[0].readError = L"Failed with error 32: in use";
+    const SupportFindings findings = RunSupportChecks(facts);
+    EXPECT_TRUE(findings.problems.empty()) << testing::PrintToString(findings.problems);
+    const std::wstring text = ComposeSupportSection(findings);
+    for (const wchar_t* line : {L"  could not be read: Failed with error 32: in use\n",
+                                L"Trusted modules (C:\\Users\\pilot\\AppData\\Roaming\\Microsoft\\FSX\\fsx.cfg): not present\n",
+                                L"SimConnect: the side-by-side folder could not be searched: Failed with error 5",
+                                L"Free space on the simulator drive (C:\\FSX): not known: Failed with error 21"})
+        EXPECT_NE(text.find(line), std::wstring::npos) << testing::PrintToString(std::wstring(line));
+}
+
+TEST(SupportSection, SeveralProblemsAreCountedAndListedInOrder)
+{
+    SupportFacts facts = HealthyFacts();
+    facts.loaderLists[0].entries[1].exists = false;
+    facts.program.present = false;
+    facts.drives[0].freeBytes = 10ull << 20;
+    const SupportFindings findings = RunSupportChecks(facts);
+    ASSERT_EQ(findings.problems.size(), 3u);
+    const std::wstring text = ComposeSupportSection(findings);
+    const size_t count = text.find(L"Problems found: 3\n- dll.xml loads \"Other\"");
+    const size_t program = text.find(L"\n- The simulator's program file fsx.exe");
+    const size_t space = text.find(L"\n- Only 10 MB are free on the simulator drive");
+    EXPECT_NE(count, std::wstring::npos);
+    EXPECT_LT(count, program);
+    EXPECT_LT(program, space);
+}

@@ -1,0 +1,252 @@
+#include "WineFixture.h"
+#include "checks/LoaderListXml_win.h"
+#include "checks/XmlErrorWords.h"
+#include "report/SystemProbes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+const std::string kDeclaration1252 = "<?xml version=\"1.0\" encoding=\"Windows-1252\"?>\r\n";
+const std::string kRootStart = "<SimBase.Document Type=\"Launch\" version=\"1,0\">\r\n";
+
+std::wstring WriteList(const std::wstring& name, const std::string& bytes)
+{
+    const std::wstring path = testfix::MakeScratchFolder(L"loaderlist") + L"\\" + name;
+    testfix::WriteBytes(path, bytes);
+    return path;
+}
+
+LoaderListDocument Read(const std::wstring& path)
+{
+    std::wstring readError;
+    LoaderListDocument document = ReadLoaderListXml(path, readError);
+    EXPECT_EQ(readError, L"");
+    return document;
+}
+
+// An entry in one line, "-" for a child that was not there, so a mismatch shows what differs.
+std::wstring Describe(const LoaderListAddon& addon)
+{
+    auto field = [](bool present, const std::wstring& text) { return present ? L"[" + text + L"]" : L"-"; };
+    return std::to_wstring(addon.line) + L" name" + field(addon.hasName, addon.name) + L" path" +
+           field(addon.hasPath, addon.path) + L" disabled" + field(addon.hasDisabled, addon.disabled) + L" manual" +
+           field(addon.hasManualLoad, addon.manualLoad) + L" command" + field(addon.hasCommandLine, addon.commandLine);
+}
+std::vector<std::wstring> Describe(const std::vector<LoaderListAddon>& addons)
+{
+    std::vector<std::wstring> lines;
+    for (const auto& addon : addons)
+        lines.push_back(Describe(addon));
+    return lines;
+}
+} // namespace
+
+// Lists as the simulators and add-on installers write them: Windows-1252 with accented names.
+TEST(LoaderListXml, WellFormedListsIn1252)
+{
+    const struct {
+        const wchar_t* file;
+        std::string bytes;
+        std::vector<std::wstring> addons;
+    } cases[] = {
+        {L"dll.xml",
+         kDeclaration1252 + kRootStart +
+             "  <Descr>Launch</Descr>\r\n"
+             "  <Filename>dll.xml</Filename>\r\n"
+             "  <Disabled>False</Disabled>\r\n"
+             "  <Launch.ManualLoad>False</Launch.ManualLoad>\r\n"
+             "  <Launch.Addon>\r\n"
+             "    <Name>Caf\xE9 M\xFCller \x80 Tools</Name>\r\n"
+             "    <Disabled>False</Disabled>\r\n"
+             "    <ManualLoad>False</ManualLoad>\r\n"
+             "    <Path>Modules\\Caf\xE9\\addon.dll</Path>\r\n"
+             "  </Launch.Addon>\r\n"
+             "  <Launch.Addon>\r\n"
+             "    <Name>Second</Name>\r\n"
+             "    <Disabled>True</Disabled>\r\n"
+             "    <Path>Modules\\second.dll</Path>\r\n"
+             "  </Launch.Addon>\r\n"
+             "</SimBase.Document>\r\n",
+         {L"7 name[Caf\u00E9 M\u00FCller \u20AC Tools] path[Modules\\Caf\u00E9\\addon.dll] disabled[False] "
+          L"manual[False] command-",
+          L"13 name[Second] path[Modules\\second.dll] disabled[True] manual- command-"}},
+        {L"exe.xml",
+         kDeclaration1252 + kRootStart +
+             "  <Descr>Launch</Descr>\r\n"
+             "  <Filename>exe.xml</Filename>\r\n"
+             "  <!-- added by an installer -->\r\n"
+             "  <Launch.Addon>\r\n"
+             "    <Name>\xC9"
+             "diteur de vol</Name>\r\n"
+             "    <Disabled>False</Disabled>\r\n"
+             "    <Path>C:\\Program Files (x86)\\Outil\\outil.exe</Path>\r\n"
+             "    <CommandLine>-fs \"C:\\Vols \xE0 faire\"</CommandLine>\r\n"
+             "  </Launch.Addon>\r\n"
+             "</SimBase.Document>",
+         {L"6 name[\u00C9diteur de vol] path[C:\\Program Files (x86)\\Outil\\outil.exe] disabled[False] manual- "
+          L"command[-fs \"C:\\Vols \u00E0 faire\"]"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testfix::Narrow(c.file));
+        const LoaderListDocument document = Read(WriteList(c.file, c.bytes));
+        EXPECT_TRUE(document.wellFormed);
+        EXPECT_EQ(document.errorCode, 0);
+        EXPECT_EQ(document.rootElement, L"SimBase.Document");
+        EXPECT_EQ(Describe(document.addons), c.addons);
+    }
+}
+
+TEST(LoaderListXml, OtherEncodingsGiveTheSameText)
+{
+    const std::string body = "<SimBase.Document><Launch.Addon><Name>Caf";
+    const std::string end = "</Name></Launch.Addon></SimBase.Document>";
+    std::string utf16 = "\xFF\xFE";
+    for (wchar_t c : std::wstring(L"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n<SimBase.Document><Launch.Addon>"
+                                  L"<Name>Caf\u00E9 \u20AC</Name></Launch.Addon></SimBase.Document>")) {
+        utf16 += static_cast<char>(c & 0xFF);
+        utf16 += static_cast<char>(c >> 8);
+    }
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"UTF-8 after a byte-order mark",
+         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n" + body + "\xC3\xA9 \xE2\x82\xAC" + end},
+        {"UTF-8 declared", "<?xml version='1.0' encoding='utf-8'?>\r\n" + body + "\xC3\xA9 \xE2\x82\xAC" + end},
+        {"UTF-16 after a byte-order mark", utf16},
+        {"no declaration: Windows-1252", body + "\xE9 \x80" + end},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LoaderListDocument document = Read(WriteList(L"dll.xml", c.bytes));
+        EXPECT_TRUE(document.wellFormed) << std::hex << document.errorCode;
+        ASSERT_EQ(document.addons.size(), 1u);
+        EXPECT_EQ(document.addons[0].name, L"Caf\u00E9 \u20AC");
+    }
+}
+
+// Where Wine's reader stops, as measured; the entries closed before the fault stay.
+TEST(LoaderListXml, FaultsGiveTheirCodeAndPlace)
+{
+    const std::string kept = "  <Launch.Addon><Name>Kept</Name></Launch.Addon>\r\n";
+    const struct {
+        const char* name;
+        std::string bytes;
+        unsigned long code;
+        unsigned line;
+        unsigned column;
+        size_t addons;
+    } cases[] = {
+        {"cut short inside a tag", kDeclaration1252 + kRootStart + kept + "  <Launch.Addon>\r\n    <Name>x</Na",
+         0xC00CEE23, 5, 16, 1},
+        {"cut short inside text: the end of the file", kDeclaration1252 + kRootStart + kept + "    <Name>x", 0xC00CEE01,
+         4, 12, 1},
+        {"cut short after an end tag", kDeclaration1252 + kRootStart + kept, 0xC00CEE01, 4, 1, 1},
+        {"wrong end tag",
+         kDeclaration1252 + kRootStart + kept +
+             "  <Launch.Addon>\r\n    <Name>x</Name>\r\n    <Path>Modules\\addon.dll</Pathx>\r\n"
+             "  </Launch.Addon>\r\n</SimBase.Document>\r\n",
+         0xC00CEE3B, 6, 36, 1},
+        {"two root elements",
+         kDeclaration1252 +
+             "<SimBase.Document>\r\n</SimBase.Document>\r\n<SimBase.Document>\r\n</SimBase.Document>\r\n",
+         0xC00CEE2D, 4, 1, 0},
+        {"a DOCTYPE with an entity is refused, not expanded",
+         kDeclaration1252 + "<!DOCTYPE SimBase.Document [<!ENTITY x \"boom\">]>\r\n"
+                            "<SimBase.Document><Launch.Addon><Name>&x;</Name></Launch.Addon></SimBase.Document>",
+         0xC00CEE4F, 2, 1, 0},
+        {"empty file", "", 0xC00CEE01, 1, 1, 0},
+        {"declaration only", kDeclaration1252, 0xC00CEE01, 2, 1, 0},
+        {"zeros, as a crash leaves a file", std::string(300, '\0'), 0xC00CEE2B, 1, 1, 0},
+        {"a NUL after an entry", kDeclaration1252 + kRootStart + kept + std::string("  <Launch.Addon>\0", 17),
+         0xC00CEE2B, 4, 17, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LoaderListDocument document = Read(WriteList(L"dll.xml", c.bytes));
+        EXPECT_FALSE(document.wellFormed);
+        EXPECT_EQ(static_cast<unsigned long>(document.errorCode), c.code);
+        EXPECT_EQ(document.errorLine, c.line);
+        EXPECT_EQ(document.errorColumn, c.column);
+        EXPECT_EQ(XmlErrorWords(document.errorCode).find(L"error 0x"), std::wstring::npos);
+        ASSERT_EQ(document.addons.size(), c.addons);
+        if (c.addons) {
+            EXPECT_EQ(document.addons[0].name, L"Kept");
+        }
+    }
+}
+
+// A list cut at any point is never taken for a whole one, and the reader neither hangs nor stops the program.
+TEST(LoaderListXml, EveryCutOfAListIsAFault)
+{
+    const std::string list = kDeclaration1252 + "<S a=\"1\">\r\n<!-- c -->\r\n<Launch.Addon><Name>x&amp;y</Name>"
+                                                "<![CDATA[z]]><?p q?></Launch.Addon>\r\n</S>\r\n";
+    const size_t rootEnd = list.rfind("</S>") + 4;
+    const std::wstring path = WriteList(L"dll.xml", "");
+    for (size_t length = 0; length <= list.size(); ++length) {
+        SCOPED_TRACE(list.substr(0, length));
+        testfix::WriteBytes(path, list.substr(0, length));
+        const LoaderListDocument document = Read(path);
+        EXPECT_EQ(document.wellFormed, length >= rootEnd);
+        EXPECT_EQ(document.errorCode != 0, length < rootEnd);
+    }
+}
+
+TEST(LoaderListXml, LongPathsAndLargeLists)
+{
+    // Past Windows' old path limit.
+    const std::wstring folder = testfix::MakeFolderOfLength(testfix::MakeScratchFolder(L"longlist"), 300);
+    testfix::WriteBytes(folder + L"\\dll.xml", kDeclaration1252 + "<SimBase.Document><Launch.Addon><Path>deep.dll"
+                                                                  "</Path></Launch.Addon></SimBase.Document>");
+    LoaderListDocument document = Read(folder + L"\\dll.xml");
+    ASSERT_EQ(document.addons.size(), 1u);
+    EXPECT_EQ(document.addons[0].path, L"deep.dll");
+
+    // Many kilobytes, and one text far longer than the reader's buffer.
+    std::string many = kDeclaration1252 + kRootStart;
+    for (int i = 0; i < 400; ++i)
+        many += "  <Launch.Addon>\r\n    <Name>Add-on n\xB0 " + std::to_string(i) + "</Name>\r\n    <Path>Modules\\" +
+                std::to_string(i) + ".dll</Path>\r\n  </Launch.Addon>\r\n";
+    many += "  <Launch.Addon><Name>" + std::string(20000, 'x') + "</Name></Launch.Addon>\r\n</SimBase.Document>\r\n";
+    document = Read(WriteList(L"dll.xml", many));
+    EXPECT_TRUE(document.wellFormed) << std::hex << document.errorCode;
+    ASSERT_EQ(document.addons.size(), 401u);
+    EXPECT_EQ(document.addons[399].name, L"Add-on n\u00B0 399");
+    EXPECT_EQ(document.addons[399].line, 3u + 4 * 399);
+    EXPECT_EQ(document.addons[400].name, std::wstring(20000, L'x'));
+}
+
+TEST(LoaderListXml, ReadFailuresSayWhy)
+{
+    const std::wstring folder = testfix::MakeScratchFolder(L"unreadable");
+    const std::wstring locked = folder + L"\\locked.xml";
+    testfix::WriteBytes(locked, kDeclaration1252 + "<SimBase.Document/>");
+    HANDLE holder =
+        CreateFileW(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    testfix::MakeFolders(folder + L"\\dll.xml");
+
+    const struct {
+        const char* name;
+        std::wstring path;
+        DWORD error;
+    } cases[] = {
+        {"missing file", folder + L"\\exe.xml", ERROR_FILE_NOT_FOUND},
+        {"a folder of that name", folder + L"\\dll.xml", ERROR_ACCESS_DENIED},
+        {"held open without sharing", locked, ERROR_SHARING_VIOLATION},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::wstring readError = L"left over";
+        const LoaderListDocument document = ReadLoaderListXml(c.path, readError);
+        EXPECT_EQ(readError, FormatErrorText(c.error));
+        EXPECT_FALSE(document.wellFormed);
+        EXPECT_EQ(document.errorCode, 0);
+        EXPECT_EQ(document.rootElement, L"");
+        EXPECT_TRUE(document.addons.empty());
+    }
+    CloseHandle(holder);
+}

@@ -1,0 +1,175 @@
+#include "WineFixture.h"
+#include "checks/SupportProbes_win.h"
+#include "checks/SupportSection.h"
+#include "report/LoaderListCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+std::wstring SystemFile(const wchar_t* name)
+{
+    wchar_t system[MAX_PATH] = {};
+    GetSystemDirectoryW(system, MAX_PATH);
+    return std::wstring(system) + L"\\" + name;
+}
+
+std::wstring WindowsFolder()
+{
+    wchar_t windows[MAX_PATH] = {};
+    GetWindowsDirectoryW(windows, MAX_PATH);
+    return windows;
+}
+
+// The shipped program, which carries a version resource, stands in for a simulator program or gauge.
+std::wstring ShippedProgram()
+{
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring folder(self);
+    return folder.substr(0, folder.rfind(L'\\')) + L"\\Tarvik.exe";
+}
+
+void Copy(const std::wstring& from, const std::wstring& to)
+{
+    testfix::MakeFolders(to.substr(0, to.rfind(L'\\')));
+    ASSERT_TRUE(CopyFileW(from.c_str(), to.c_str(), FALSE)) << testfix::Narrow(from);
+}
+
+class SupportProbesTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_lists = GetAppDataFolder() + L"\\Microsoft\\FSX\\";
+        m_sxs = WindowsFolder() + L"\\WinSxS\\x86_microsoft.flightsimulator.simconnect_67c7c14424d61b5b_10.0.61259.0_"
+                                  L"x-ww_5d3b8a9c";
+        TearDown();
+    }
+    void TearDown() override
+    {
+        for (const wchar_t* file : {L"dll.xml", L"exe.xml", L"fsx.cfg"})
+            DeleteFileW((m_lists + file).c_str());
+        RemoveDirectoryW(m_sxs.c_str());
+    }
+    std::wstring m_lists;
+    std::wstring m_sxs;
+};
+} // namespace
+
+// A broken installation on real files: every fact the probes gather leads the checks to its problem.
+TEST_F(SupportProbesTest, BrokenInstallation)
+{
+    const std::wstring root = testfix::MakeInstallation(10, 10);
+    Copy(SystemFile(L"version.dll"), root + L"\\Modules\\Good.dll");
+    testfix::WriteBytes(root + L"\\Modules\\Text.dll", "not a module\r\n");
+    Copy(ShippedProgram(), root + L"\\Gauges\\Mesorin.dll");
+    testfix::WriteBytes(m_lists + L"dll.xml",
+                        "<?xml version=\"1.0\" encoding=\"Windows-1252\"?>\r\n<SimBase.Document Type=\"Launch\">\r\n"
+                        "<Launch.Addon><Name>Good</Name><Path>Modules\\Good.dll</Path></Launch.Addon>\r\n"
+                        "<Launch.Addon><Name>Gone</Name><Disabled>False</Disabled><Path>Modules\\Gone.dll</Path>"
+                        "</Launch.Addon>\r\n"
+                        "<Launch.Addon><Name>Off</Name><Disabled>True</Disabled><Path>Modules\\Off.dll</Path>"
+                        "</Launch.Addon>\r\n"
+                        "<Launch.Addon><Name>Text</Name><Path>" +
+                            testfix::Narrow(root) + "\\Modules\\Text.dll</Path></Launch.Addon>\r\n"
+                                                    "</SimBase.Document>\r\n");
+    testfix::WriteBytes(m_lists + L"exe.xml", "<?xml version=\"1.0\"?>\r\n<SimBase.Document>\r\n<Launch.Addon><Na");
+    testfix::WriteBytes(m_lists + L"fsx.cfg",
+                        "[Main]\r\n[Trusted]\r\n" + testfix::Narrow(root) + "\\Modules\\Good.dll.abcdef=-1\r\n");
+
+    SupportSubject subject{10, root, {}, {L"Gauges\\Mesorin.dll", L"Gauges\\KV-30.dll"}, root};
+    const SupportFacts facts = GatherSupportFacts(subject);
+
+    ASSERT_EQ(facts.loaderLists.size(), 2u);
+    const LoaderListFacts& dll = facts.loaderLists[0];
+    EXPECT_TRUE(dll.present && dll.wellFormed);
+    ASSERT_EQ(dll.entries.size(), 4u);
+    EXPECT_EQ(dll.entries[0].resolvedPath, root + L"\\Modules\\Good.dll");
+    EXPECT_TRUE(dll.entries[0].exists);
+    EXPECT_EQ(dll.entries[0].module.kind, ModuleKind::Dll32);
+    EXPECT_FALSE(dll.entries[1].exists);
+    EXPECT_EQ(dll.entries[3].module.kind, ModuleKind::NotPe);
+    EXPECT_TRUE(facts.loaderLists[1].present);
+    EXPECT_FALSE(facts.loaderLists[1].wellFormed);
+    EXPECT_TRUE(facts.trust.read);
+    EXPECT_TRUE(facts.sideBySide.listed);
+    EXPECT_FALSE(facts.program.present);
+    ASSERT_EQ(facts.gauges.size(), 2u);
+    EXPECT_TRUE(facts.gauges[0].exists);
+    EXPECT_EQ(facts.gauges[0].version, L"1.0.0.0");
+    EXPECT_EQ(facts.gauges[0].lastWriteUtc.size(), 20u) << testfix::Narrow(facts.gauges[0].lastWriteUtc);
+    EXPECT_FALSE(facts.gauges[1].exists);
+    ASSERT_EQ(facts.drives.size(), 2u);
+    EXPECT_TRUE(facts.drives[0].known);
+
+    const SupportFindings findings = RunSupportChecks(facts);
+    const std::wstring starts[] = {
+        L"exe.xml is not well-formed: line 3",
+        L"dll.xml loads \"Gone\" from " + root + L"\\Modules\\Gone.dll, but that file does not exist",
+        L"dll.xml loads \"Text\" from " + root + L"\\Modules\\Text.dll, which is not a Windows module",
+        L"The simulator was told never to load " + root + L"\\Modules\\Good.dll",
+        L"No SimConnect is installed",
+        L"The simulator's program file fsx.exe is missing from " + root,
+    };
+    for (const std::wstring& start : starts) {
+        bool found = false;
+        for (const std::wstring& problem : findings.problems)
+            found = found || problem.starts_with(start);
+        EXPECT_TRUE(found) << testfix::Narrow(start);
+    }
+    EXPECT_EQ(findings.problems.size(), std::size(starts)) << testfix::Narrow(ComposeSupportSection(findings));
+}
+
+// A healthy installation says so: no check cries wolf on real files.
+TEST_F(SupportProbesTest, HealthyInstallation)
+{
+    const std::wstring root = testfix::MakeInstallation(10, 10);
+    Copy(SystemFile(L"version.dll"), root + L"\\Modules\\Caf\u00e9.dll");
+    Copy(ShippedProgram(), root + L"\\fsx.exe");
+    testfix::WriteBytes(m_lists + L"dll.xml",
+                        "<?xml version=\"1.0\" encoding=\"Windows-1252\"?>\r\n<SimBase.Document Type=\"Launch\">\r\n"
+                        "<Launch.Addon><Name>Caf\xE9 m\xE9t\xE9o</Name><Disabled>False</Disabled>"
+                        "<Path>Modules\\Caf\xE9.dll</Path></Launch.Addon>\r\n</SimBase.Document>\r\n");
+    testfix::MakeFolders(m_sxs);
+    testfix::WriteBytes(m_lists + L"fsx.cfg", "[Trusted]\r\n" + testfix::Narrow(root) + "\\Modules\\Caf?.dll.x=1\r\n");
+
+    SupportSubject subject{10, root, {}, {}, root};
+    const SupportFacts facts = GatherSupportFacts(subject);
+    ASSERT_EQ(facts.loaderLists[0].entries.size(), 1u);
+    EXPECT_EQ(facts.loaderLists[0].entries[0].name, L"Caf\u00e9 m\u00e9t\u00e9o");
+    EXPECT_TRUE(facts.loaderLists[0].entries[0].exists);
+    EXPECT_EQ(facts.program.version, L"1.0.0.0");
+    const SupportFindings findings = RunSupportChecks(facts);
+    EXPECT_TRUE(findings.problems.empty()) << testfix::Narrow(ComposeSupportSection(findings));
+    EXPECT_NE(ComposeSupportSection(findings).find(L"SimConnect installed: 10.0.61259.0 (FSX SP2 / Acceleration)"),
+              std::wstring::npos);
+}
+
+// Under Program Files, the copy Windows keeps in VirtualStore is listed; a nearly full drive is named.
+TEST_F(SupportProbesTest, ProgramFilesVirtualStoreAndFullDrive)
+{
+    wchar_t programFiles[MAX_PATH] = {};
+    ASSERT_GT(GetEnvironmentVariableW(L"ProgramFiles(x86)", programFiles, MAX_PATH), 0u);
+    wchar_t local[MAX_PATH] = {};
+    ASSERT_GT(GetEnvironmentVariableW(L"LOCALAPPDATA", local, MAX_PATH), 0u);
+    const std::wstring root = std::wstring(programFiles) + L"\\TarvikTestSim";
+    testfix::MakeFolders(root);
+    const std::wstring store = std::wstring(local) + L"\\VirtualStore\\" + root.substr(3);
+    testfix::WriteBytes(store + L"\\fsx.cfg", "x");
+    testfix::WriteBytes(store + L"\\Modules\\moved.dll", "x");
+
+    testfix::FullDiskFolder disk;
+    SupportSubject subject{9, root, {}, {}, disk.Ready() ? disk.Path() : root};
+    const SupportFacts facts = GatherSupportFacts(subject);
+    EXPECT_TRUE(facts.loaderLists.empty());
+    EXPECT_TRUE(facts.virtualStore.underProgramFiles);
+    EXPECT_TRUE(facts.virtualStore.storeExists);
+    EXPECT_EQ(facts.virtualStore.storeFiles, 2u);
+    EXPECT_EQ(facts.virtualStore.firstEntries, (std::vector<std::wstring>{L"fsx.cfg", L"Modules\\"}));
+    const std::wstring section = ComposeSupportSection(RunSupportChecks(facts));
+    EXPECT_NE(section.find(L"- The simulator is installed under " + std::wstring(programFiles)), std::wstring::npos);
+    EXPECT_NE(section.find(L"VirtualStore copy: " + store + L", 2 files"), std::wstring::npos);
+    if (disk.Ready())
+        EXPECT_NE(section.find(L"are free on the report drive (" + disk.Path() + L"): free at least 1 GB."),
+                  std::wstring::npos)
+            << testfix::Narrow(section);
+}
