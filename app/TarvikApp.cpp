@@ -5,6 +5,7 @@
 
 #include "app/StartupSequence.h"
 #include "core/SimPlatform.h"
+#include "platform/FailureBox.h"
 #include "report/ReportFile.h"
 #include "sim/InstallVerifier_win.h"
 #include "sim/SimLocator.h"
@@ -25,7 +26,7 @@ public:
         platform = platformDialog.m_nPlatform;
         return true;
     }
-    std::wstring LookUpSimRoot(int platform) override { return ::LookUpSimRoot(platform); }
+    std::vector<SimRootCandidate> LookUpSimRoots(int platform) override { return ::LookUpSimRoots(platform); }
     bool VerifyInstallation(int platform, const std::wstring& root, int& presentCount) override
     {
         return platform == SimPlatformFS2004 ? VerifyFS2004Files(root, &presentCount)
@@ -41,11 +42,13 @@ public:
     }
     void BrowseForFolder(const std::wstring& title, std::wstring& root) override { ::BrowseForFolder(title, root); }
     void AppendToReport(const std::wstring& text) override { ::AppendToReport(text); }
-    void RunMainWindow(int platform, const std::wstring& simName, const std::wstring& simPath) override
+    void RunMainWindow(int platform, const std::wstring& simName, const std::wstring& simPath,
+                       const SimRootSource& source) override
     {
         m_mainWindow.m_nPlatform = platform;
         m_mainWindow.m_strSimName = simName;
         m_mainWindow.m_strSimPath = simPath;
+        m_mainWindow.m_rootSource = source;
         m_mainWindow.DoModal();
     }
 
@@ -61,7 +64,13 @@ bool CTarvikApp::InitInstance()
     controls.dwICC = ICC_WIN95_CLASSES;
     InitCommonControlsEx(&controls);
 
-    CTarvikDlg mainWindow;
-    DesktopStartup startup(mainWindow);
-    return !RunStartupSequence(startup);
+    try {
+        CTarvikDlg mainWindow;
+        DesktopStartup startup(mainWindow);
+        return !RunStartupSequence(startup);
+    } catch (...) {
+        // Start-up is a boundary too: the user learns what failed, and the program ends normally.
+        ShowFailureBox(nullptr, DescribeCurrentException(), L"During start-up.\n\nThis program will now close.");
+        return true;
+    }
 }

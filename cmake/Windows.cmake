@@ -7,6 +7,10 @@ target_compile_options(tarvik_core PRIVATE ${TARVIK_WINDOWS_FLAGS})
 add_library(tarvik_platform STATIC
     platform/AppMessageBox.cpp
     platform/DialogBase.cpp
+    platform/FailureBox.cpp
+    platform/ShellFunctions.cpp
+    platform/UiThreadBox.cpp
+    platform/WorkerThread.cpp
 )
 target_compile_options(tarvik_platform PUBLIC ${TARVIK_WINDOWS_FLAGS})
 target_include_directories(tarvik_platform PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
@@ -17,6 +21,10 @@ add_library(tarvik_program STATIC
     app/FileHelpers_win.cpp
     app/RegistryHelpers_win.cpp
     app/TarvikApp.cpp
+    checks/FileVersion_win.cpp
+    checks/LoaderListXml_win.cpp
+    checks/PeFile_win.cpp
+    checks/SupportProbes_win.cpp
     sim/InstallVerifier_win.cpp
     sim/SimLocator_win.cpp
     ui/AboutDlg.cpp
@@ -59,14 +67,23 @@ endfunction()
 
 file(GLOB TARVIK_WINDOWS_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/windows/*_test.cpp)
 tarvik_windows_test(windows_tests ${TARVIK_WINDOWS_TESTS})
+include(${CMAKE_CURRENT_SOURCE_DIR}/tests/windows/modules/PeTestModules.cmake)
 # Discovery itself runs the test program, so it happens under Wine when the tests run.
-gtest_discover_tests(windows_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+# Folders with links in them are laid from the Linux side before the tests run.
+add_test(NAME windows.LayLinkTrees COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/windows/lay-link-trees.sh)
+set_tests_properties(windows.LayLinkTrees PROPERTIES FIXTURES_SETUP link_trees)
+gtest_discover_tests(windows_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                     PROPERTIES TIMEOUT 120 FIXTURES_REQUIRED link_trees)
 
 # End-to-end: the real Tarvik.exe, started and worked by the UI driver.
 file(GLOB TARVIK_E2E_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/*_test.cpp)
 tarvik_windows_test(e2e_tests ${TARVIK_E2E_TESTS})
 add_dependencies(e2e_tests Tarvik)
-gtest_discover_tests(e2e_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+# Folders of 50,000 files are laid from the Linux side: Wine makes them one by one far too slowly.
+add_test(NAME e2e.LayManyFiles COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/lay-many-files.sh)
+set_tests_properties(e2e.LayManyFiles PROPERTIES FIXTURES_SETUP many_files)
+gtest_discover_tests(e2e_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                     PROPERTIES TIMEOUT 120 FIXTURES_REQUIRED many_files)
 
 # Tests that read the screen run in a Wine session of their own with an Xvfb display.
 file(GLOB TARVIK_DISPLAY_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e_display/*_test.cpp)
@@ -82,6 +99,21 @@ add_executable(Walkthrough tools/demo/Walkthrough.cpp)
 target_link_libraries(Walkthrough PRIVATE tarvik_test_support)
 target_link_options(Walkthrough PRIVATE -municode ${TARVIK_STATIC_RUNTIME})
 add_dependencies(Walkthrough Tarvik)
+
+# `make bench`: Tarvik against bare programs doing the same work (tests/bench/run-bench.sh).
+add_executable(MinimalDialog WIN32 EXCLUDE_FROM_ALL tests/bench/MinimalDialog_win.cpp tests/bench/MinimalDialog.rc)
+add_executable(MinimalDialogManifest WIN32 EXCLUDE_FROM_ALL tests/bench/MinimalDialog_win.cpp
+                                                            tests/bench/MinimalDialogManifest.rc)
+target_include_directories(MinimalDialogManifest PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/res
+                                                         ${CMAKE_CURRENT_SOURCE_DIR}/tests/bench)
+add_executable(tarvik_bench EXCLUDE_FROM_ALL tests/bench/WindowsCompare_win.cpp)
+target_link_libraries(tarvik_bench PRIVATE tarvik_program)
+foreach(program MinimalDialog MinimalDialogManifest tarvik_bench)
+    target_compile_options(${program} PRIVATE ${TARVIK_WINDOWS_FLAGS})
+    target_link_options(${program} PRIVATE -municode ${TARVIK_STATIC_RUNTIME})
+    set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+endforeach()
+add_dependencies(tarvik_bench Tarvik MinimalDialog MinimalDialogManifest)
 
 # Only Windows' own DLLs may be imported.
 add_test(NAME Tarvik.ImportsOnlySystemDlls

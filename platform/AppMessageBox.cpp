@@ -1,5 +1,7 @@
 #include "AppMessageBox.h"
 
+#include "UiThreadBox.h"
+
 std::wstring GetApplicationTitle()
 {
     wchar_t path[MAX_PATH] = {};
@@ -18,5 +20,6 @@ int AppMessageBox(const std::wstring& text, UINT type)
 {
     if ((type & MB_ICONMASK) == 0)
         type |= MB_ICONEXCLAMATION;
-    return MessageBoxW(GetActiveWindow(), text.c_str(), GetApplicationTitle().c_str(), type);
+    // On a worker thread there is no active window: the box then goes to the window's own thread.
+    return UiThreadMessageBox(GetActiveWindow(), text, GetApplicationTitle(), type);
 }

@@ -10,6 +10,7 @@ public:
     void Attach(HWND hwnd) { m_hWnd = hwnd; }
     HWND GetSafeHwnd() const { return m_hWnd; }
     void ShowWindow(int command) const { ::ShowWindow(m_hWnd, command); }
+    void EnableWindow(bool enable) const { ::EnableWindow(m_hWnd, enable ? TRUE : FALSE); }
 
 protected:
     LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const
@@ -43,4 +44,13 @@ public:
     void SetPos(int position) const { Send(PBM_SETPOS, static_cast<WPARAM>(position)); }
     int GetPos() const { return static_cast<int>(Send(PBM_GETPOS)); }
     void StepIt() const { Send(PBM_STEPIT); }
+    // A step from any thread: on another thread than the bar's it is posted, and the bar's own
+    // thread draws it in turn, after the steps before it.
+    void StepItFromAnyThread() const
+    {
+        if (GetWindowThreadProcessId(m_hWnd, nullptr) == GetCurrentThreadId())
+            StepIt();
+        else
+            PostMessageW(m_hWnd, PBM_STEPIT, 0, 0);
+    }
 };

@@ -1,6 +1,8 @@
 #include "DialogBase.h"
 
-#include <exception>
+#include "FailureBox.h"
+#include "UiThreadBox.h"
+#include "core/TextFormat.h"
 
 void CDataExchange::Text(int controlId, std::wstring& value) const
 {
@@ -45,6 +47,12 @@ INT_PTR CDialogBase::DoModal(HWND parent)
 {
     return DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(m_nTemplateId), parent, DialogProc,
                            reinterpret_cast<LPARAM>(this));
+}
+
+INT_PTR CDialogBase::DoModalIndirect(const DLGTEMPLATE* dialogTemplate, HWND parent)
+{
+    return DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialogTemplate, parent, DialogProc,
+                                   reinterpret_cast<LPARAM>(this));
 }
 
 void CDialogBase::UpdateData(bool saveAndValidate)
@@ -104,11 +112,58 @@ INT_PTR CALLBACK CDialogBase::DialogProc(HWND hwnd, UINT message, WPARAM wParam,
         return FALSE;
     try {
         return dialog->HandleMessage(message, wParam, lParam);
-    } catch (const std::exception&) {
-        // Nothing may unwind through Windows; an unexpected failure closes the dialog instead.
-        EndDialog(hwnd, -1);
-        return TRUE;
+    } catch (...) {
+        // Nothing may unwind through Windows. The user is told what failed, and the dialog stays
+        // open: the program is never left without a window, nor the user without a way out.
+        dialog->ShowHandlerFailure(message, wParam);
+        return message == WM_INITDIALOG ? TRUE : FALSE;
     }
+}
+
+void CDialogBase::ShowHandlerFailure(UINT message, WPARAM wParam) noexcept
+{
+    const std::wstring what = DescribeCurrentException();
+    // A failure inside the box's own loop (a repaint) would stack boxes: the first one speaks for it.
+    if (m_bShowingFailure)
+        return;
+    m_bShowingFailure = true;
+    std::wstring where;
+    try {
+        wchar_t caption[256] = {};
+        GetWindowTextW(m_hWnd, caption, 256);
+        where = FormatText(L"Dialog \"%s\", %s", {caption, HandlerName(message, wParam)});
+    } catch (...) {
+        // The box still says what failed.
+    }
+    ShowFailureBox(m_hWnd, what, where);
+    m_bShowingFailure = false;
+}
+
+std::wstring CDialogBase::HandlerName(UINT message, WPARAM wParam) const
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        return L"OnInitDialog";
+    case WM_COMMAND:
+        return FormatText(L"OnCommand (control %d)", {static_cast<int>(LOWORD(wParam))});
+    case WM_SYSCOMMAND:
+        return L"OnSysCommand";
+    case WM_PAINT:
+        return L"OnPaint";
+    case WM_QUERYDRAGICON:
+        return L"OnQueryDragIcon";
+    default:
+        if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC)
+            return L"OnCtlColor";
+        return FormatText(L"message %d", {static_cast<int>(message)});
+    }
+}
+
+INT_PTR CDialogBase::Answer(LRESULT result)
+{
+    // A dialog procedure hands a message's answer over through DWLP_MSGRESULT.
+    SetWindowLongPtrW(m_hWnd, DWLP_MSGRESULT, result);
+    return TRUE;
 }
 
 INT_PTR CDialogBase::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
@@ -129,16 +184,17 @@ INT_PTR CDialogBase::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return reinterpret_cast<INT_PTR>(
             OnCtlColor(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), message - WM_CTLCOLORMSGBOX));
     case WM_SYSCOMMAND:
-        if (OnSysCommand(wParam, lParam)) {
-            SetWindowLongPtrW(m_hWnd, DWLP_MSGRESULT, 0);
-            return TRUE;
-        }
-        return FALSE;
+        return OnSysCommand(wParam, lParam) ? Answer(0) : FALSE;
     case WM_PAINT:
         return OnPaint() ? TRUE : FALSE;
     case WM_QUERYDRAGICON:
         return reinterpret_cast<INT_PTR>(OnQueryDragIcon());
-    default:
+    default: {
+        LRESULT result = 0;
+        // A box that a worker thread asks for is shown here, on the dialog's own thread.
+        if (AnswerUiThreadBox(m_hWnd, message, lParam, result) || OnOtherMessage(message, wParam, lParam, result))
+            return Answer(result);
         return FALSE;
+    }
     }
 }

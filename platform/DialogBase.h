@@ -22,7 +22,8 @@ private:
 
 // A modal dialog built from a template. The shared dialog procedure stores the object on
 // WM_INITDIALOG and hands each message to the On... member of that object; it is also the one place
-// where an exception from a handler is stopped before it reaches Windows.
+// where an exception from a handler is stopped before it reaches Windows: the user is told what
+// failed and where, and the dialog stays open to be used or closed.
 class CDialogBase {
 public:
     explicit CDialogBase(UINT templateId) : m_nTemplateId(templateId) {}
@@ -31,6 +32,8 @@ public:
     CDialogBase& operator=(const CDialogBase&) = delete;
 
     INT_PTR DoModal(HWND parent = nullptr);
+    // The same from a template in memory rather than the program's resources.
+    INT_PTR DoModalIndirect(const DLGTEMPLATE* dialogTemplate, HWND parent = nullptr);
 
     HWND GetSafeHwnd() const { return m_hWnd; }
     HWND GetDlgItem(int controlId) const { return ::GetDlgItem(m_hWnd, controlId); }
@@ -48,6 +51,10 @@ protected:
     virtual HICON OnQueryDragIcon() { return nullptr; }
     virtual void OnOK();
     virtual void OnCancel();
+    // Any message the base does not dispatch; true when handled, with the answer in result.
+    virtual bool OnOtherMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
+    // The handler of a message as the failure box names it.
+    virtual std::wstring HandlerName(UINT message, WPARAM wParam) const;
 
     void End(INT_PTR result);
 
@@ -56,6 +63,9 @@ protected:
 private:
     static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    INT_PTR Answer(LRESULT result);
+    void ShowHandlerFailure(UINT message, WPARAM wParam) noexcept;
 
     UINT m_nTemplateId;
+    bool m_bShowingFailure = false;
 };

@@ -5,6 +5,7 @@
 
 #include "app/FileHelpers.h"
 #include "catalogue/TitleCatalogue.h"
+#include "checks/SupportProbes_win.h"
 #include "core/Paths.h"
 #include "report/ReportComposer.h"
 #include "report/ReportDate.h"
@@ -14,6 +15,15 @@
 #include "ui/TarvikDlg.h"
 
 namespace {
+std::wstring CurrentFolder()
+{
+    DWORD needed = GetCurrentDirectoryW(0, nullptr);
+    std::wstring folder(needed, L'\0');
+    DWORD length = needed ? GetCurrentDirectoryW(needed, folder.data()) : 0;
+    folder.resize(length < needed ? length : 0);
+    return folder;
+}
+
 class MachineProbes : public ReportProbes {
 public:
     explicit MachineProbes(CTarvikDlg& dialog) : m_dialog(dialog) {}
@@ -24,24 +34,43 @@ public:
     std::wstring AccountName() override { return GetWindowsAccountName(); }
     std::wstring RegistryPermissions() override { return TestRegistryPermissions(); }
     std::wstring FileOwnerName(const std::wstring& path) override { return GetFileOwnerName(path); }
-    int CountFiles(const std::wstring& folderPath, int& folderCount) override
+    uint64_t CountFiles(const std::wstring& folderPath, uint64_t& folderCount) override
     {
         return m_dialog.CountFiles(folderPath, folderCount);
     }
     bool FileExists(const std::wstring& path) override { return ::FileExists(path); }
     std::wstring DllXmlSection() override { return m_dialog.GetDllXmlSection(); }
+    SupportFacts GatherSupportFacts(const ReportSubject& subject) override
+    {
+        return ::GatherSupportFacts({subject.platform, subject.simPath, subject.rootSource, subject.files,
+                                     CurrentFolder()});
+    }
 
 private:
     CTarvikDlg& m_dialog;
 };
 
+// The report runs on a worker thread: each step is posted to the bar, which the window's thread
+// draws in turn.
 class ProgressBarStepper : public ProgressStepper {
 public:
     explicit ProgressBarStepper(const CProgressCtrl& bar) : m_bar(bar) {}
-    void Step() override { m_bar.StepIt(); }
+    void Step() override { m_bar.StepItFromAnyThread(); }
 
 private:
     const CProgressCtrl& m_bar;
+};
+
+// Ends the report between two blocks once the window asks it to stop, so that the file holds whole
+// blocks only. The stop is the user's own choice: nothing is shown for it.
+class StoppableSink : public ReportSink {
+public:
+    StoppableSink(ReportSink& file, const std::atomic<bool>& stop) : m_file(file), m_stop(stop) {}
+    bool Write(const std::wstring& block) override { return !m_stop && m_file.Write(block); }
+
+private:
+    ReportSink& m_file;
+    const std::atomic<bool>& m_stop;
 };
 
 std::wstring CurrentDateText()
@@ -80,6 +109,7 @@ bool CTarvikDlg::WriteDataReport()
     subject.dateText = CurrentDateText();
     m_strAppDir = ProgramFolder();
     subject.appDir = m_strAppDir;
+    subject.rootSource = m_rootSource;
 
     ReportFile file;
     bool existed = false;
@@ -87,13 +117,14 @@ bool CTarvikDlg::WriteDataReport()
         return false;
     MachineProbes probes(*this);
     ProgressBarStepper progress(m_ctlProgress);
-    if (!ComposeReport(subject, existed, probes, file, progress))
+    StoppableSink sink(file, m_bStopReport);
+    if (!ComposeReport(subject, existed, probes, sink, progress))
         return false;
     return file.Close();
 }
 
-int CTarvikDlg::CountFiles(std::wstring folderPath, int& folderCount)
+uint64_t CTarvikDlg::CountFiles(std::wstring folderPath, uint64_t& folderCount)
 {
     Win32DirectorySearch search;
-    return CountFolderTree(search, folderPath, folderCount);
+    return CountFolderTree(search, LongPathForm(folderPath), folderCount);
 }

@@ -5,6 +5,8 @@
 #include "catalogue/TitleCatalogue.h"
 #include "core/TextFormat.h"
 #include "platform/AppMessageBox.h"
+#include "platform/ShellFunctions.h"
+#include "report/ReportComposer.h"
 #include "res/resource.h"
 #include "ui/AboutDlg.h"
 #include "ui/Colours.h"
@@ -16,11 +18,19 @@ const wchar_t* const kIntroText =
     L"Simulator resides.";
 const wchar_t* const kStartPrompt =
     L"Press \"Start\" to begin data test.\n\nThe file DataReport.txt will be created in this folder.";
+// Posted by the report's thread when it has ended.
+constexpr UINT kReportFinishedMessage = WM_APP + 1;
 } // namespace
 
 CTarvikDlg::CTarvikDlg()
     : CDialogBase(IDD_TARVIK_DIALOG), m_hIcon(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_TARVIK)))
 {
+}
+
+CTarvikDlg::~CTarvikDlg()
+{
+    // A report still running stops at its next block; m_reportThread waits for it.
+    m_bStopReport = true;
 }
 
 void CTarvikDlg::DoDataExchange(CDataExchange& exchange)
@@ -32,6 +42,7 @@ void CTarvikDlg::DoDataExchange(CDataExchange& exchange)
     exchange.Control(IDC_START, m_btnStart);
     exchange.MultilineText(IDC_START_TEXT, m_strStartTxt);
     exchange.Control(IDC_PROGRESS, m_ctlProgress);
+    exchange.Control(IDOK, m_btnExit);
 }
 
 BOOL CTarvikDlg::OnInitDialog()
@@ -89,6 +100,9 @@ void CTarvikDlg::ReturnToOpenedState()
 
 void CTarvikDlg::OnSelchangeTitle()
 {
+    // The list is disabled during a run: the report reads the title's lists.
+    if (m_reportThread.IsRunning())
+        return;
     m_nTitle = m_cbTitle.GetCurSel();
     ReturnToOpenedState();
     // "Select" is the list's own first entry: choosing it again just clears the choice.
@@ -114,26 +128,96 @@ void CTarvikDlg::OnSelchangeTitle()
 
 void CTarvikDlg::OnBnClickedStart()
 {
+    if (m_reportThread.IsRunning())
+        return;
     m_nFolderCount = static_cast<int>(m_vecFolders.size());
     m_nFileCount = static_cast<int>(m_vecFiles.size());
     if (m_nTitle < 1) {
         AppMessageBox(L"No software title selected.", MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    m_ctlProgress.SetRange(0, m_nFolderCount + m_nFileCount + 5);
+    // The controls go off before the bar shows and come back after it is hidden: while the bar is
+    // visible, nothing can start a second run or change what this one reads.
+    EnableReportControls(false);
+    m_ctlProgress.SetRange(
+        0, ReportProgressSteps(static_cast<size_t>(m_nFolderCount), static_cast<size_t>(m_nFileCount)));
     m_ctlProgress.SetStep(1);
     m_ctlProgress.SetPos(1);
     m_ctlProgress.ShowWindow(SW_SHOW);
+    // Keys still reach the window during the run (Esc closes it): the bar holds the focus.
+    SetFocus(m_ctlProgress.GetSafeHwnd());
     m_btnStart.ShowWindow(SW_HIDE);
     m_strStartTxt.clear();
 
-    if (WriteDataReport()) {
+    m_bStopReport = false;
+    m_bCloseAfterReport = false;
+    m_bReportWritten = false;
+    // The report's boxes (file errors, the loader list) are shown by this window, on this thread.
+    m_boxHost.emplace(m_hWnd);
+    m_reportThread.Start([this] { m_bReportWritten = WriteDataReport(); }, m_hWnd, kReportFinishedMessage);
+}
+
+void CTarvikDlg::OnReportFinished()
+{
+    m_reportThread.Wait();
+    m_boxHost.reset();
+    const std::exception_ptr failure = m_reportThread.TakeFailure();
+    m_ctlProgress.ShowWindow(SW_HIDE);
+    if (m_bCloseAfterReport) {
+        End(IDCANCEL);
+    } else if (m_bReportWritten) {
         m_strStartTxt = FormatText(L"Software Data report for the %s successfully created.", {g_strTitles[m_nTitle]});
         UpdateData(false);
-        ShellExecuteW(nullptr, L"open", L"DataReport.txt", nullptr, nullptr, SW_SHOWNORMAL);
+        late::ShellExecuteW(nullptr, L"open", L"DataReport.txt", nullptr, nullptr, SW_SHOWNORMAL);
     }
-    m_ctlProgress.ShowWindow(SW_HIDE);
     UpdateData(false);
+    EnableReportControls(true);
+    // The window is usable again; the dialog's boundary now tells the user what stopped the report.
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void CTarvikDlg::EnableReportControls(bool enable)
+{
+    m_btnStart.EnableWindow(enable);
+    m_cbTitle.EnableWindow(enable);
+    m_btnExit.EnableWindow(enable);
+    if (enable)
+        SendMessageW(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(m_cbTitle.GetSafeHwnd()), TRUE);
+}
+
+void CTarvikDlg::OnOK()
+{
+    // "Exit" is disabled during a run; Enter does not end it either.
+    if (m_reportThread.IsRunning())
+        return;
+    CDialogBase::OnOK();
+}
+
+void CTarvikDlg::OnCancel()
+{
+    if (m_reportThread.IsRunning()) {
+        // Closed during a run: the report stops between two blocks, so the file keeps whole blocks,
+        // and the window closes when the run has ended.
+        m_bCloseAfterReport = true;
+        m_bStopReport = true;
+        return;
+    }
+    CDialogBase::OnCancel();
+}
+
+bool CTarvikDlg::OnOtherMessage(UINT message, WPARAM, LPARAM, LRESULT& result)
+{
+    if (message != kReportFinishedMessage)
+        return false;
+    OnReportFinished();
+    result = 0;
+    return true;
+}
+
+std::wstring CTarvikDlg::HandlerName(UINT message, WPARAM wParam) const
+{
+    return message == kReportFinishedMessage ? L"WriteDataReport" : CDialogBase::HandlerName(message, wParam);
 }
 
 HBRUSH CTarvikDlg::OnCtlColor(HDC dc, HWND control, UINT kind)

@@ -1,20 +1,29 @@
 #pragma once
 #include <windows.h>
 
+#include <atomic>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/DialogBase.h"
+#include "platform/UiThreadBox.h"
 #include "platform/UniqueHandles.h"
+#include "platform/WorkerThread.h"
+#include "sim/SimRootLocations.h"
 
 // The main window: shows the platform and root, offers the titles, and writes the report.
 // Start-up fills m_nPlatform, m_strSimName and m_strSimPath before running it.
+// "Start" writes the report on a worker thread: the window goes on painting and answering, with
+// "Start", the title list and "Exit" disabled until the run ends; a close during the run stops it
+// between two blocks and closes the window once it has stopped.
 class CTarvikDlg : public CDialogBase {
 public:
     CTarvikDlg();
+    ~CTarvikDlg() override;
 
     bool WriteDataReport();
-    int CountFiles(std::wstring folderPath, int& folderCount);
+    uint64_t CountFiles(std::wstring folderPath, uint64_t& folderCount);
     std::wstring GetDllXmlSection();
 
     HICON m_hIcon;
@@ -24,6 +33,8 @@ public:
     std::wstring m_strSimPath;
     std::wstring m_strSimName;
     std::wstring m_strAppDir;
+    // How start-up found m_strSimPath, for the report's support checks.
+    SimRootSource m_rootSource;
     CComboBox m_cbTitle;
     std::wstring m_strSimTitle;
     std::wstring m_strSimPathTxt;
@@ -45,10 +56,24 @@ protected:
     bool OnSysCommand(WPARAM command, LPARAM lParam) override;
     bool OnPaint() override;
     HICON OnQueryDragIcon() override;
+    void OnOK() override;
+    void OnCancel() override;
+    bool OnOtherMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    std::wstring HandlerName(UINT message, WPARAM wParam) const override;
 
     void OnSelchangeTitle();
     void OnBnClickedStart();
 
 private:
     void ReturnToOpenedState();
+    void EnableReportControls(bool enable);
+    void OnReportFinished();
+
+    CButton m_btnExit;
+    std::atomic<bool> m_bStopReport{false};
+    bool m_bReportWritten = false;
+    bool m_bCloseAfterReport = false;
+    std::optional<UiThreadBoxHost> m_boxHost;
+    // Last, so that it waits for a running report before anything the report reads goes away.
+    CWorkerThread m_reportThread;
 };

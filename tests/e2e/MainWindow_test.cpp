@@ -4,16 +4,22 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <regex>
+
+#include "core/Paths.h"
 
 namespace {
 const wchar_t* const kPrompt =
     L"Press \"Start\" to begin data test.\r\n\r\nThe file DataReport.txt will be created in this folder.";
 
-// A simulator with title 7's three folders, two of its five gauges, and title 22's folder and gauge.
-std::wstring MakeSampleSimulator(int platform)
+// A simulator with title 7's three folders, two of its five gauges, and title 22's folder and gauge;
+// laid in root when one is given, else in a new installation.
+std::wstring MakeSampleSimulator(int platform, std::wstring root = {})
 {
-    const std::wstring root = testfix::MakeInstallation(platform, 10);
+    if (root.empty())
+        root = testfix::MakeInstallation(platform, 10);
     testfix::WriteBytes(root + L"\\Display.cfg", "[Display]\r\n");
     const std::wstring z14 = root + L"\\SimObjects\\Airplanes\\Harrowmere Z14";
     testfix::WriteBytes(z14 + L"A\\aircraft.cfg", "x");
@@ -25,6 +31,30 @@ std::wstring MakeSampleSimulator(int platform)
     testfix::WriteBytes(root + L"\\Aircraft\\HM J5\\aircraft.cfg", "x");
     testfix::WriteBytes(root + L"\\Gauges\\HMJ5.gau", "x");
     return root;
+}
+
+// A folder of 50,000 empty files that tests/e2e/lay-many-files.sh laid for the flow, moved to folder.
+bool MoveInManyFiles(const std::wstring& copy, const std::wstring& folder)
+{
+    testfix::MakeFolders(FolderOfPath(folder));
+    const std::wstring laid = L"C:\\tarvik-many-files\\" + copy;
+    return MoveFileW(laid.c_str(), folder.c_str()) != FALSE;
+}
+
+bool IsItemEnabled(HWND dialog, int controlId)
+{
+    return IsWindowEnabled(GetDlgItem(dialog, controlId)) != FALSE;
+}
+
+template <typename Condition> bool WaitUntil(Condition condition, DWORD timeoutMs = 10000)
+{
+    const DWORD start = GetTickCount();
+    while (!condition()) {
+        if (GetTickCount() - start > timeoutMs)
+            return false;
+        Sleep(20);
+    }
+    return true;
 }
 
 std::wstring ListEntry(HWND list, int index)
@@ -82,8 +112,123 @@ protected:
         return UiDriver::WaitForItemText(main, IDC_START_TEXT, expectedLine, 20000);
     }
 
+    // Title 7 with 50,000 more files in its first folder, chosen in the opened main window.
+    HWND OpenLargeTitleSeven(const std::wstring& laidCopy)
+    {
+        testfix::WriteBytes(m_loaderList, kLoaderList);
+        m_root = testfix::MakeInstallation(10, 10);
+        const std::wstring firstFolder = m_root + L"\\SimObjects\\Airplanes\\Harrowmere Z14A";
+        if (!MoveInManyFiles(laidCopy, firstFolder)) {
+            ADD_FAILURE() << "no C:\\tarvik-many-files\\" << testfix::Narrow(laidCopy)
+                          << ": ctest lays it with tests/e2e/lay-many-files.sh";
+            return nullptr;
+        }
+        MakeSampleSimulator(10, m_root);
+        testfix::RecordSimulatorRoot(10, m_root);
+        if (!StartAndChoose(program, work, 10))
+            return nullptr;
+        HWND main = WaitForMainWindow();
+        if (!main)
+            return nullptr;
+        UiDriver::SelectListEntry(main, IDC_TITLE_LIST, 7);
+        return UiDriver::WaitForItemText(main, IDC_START_TEXT, kPrompt) == kPrompt ? main : nullptr;
+    }
+
+    // The report of title 7 on this machine up to its loader list, as the program writes it; {DATE}
+    // stands for the date, which FillDate takes from the written report.
+    std::string TitleSevenReport(int firstFolderFiles) const
+    {
+        wchar_t testProgram[MAX_PATH] = {};
+        GetModuleFileNameW(nullptr, testProgram, MAX_PATH);
+        return testfix::ReportBytes(
+            L"Test Data Report\nCreated on: {DATE}\n\nOperating System:\n" + GetWindowsVersionName() +
+            L"\n\nWindows Directory:\n" + GetWindowsDirectoryText() + L"\n\nTest utility run from:\n" +
+            FolderOfPath(testProgram) + L"\n\nSystem data:\n" + GetSystemDataText() +
+            L"\n\nWindows Account Name:\n" + GetWindowsAccountName() +
+            L"\n\nRegistry permissions test:\nFULL PERMISSIONS\n\n"
+            L"Simulator Platform:\nMicrosoft Flight Simulator X\n\nSimulator Directory:\n" +
+            m_root + L"\n\nOwner of Microsoft Flight Simulator X directory: " +
+            GetFileOwnerName(m_root + L"\\Display.cfg") +
+            L"\n\n\n------------------------\n\n"
+            L"Software data for the Morvane Z-14 Serrin\n"
+            L"Files and Folders located in ../SimObjects\\Airplanes\\Harrowmere Z14A:\n"
+            L"Number of files:\t" +
+            std::to_wstring(firstFolderFiles) +
+            L"\nNumber of folders:\t2\n\n"
+            L"Files and Folders located in ../SimObjects\\Airplanes\\Harrowmere Z14B:\n"
+            L"Number of files:\t1\nNumber of folders:\t0\n\n"
+            L"Files and Folders located in ../SimObjects\\Airplanes\\Harrowmere Z14C:\n"
+            L"Number of files:\t0\nNumber of folders:\t0\n\n"
+            L"Gauge files found:\n"
+            L"..\\Gauges\\HMRadioSet.CAB:\tNOT FOUND\n"
+            L"..\\Gauges\\HarrowZ14.CAB:\tFOUND\n"
+            L"..\\Gauges\\HMNavset.CAB:\tNOT FOUND\n"
+            L"..\\Gauges\\Z14Panel.dll:\tNOT FOUND\n"
+            L"..\\Gauges\\Mesorin.dll:\tFOUND\n"
+            L"\n\n\nPath to dll.xml file: " +
+            m_loaderList +
+            L"\n"
+            L"CONTENTS OF DLL.XML----------------------------------\n\n"
+            L"<SimBase.Document>\n  <Launch.Addon>HM</Launch.Addon>\n</SimBase.Document>\n"
+            L"\nEND CONTENTS OF DLL.XML\n\n");
+    }
+
+    // Puts the date of a written report (or of its beginning) in place of {DATE}.
+    static std::string FillDate(std::string expected, const std::string& written)
+    {
+        const size_t at = expected.find("{DATE}");
+        if (written.size() <= at)
+            return expected;
+        const size_t end = written.find("\r\n", at);
+        return expected.replace(at, 6, written.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    }
+
+    static constexpr int kManyFiles = 50000;
+    static constexpr const char* kLoaderList =
+        "<SimBase.Document>\r\n  <Launch.Addon>HM</Launch.Addon>\r\n</SimBase.Document>";
+
     std::wstring m_root;
     std::wstring m_loaderList;
+};
+
+// Watches the window from the moment its progress bar shows until it is hidden again, which the
+// window does first when the run has ended: every ~50 ms the window must answer a message within
+// 200 ms, and "Start", the list and "Exit" must be off. Only reads that need no answer from the
+// window tell the phases apart, so that a window that does not answer cannot hide its own hang. The
+// call that the end overtakes is noted apart: the window then starts the viewer on its own thread.
+struct RunWatch {
+    bool started = false;
+    bool finished = false;
+    int calls = 0;
+    int timeoutsDuringRun = 0;
+    DWORD worstAnswerMs = 0;
+    DWORD lastCallMs = 0;
+    int samplesWithControlsOn = 0;
+
+    void Watch(HWND main, DWORD timeoutMs)
+    {
+        HWND bar = GetDlgItem(main, IDC_PROGRESS);
+        started = WaitUntil([&] { return IsWindowVisible(bar) != FALSE; });
+        const DWORD start = GetTickCount();
+        while (started && GetTickCount() - start < timeoutMs) {
+            const bool anyOn = IsItemEnabled(main, IDC_START) || IsItemEnabled(main, IDC_TITLE_LIST) ||
+                               IsItemEnabled(main, IDOK);
+            const DWORD before = GetTickCount();
+            DWORD_PTR result = 0;
+            const bool answered = SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 200, &result) != 0;
+            const DWORD answerMs = GetTickCount() - before;
+            if (!IsWindowVisible(bar)) {
+                lastCallMs = answerMs;
+                finished = true;
+                return;
+            }
+            ++calls;
+            timeoutsDuringRun += answered ? 0 : 1;
+            worstAnswerMs = std::max(worstAnswerMs, answerMs);
+            samplesWithControlsOn += anyOn ? 1 : 0;
+            Sleep(50);
+        }
+    }
 };
 } // namespace
 
@@ -119,15 +264,19 @@ TEST_F(MainWindowFlow, FsxTitleSevenReportFromStartToViewer)
     const std::wstring success = L"Software Data report for the Morvane Z-14 Serrin successfully created.";
     EXPECT_EQ(RunReport(main, success), success);
     HWND bar = GetDlgItem(main, IDC_PROGRESS);
-    EXPECT_EQ(SendMessageW(bar, PBM_GETRANGE, FALSE, 0), 13);
+    EXPECT_EQ(SendMessageW(bar, PBM_GETRANGE, FALSE, 0), 14);
     EXPECT_EQ(SendMessageW(bar, PBM_GETRANGE, TRUE, 0), 0);
-    EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), 13); // position 1, then 3 + 3 folders + 5 files + 1
+    // position 1, then 3 + 3 folders + 5 files + the loader list + the support checks
+    EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), 14);
     EXPECT_FALSE(UiDriver::IsItemVisible(main, IDC_PROGRESS));
     EXPECT_FALSE(UiDriver::IsItemVisible(main, IDC_START));
 
     EXPECT_TRUE(ViewerOpened());
 
-    const std::string report = testfix::ReadBytes(ReportPath());
+    // Each report ends with its support checks; the blocks before them keep their bytes.
+    const std::string written = testfix::ReadBytes(ReportPath());
+    EXPECT_EQ(testfix::SupportCheckSections(written).size(), 1u);
+    const std::string report = testfix::WithoutSupportChecks(written);
     const std::regex head("Test Data Report\r\nCreated on: on [A-Za-z]+ [A-Za-z]+ [0-9]{2}, [0-9]{4} at "
                           "[0-9]{2}:[0-9]{2}:[0-9]{2}\r\n\r\nOperating System:\r\nWindows [^\r]+\r\n\r\n"
                           "Windows Directory:\r\n[A-Z]:\\\\[^\r]*\r\n\r\nTest utility run from:\r\n[^\r]+\r\n\r\n"
@@ -173,9 +322,12 @@ TEST_F(MainWindowFlow, Fs2004TitleTwentyTwoHasNoLoaderList)
     ASSERT_EQ(UiDriver::WaitForItemText(main, IDC_START_TEXT, kPrompt), kPrompt);
     const std::wstring success = L"Software Data report for the Halvik J-5 Bressan successfully created.";
     EXPECT_EQ(RunReport(main, success), success);
-    EXPECT_EQ(SendMessageW(GetDlgItem(main, IDC_PROGRESS), PBM_GETPOS, 0, 0), 1 + 3 + 1 + 1);
+    EXPECT_EQ(SendMessageW(GetDlgItem(main, IDC_PROGRESS), PBM_GETPOS, 0, 0), 1 + 3 + 1 + 1 + 1);
     EXPECT_TRUE(ViewerOpened());
-    const std::string report = testfix::ReadBytes(ReportPath());
+    // Each report ends with its support checks; the blocks before them keep their bytes.
+    const std::string written = testfix::ReadBytes(ReportPath());
+    EXPECT_EQ(testfix::SupportCheckSections(written).size(), 1u);
+    const std::string report = testfix::WithoutSupportChecks(written);
     const std::string tail = "Software data for the Halvik J-5 Bressan\r\n"
                              "Files and Folders located in ../Aircraft\\HM J5:\r\n"
                              "Number of files:\t1\r\nNumber of folders:\t0\r\n\r\n"
@@ -263,7 +415,10 @@ TEST_F(MainWindowFlow, TwoReportsInOneRun)
         EXPECT_EQ(RunReport(main, success), success);
         EXPECT_TRUE(ViewerOpened());
     }
-    const std::string report = testfix::ReadBytes(ReportPath());
+    // Each report ends with its support checks; the blocks before them keep their bytes.
+    const std::string written = testfix::ReadBytes(ReportPath());
+    EXPECT_EQ(testfix::SupportCheckSections(written).size(), 2u);
+    const std::string report = testfix::WithoutSupportChecks(written);
     const std::string separator =
         "\r\n\r\n*********************************************************************\r\n\r\nTest Data Report\r\n";
     ASSERT_EQ(report.rfind("Test Data Report\r\n", 0), 0u);
@@ -305,6 +460,71 @@ TEST_F(MainWindowFlow, ReportThatCannotBeWritten)
     EXPECT_TRUE(program.IsRunning());
     UiDriver::Click(main, IDOK);
     EXPECT_TRUE(program.WaitForExit());
+}
+
+TEST_F(MainWindowFlow, FiftyThousandFilesWhileTheWindowKeepsAnswering)
+{
+    HWND main = OpenLargeTitleSeven(L"answering");
+    ASSERT_TRUE(main);
+    const std::wstring success = L"Software Data report for the Morvane Z-14 Serrin successfully created.";
+    UiDriver::Click(main, IDC_START);
+    RunWatch watch;
+    watch.Watch(main, 100000);
+    ASSERT_TRUE(watch.started) << "the progress bar never showed";
+    ASSERT_TRUE(watch.finished);
+    std::printf("The window answered within %lu ms at worst over %d calls; the call at the end took %lu ms\n",
+                watch.worstAnswerMs, watch.calls, watch.lastCallMs);
+    RecordProperty("worst_answer_ms", static_cast<int>(watch.worstAnswerMs));
+    EXPECT_GT(watch.calls, 0) << "the run was too short to be watched";
+    EXPECT_EQ(watch.timeoutsDuringRun, 0) << watch.timeoutsDuringRun << " of " << watch.calls
+                                          << " calls timed out, worst answer " << watch.worstAnswerMs << " ms";
+    EXPECT_EQ(watch.samplesWithControlsOn, 0) << "of " << watch.calls << " looks during the run";
+    EXPECT_EQ(UiDriver::WaitForItemText(main, IDC_START_TEXT, success), success);
+
+    // Afterwards as after any report: the bar hidden, the controls back, the report in the viewer.
+    EXPECT_TRUE(WaitUntil([&] { return IsItemEnabled(main, IDC_TITLE_LIST); }));
+    EXPECT_TRUE(IsItemEnabled(main, IDOK));
+    EXPECT_TRUE(IsItemEnabled(main, IDC_START));
+    EXPECT_FALSE(UiDriver::IsItemVisible(main, IDC_START));
+    EXPECT_FALSE(UiDriver::IsItemVisible(main, IDC_PROGRESS));
+    HWND bar = GetDlgItem(main, IDC_PROGRESS);
+    EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), SendMessageW(bar, PBM_GETRANGE, FALSE, 0)) << "every step arrived";
+    EXPECT_TRUE(ViewerOpened());
+    const std::string report = testfix::ReadBytes(ReportPath());
+    const std::string expected = FillDate(TitleSevenReport(3 + kManyFiles), report);
+    EXPECT_EQ(report.substr(0, expected.size()), expected);
+
+    UiDriver::Click(main, IDOK);
+    EXPECT_TRUE(program.WaitForExit());
+}
+
+TEST_F(MainWindowFlow, ClosedDuringALargeReportKeepsEveryWrittenByte)
+{
+    const std::string earlier = "An earlier report\r\n";
+    testfix::WriteBytes(ReportPath(), earlier);
+    HWND main = OpenLargeTitleSeven(L"closing");
+    ASSERT_TRUE(main);
+    UiDriver::Click(main, IDC_START);
+    ASSERT_TRUE(WaitUntil([&] { return UiDriver::IsItemVisible(main, IDC_PROGRESS); })) << "the run started";
+    PostMessageW(main, WM_CLOSE, 0, 0);
+
+    ASSERT_TRUE(program.WaitForExit(100000));
+    EXPECT_EQ(program.ExitCode(), 0u) << "ended normally";
+    EXPECT_FALSE(WaitForAnyWindow(L"DataReport.txt - Notepad", 1000)) << "a closed window opens no viewer";
+
+    // What was there stays, and what follows is the beginning of the report, ending with a whole block.
+    const std::string file = testfix::ReadBytes(ReportPath());
+    ASSERT_EQ(file.substr(0, earlier.size()), earlier);
+    const std::string separator =
+        "\r\n\r\n*********************************************************************\r\n\r\n";
+    const std::string appended = file.substr(earlier.size());
+    const std::string reportPart = appended.substr(std::min(separator.size(), appended.size()));
+    const std::string expected = separator + FillDate(TitleSevenReport(3 + kManyFiles), reportPart);
+    const size_t compared = std::min(appended.size(), expected.size());
+    EXPECT_EQ(appended.substr(0, compared), expected.substr(0, compared));
+    if (!appended.empty()) {
+        EXPECT_EQ(appended.substr(appended.size() - 2), "\r\n") << "every block ends with a line end";
+    }
 }
 
 TEST_F(MainWindowFlow, AboutBoxAndTheWaysOut)

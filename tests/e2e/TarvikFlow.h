@@ -34,7 +34,8 @@ protected:
 
     HWND WaitForMainWindow() { return program.WaitForDialog(L"Tarvik Data Test"); }
 
-    // Answers a message box with a button and returns its text.
+    // Answers a message box with a button and returns its text. It returns once the box has gone, so
+    // that a box of the same caption that follows is not taken for this one.
     std::wstring Answer(const std::wstring& caption, int button = IDOK)
     {
         HWND box = program.WaitForDialog(caption);
@@ -42,6 +43,7 @@ protected:
             return L"(no box captioned " + caption + L")";
         std::wstring text = UiDriver::MessageText(box);
         UiDriver::Click(box, button);
+        UiDriver::WaitUntilClosed(box);
         return text;
     }
 

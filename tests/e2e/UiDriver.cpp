@@ -87,6 +87,14 @@ bool UiDriver::IsRunning() const
     return m_process.hProcess && WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT;
 }
 
+DWORD UiDriver::ExitCode() const
+{
+    DWORD code = STILL_ACTIVE;
+    if (m_process.hProcess)
+        GetExitCodeProcess(m_process.hProcess, &code);
+    return code;
+}
+
 HWND UiDriver::WaitForDialog(const std::wstring& caption, DWORD timeoutMs) const
 {
     return WaitForWindow(m_process.dwProcessId, caption, true, timeoutMs);
@@ -131,6 +139,17 @@ void UiDriver::Click(HWND dialog, int controlId)
 {
     // Posted: the program may answer the click with a modal box, which would block a sent message.
     PostMessageW(GetDlgItem(dialog, controlId), BM_CLICK, 0, 0);
+}
+
+bool UiDriver::WaitUntilClosed(HWND window, DWORD timeoutMs)
+{
+    const DWORD start = GetTickCount();
+    while (IsWindow(window) && IsWindowVisible(window)) {
+        if (GetTickCount() - start >= timeoutMs)
+            return false;
+        Sleep(kPollMs);
+    }
+    return true;
 }
 
 void UiDriver::PressKey(HWND dialog, WPARAM key) const

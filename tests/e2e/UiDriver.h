@@ -18,6 +18,8 @@ public:
     bool Start(const std::wstring& workFolder);
     bool WaitForExit(DWORD timeoutMs = 10000);
     bool IsRunning() const;
+    // The exit code of a program that has ended (a crash ends it with the exception's code).
+    DWORD ExitCode() const;
 
     // A dialog or message box of the program with this caption, or null after the timeout.
     HWND WaitForDialog(const std::wstring& caption, DWORD timeoutMs = 10000) const;
@@ -31,6 +33,8 @@ public:
     static int GetCheck(HWND dialog, int controlId);
 
     static void Click(HWND dialog, int controlId);
+    // Waits until a window is gone or hidden; false after the timeout.
+    static bool WaitUntilClosed(HWND window, DWORD timeoutMs = 10000);
     // A key as the user presses it in the dialog (VK_ESCAPE, VK_RETURN).
     void PressKey(HWND dialog, WPARAM key) const;
     void PressEscape(HWND dialog) const { PressKey(dialog, VK_ESCAPE); }

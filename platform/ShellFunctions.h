@@ -1,0 +1,32 @@
+#pragma once
+#include <windows.h>
+#include <objidl.h>
+#include <shlobj.h>
+
+// The few functions of shell32, shlwapi and ole32 that Tarvik uses, resolved when first called: only
+// the folder picker, the viewer, the loader-list check and the application-data folder need them, so
+// start-up maps none of those libraries. Each fails as the real one would when its DLL or function is
+// missing (FALSE, null, E_NOTIMPL or ERROR_PROC_NOT_FOUND).
+namespace late {
+
+BOOL SHGetSpecialFolderPathW(HWND owner, LPWSTR path, int folder, BOOL create);
+HRESULT SHGetMalloc(IMalloc** allocator);
+PIDLIST_ABSOLUTE SHBrowseForFolderW(LPBROWSEINFOW info);
+BOOL SHGetPathFromIDListW(PCIDLIST_ABSOLUTE item, LPWSTR path);
+HINSTANCE ShellExecuteW(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR folder, INT show);
+IStream* SHCreateMemStream(const BYTE* bytes, UINT count);
+LSTATUS SHDeleteKeyW(HKEY key, LPCWSTR subKey);
+
+// COM for the current thread, for as long as the object lives.
+class ComInitialization {
+public:
+    ComInitialization();
+    ~ComInitialization();
+    ComInitialization(const ComInitialization&) = delete;
+    ComInitialization& operator=(const ComInitialization&) = delete;
+
+private:
+    HRESULT m_result;
+};
+
+} // namespace late
