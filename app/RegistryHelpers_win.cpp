@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "platform/ShellFunctions.h"
+
 namespace {
 constexpr DWORD kTextBufferChars = 256;
 constexpr DWORD kDwordFailure = 0xFFFFFFFF;
@@ -97,7 +99,7 @@ LONG DeleteRegKey(const std::wstring& keyPath)
 {
     if (!RegKeyExists(keyPath))
         return ERROR_SUCCESS;
-    return static_cast<LONG>(SHDeleteKeyW(HKEY_CURRENT_USER, keyPath.c_str()));
+    return static_cast<LONG>(late::SHDeleteKeyW(HKEY_CURRENT_USER, keyPath.c_str()));
 }
 
 LONG OpenOrCreateRegKey(const std::wstring& keyPath, REGSAM access, UniqueRegKey& key, bool& created)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/FileHelpers.h"
+#include "platform/ShellFunctions.h"
 #include "platform/UniqueHandles.h"
 #include "report/SystemProbes.h"
 
@@ -257,7 +258,8 @@ public:
             error = L"XmlLite could not be loaded: " + FormatErrorText(GetLastError());
             return false;
         }
-        m_stream.Reset(SHCreateMemStream(reinterpret_cast<const BYTE*>(input.data()), static_cast<UINT>(input.size())));
+        m_stream.Reset(
+            late::SHCreateMemStream(reinterpret_cast<const BYTE*>(input.data()), static_cast<UINT>(input.size())));
         if (!m_stream) {
             error = FormatErrorText(ERROR_NOT_ENOUGH_MEMORY);
             return false;

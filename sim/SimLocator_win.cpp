@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include "core/RegistrySentinel.h"
+#include "platform/ShellFunctions.h"
 #include "platform/UniqueHandles.h"
 #include "sim/SimRootLocations.h"
 
@@ -68,19 +69,19 @@ std::wstring LookUpSimRoot(int platform)
 
 bool BrowseForFolder(const std::wstring& title, std::wstring& root)
 {
-    ComInitialization com;
+    late::ComInitialization com;
     IMalloc* allocator = nullptr;
-    if (FAILED(SHGetMalloc(&allocator)))
+    if (FAILED(late::SHGetMalloc(&allocator)))
         return false;
 
     BROWSEINFOW info = {};
     info.lpszTitle = title.c_str();
     info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_EDITBOX | BIF_NEWDIALOGSTYLE | BIF_NONEWFOLDERBUTTON;
-    PIDLIST_ABSOLUTE item = SHBrowseForFolderW(&info);
+    PIDLIST_ABSOLUTE item = late::SHBrowseForFolderW(&info);
     if (item) {
         wchar_t path[MAX_PATH] = {};
         // An item without a file-system path leaves the root as it was.
-        if (SHGetPathFromIDListW(item, path))
+        if (late::SHGetPathFromIDListW(item, path))
             root = path;
         allocator->Free(item);
     }

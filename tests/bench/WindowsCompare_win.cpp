@@ -1,0 +1,230 @@
+// Tarvik's Win32 parts against bare programs doing the same work, under Wine:
+//   tarvik_bench.exe TREE [--folders-only]   (TREE: a folder of many files and folders, laid beforehand)
+// Start-up is measured from this process: Tarvik.exe and the minimal dialogs beside this program are
+// started, their first visible dialog is waited for, their peak working set read, and they are ended.
+#include <windows.h>
+#include <psapi.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/FileHelpers.h"
+#include "core/SimPlatform.h"
+#include "report/FolderCounter.h"
+#include "report/LoaderListCapture.h"
+#include "report/LoaderListText.h"
+#include "report/ReportEncoding.h"
+#include "report/Win32DirectorySearch.h"
+#include "tests/bench/BenchCompare.h"
+
+namespace {
+#ifdef _WIN64
+const char* const kBuild = "win64";
+#else
+const char* const kBuild = "win32";
+#endif
+
+// The plainest full walk: files counted, folders entered, links counted but not entered.
+void BareWalk(const std::wstring& folder, uint64_t& files, uint64_t& folders, DirectorySearch* identify = nullptr)
+{
+    if (identify)
+        identify->IdentifyFolder(folder);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
+                                     nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            ++files;
+        } else if (wcscmp(found.cFileName, L".") != 0 && wcscmp(found.cFileName, L"..") != 0) {
+            ++folders;
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+                BareWalk(folder + L"\\" + found.cFileName, files, folders, identify);
+        }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
+std::wstring ProgramFolder()
+{
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder = path;
+    return folder.substr(0, folder.rfind(L'\\'));
+}
+
+struct Launch {
+    double seconds = 0;
+    double peakWorkingSet = 0;
+};
+
+struct WindowSearch {
+    DWORD processId;
+    bool found;
+};
+
+BOOL CALLBACK FindVisibleDialog(HWND window, LPARAM context)
+{
+    auto& search = *reinterpret_cast<WindowSearch*>(context);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    wchar_t className[16] = {};
+    GetClassNameW(window, className, 16);
+    if (owner == search.processId && IsWindowVisible(window) && wcscmp(className, L"#32770") == 0) {
+        search.found = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// From CreateProcess to the program's first visible dialog, and its peak working set by then.
+Launch StartToDialog(const std::wstring& program)
+{
+    Launch launch;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    std::wstring commandLine = L"\"" + program + L"\"";
+    const auto start = std::chrono::steady_clock::now();
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+        std::fprintf(stderr, "cannot start %ls (error %lu)\n", program.c_str(), GetLastError());
+        return launch;
+    }
+    WindowSearch search{process.dwProcessId, false};
+    for (int polls = 0; polls < 6000 && !search.found; ++polls) {
+        EnumWindows(FindVisibleDialog, reinterpret_cast<LPARAM>(&search));
+        if (!search.found)
+            Sleep(5);
+    }
+    launch.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    PROCESS_MEMORY_COUNTERS memory{};
+    if (GetProcessMemoryInfo(process.hProcess, &memory, sizeof memory))
+        launch.peakWorkingSet = static_cast<double>(memory.PeakWorkingSetSize);
+    if (!search.found)
+        std::fprintf(stderr, "%ls showed no dialog\n", program.c_str());
+    TerminateProcess(process.hProcess, 0);
+    WaitForSingleObject(process.hProcess, 10000);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return launch;
+}
+
+// A dll.xml of about `bytes` where FSX keeps its loader list.
+void LayLoaderList(size_t bytes)
+{
+    std::wstring folder = GetAppDataFolder();
+    for (const wchar_t* part : {L"\\Microsoft", L"\\FSX"}) {
+        folder += part;
+        CreateDirectoryW(folder.c_str(), nullptr);
+    }
+    const std::string line =
+        "  <Launch.Addon><Name>Harrowmere gauge</Name><Path>Modules\\hm.dll</Path></Launch.Addon>\r\n";
+    std::string text;
+    text.reserve(bytes + line.size());
+    while (text.size() < bytes)
+        text += line;
+    HANDLE file = CreateFileW((folder + L"\\dll.xml").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+size_t ReadWhole(const std::wstring& path)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    LARGE_INTEGER size{};
+    GetFileSizeEx(file, &size);
+    std::vector<char> bytes(static_cast<size_t>(size.QuadPart));
+    DWORD read = 0;
+    ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+    CloseHandle(file);
+    return read;
+}
+} // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    bench::PrintHeader();
+    if (argc > 1) {
+        const std::wstring tree = argv[1];
+        uint64_t oursFiles = 0;
+        uint64_t oursFolders = 0;
+        uint64_t bareFiles = 0;
+        uint64_t bareFolders = 0;
+        bench::Compare(
+            "count title folder vs FindFirstFileExW walk", kBuild, "s", "<= 1.05x (throughput >= 0.95x)", 7,
+            {"CountFolderTree + Win32DirectorySearch",
+             [&] {
+                 return bench::Seconds([&] {
+                     Win32DirectorySearch search;
+                     oursFolders = 0;
+                     oursFiles = CountFolderTree(search, LongPathForm(tree), oursFolders);
+                 });
+             }},
+            {"recursive FindFirstFileExW (basic, large fetch)", [&] {
+                 return bench::Seconds([&] {
+                     bareFiles = bareFolders = 0;
+                     BareWalk(tree, bareFiles, bareFolders);
+                 });
+             }});
+        std::printf("%-61s   counted %llu files, %llu folders; bare walk %llu files, %llu folders\n", "",
+                    static_cast<unsigned long long>(oursFiles), static_cast<unsigned long long>(oursFolders),
+                    static_cast<unsigned long long>(bareFiles), static_cast<unsigned long long>(bareFolders));
+
+        // Where the difference goes: reading each folder's identity, which keeps links from looping.
+        bench::Compare(
+            "bare walk + IdentifyFolder vs bare walk", kBuild, "s", "(where counting's cost goes)", 5,
+            {"walk + Win32DirectorySearch::IdentifyFolder per folder",
+             [&] {
+                 return bench::Seconds([&] {
+                     Win32DirectorySearch search;
+                     bareFiles = bareFolders = 0;
+                     BareWalk(tree, bareFiles, bareFolders, &search);
+                 });
+             }},
+            {"recursive FindFirstFileExW (basic, large fetch)", [&] {
+                 return bench::Seconds([&] {
+                     bareFiles = bareFolders = 0;
+                     BareWalk(tree, bareFiles, bareFolders);
+                 });
+             }});
+        if (argc > 2 && wcscmp(argv[2], L"--folders-only") == 0)
+            return 0;
+    }
+
+    const std::wstring folder = ProgramFolder();
+    const std::wstring tarvik = folder + L"\\Tarvik.exe";
+    const std::wstring minimal = folder + L"\\MinimalDialog.exe";
+    const std::wstring minimalManifest = folder + L"\\MinimalDialogManifest.exe";
+    for (const auto& [baseline, name] : {std::pair{minimal, "minimal dialog"},
+                                         std::pair{minimalManifest, "minimal dialog + our manifest"}}) {
+        bench::Compare(std::string("start to platform dialog vs ") + name, kBuild, "s", "<= 1.10x", 5,
+                       {"Tarvik.exe", [&] { return StartToDialog(tarvik).seconds; }},
+                       {name, [&] { return StartToDialog(baseline).seconds; }});
+    }
+    for (const auto& [baseline, name] : {std::pair{minimal, "minimal dialog"},
+                                         std::pair{minimalManifest, "minimal dialog + our manifest"}}) {
+        bench::Compare(std::string("peak working set vs ") + name, kBuild, "MiB", "<= 1.10x (with manifest)", 3,
+                       {"Tarvik.exe", [&] { return StartToDialog(tarvik).peakWorkingSet; }},
+                       {name, [&] { return StartToDialog(baseline).peakWorkingSet; }});
+    }
+
+    for (size_t megabytes : {5, 50}) {
+        LayLoaderList(megabytes << 20);
+        const std::wstring path = LoaderListFolderPath(SimPlatformFSX) + L"\\dll.xml";
+        volatile size_t sink = 0;
+        bench::Compare("capture dll.xml " + std::to_string(megabytes) + " MB vs ReadFile", kBuild, "s", "<= 2x",
+                       megabytes > 5 ? 3 : 5,
+                       {"CaptureLoaderList + EncodeReportText",
+                        [&] {
+                            return bench::Seconds(
+                                [&] { sink = EncodeReportText(CaptureLoaderList(SimPlatformFSX, nullptr)).size(); });
+                        }},
+                       {"ReadFile into a new buffer", [&] { return bench::Seconds([&] { sink = ReadWhole(path); }); }});
+    }
+    return 0;
+}

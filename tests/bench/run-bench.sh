@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Builds the benchmarks from release code and prints Tarvik's figures beside bare programs doing the
+# same work; nothing is judged. Inputs are generated under the bench folder, never committed.
+#   tests/bench/run-bench.sh [BENCH_DIR]   (default build/bench)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+cd "$root"
+bench="${1:-build/bench}"
+mkdir -p "$bench"
+bench="$(cd "$bench" && pwd)"
+
+# Where 32-bit code runs only under qemu, the 64-bit build is timed instead: both sides of every
+# ratio then run the same way, and each line says which build it comes from.
+build=windows
+if [ -e /proc/sys/fs/binfmt_misc/qemu-i386 ] && grep -q enabled /proc/sys/fs/binfmt_misc/qemu-i386; then
+    build=windows64
+fi
+
+cmake --preset native -B "$bench/native" >/dev/null
+cmake --build "$bench/native" --target bench_loader_list -j2 >/dev/null
+cmake --preset "$build" -B "$bench/$build" >/dev/null
+cmake --build "$bench/$build" --target tarvik_bench -j2 >/dev/null
+
+# A title folder of 50,025 files in 2,000 folders: 40 folders of 49 sub-folders, 25 files in each
+# folder and 25 at the top. Laid from Linux, where it takes seconds rather than Wine's minutes.
+tree="$bench/title-folder"
+if [ ! -e "$tree.complete" ]; then
+    rm -rf "$tree"
+    mkdir -p "$tree"
+    (
+        cd "$tree"
+        for top in $(seq -w 1 40); do
+            mkdir "folder$top"
+            for sub in $(seq -w 1 49); do mkdir "folder$top/sub$sub"; done
+        done
+        find . -mindepth 0 -type d | while read -r dir; do
+            for n in $(seq -w 1 25); do echo "$dir/file$n.bin"; done
+        done | xargs touch
+    )
+    touch "$tree.complete"
+fi
+echo "== loader-list section (portable core, native release code)"
+"$bench/native/bench_loader_list" "$bench"
+echo "== Win32 parts under Wine ($build build)"
+wine_tree="Z:$(echo "$tree" | tr / '\\')"
+TARVIK_BUILD="$build" tools/wine-session.sh tools/wine-run.sh "$bench/$build/tarvik_bench.exe" "$wine_tree"
