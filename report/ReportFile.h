@@ -15,6 +15,8 @@ extern const wchar_t* const kReportFileName;
 class ReportFile : public ReportSink {
 public:
     ReportFile();
+    // A report file at another full path (the user's Documents folder).
+    explicit ReportFile(std::wstring fullPath);
     ~ReportFile() override;
     ReportFile(const ReportFile&) = delete;
     ReportFile& operator=(const ReportFile&) = delete;
@@ -25,6 +27,15 @@ public:
     bool Write(const std::wstring& text) override;
     bool Close();
 
+    // The file's full path, as Windows spells it.
+    const std::wstring& FullPath() const { return m_fullPath; }
+    // The byte offset where the next write lands.
+    unsigned long long Position() const { return m_position; }
+    // When access is denied, the error box asks whether to write to the Documents folder instead.
+    void OfferDocumentsOnDenial() { m_offerDocuments = true; }
+    // The user answered that offer with Yes.
+    bool DocumentsChosen() const { return m_documentsChosen; }
+
 private:
     bool Fail(FileErrorCause cause);
     // Closes the file, removing it when this run created it and wrote nothing to it.
@@ -32,6 +43,10 @@ private:
 
     UniqueFile m_file;
     std::wstring m_fullPath;
+    unsigned long long m_position = 0;
+    bool m_accessDenied = false;
+    bool m_offerDocuments = false;
+    bool m_documentsChosen = false;
     // Created by this run and not yet written to.
     bool m_createdEmpty = false;
 };
@@ -39,6 +54,9 @@ private:
 // The cause of a WriteFile call that failed (writeSucceeded false, systemError its last error) or that
 // took no byte: the system's error names it, and a write that succeeds without taking a byte means a full disk.
 FileErrorCause WriteFailureCause(bool writeSucceeded, unsigned long bytesWritten, unsigned long systemError);
+
+// The user's Documents folder, or empty when the system names none.
+std::wstring DocumentsFolder();
 
 // Appends one text to the report file; false after a failure that the user has been shown.
 bool AppendToReport(std::wstring text);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/AppMessageBox.h"
+#include "platform/ShellFunctions.h"
 #include "report/ReportEncoding.h"
 
 const wchar_t* const kReportFileName = L"DataReport.txt";
@@ -22,6 +23,8 @@ std::wstring FullPathOf(const wchar_t* relativeName)
 
 ReportFile::ReportFile() : m_fullPath(FullPathOf(kReportFileName)) {}
 
+ReportFile::ReportFile(std::wstring fullPath) : m_fullPath(std::move(fullPath)) {}
+
 ReportFile::~ReportFile()
 {
     Discard();
@@ -30,25 +33,34 @@ ReportFile::~ReportFile()
 bool ReportFile::Open(bool& existed)
 {
     existed = false;
+    m_accessDenied = false;
+    m_position = 0;
     m_file.Reset(
-        CreateFileW(kReportFileName, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        CreateFileW(m_fullPath.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (m_file) {
         existed = true;
         LARGE_INTEGER zero = {};
-        if (!SetFilePointerEx(m_file.Get(), zero, nullptr, FILE_END))
+        LARGE_INTEGER end = {};
+        if (!SetFilePointerEx(m_file.Get(), zero, &end, FILE_END))
             return Fail(FileErrorCause::BadSeek);
+        m_position = static_cast<unsigned long long>(end.QuadPart);
         return true;
     }
     DWORD openError = GetLastError();
     // Only a missing file is created; anything else (locked, denied, a folder of that name) leaves
     // what is there untouched.
-    if (openError != ERROR_FILE_NOT_FOUND)
+    if (openError != ERROR_FILE_NOT_FOUND) {
+        m_accessDenied = openError == ERROR_ACCESS_DENIED;
         return Fail(FileErrorCauseFromSystemError(openError));
+    }
     // DELETE lets a file that fails before its first byte be removed through this very handle.
     m_file.Reset(
-        CreateFileW(kReportFileName, GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!m_file)
-        return Fail(FileErrorCauseFromSystemError(GetLastError()));
+        CreateFileW(m_fullPath.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!m_file) {
+        DWORD createError = GetLastError();
+        m_accessDenied = createError == ERROR_ACCESS_DENIED;
+        return Fail(FileErrorCauseFromSystemError(createError));
+    }
     m_createdEmpty = true;
     return true;
 }
@@ -67,6 +79,7 @@ bool ReportFile::Write(const std::wstring& text)
         if (!succeeded || written == 0)
             return Fail(WriteFailureCause(succeeded, written, error));
         offset += written;
+        m_position += written;
     }
     return true;
 }
@@ -81,7 +94,13 @@ bool ReportFile::Close()
 bool ReportFile::Fail(FileErrorCause cause)
 {
     Discard();
-    AppMessageBox(FileErrorText(cause, m_fullPath), MB_OK | MB_ICONEXCLAMATION);
+    const std::wstring text = FileErrorText(cause, m_fullPath);
+    if (m_offerDocuments && m_accessDenied) {
+        m_documentsChosen = AppMessageBox(text + L"\n\nWrite the report to your Documents folder instead?",
+                                          MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
+        return false;
+    }
+    AppMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
     return false;
 }
 
@@ -92,6 +111,14 @@ void ReportFile::Discard()
         SetFileInformationByHandle(m_file.Get(), FileDispositionInfo, &removeOnClose, sizeof removeOnClose);
     }
     m_file.Reset();
+}
+
+std::wstring DocumentsFolder()
+{
+    wchar_t path[MAX_PATH] = {};
+    if (!late::SHGetSpecialFolderPathW(nullptr, path, CSIDL_PERSONAL, FALSE))
+        return {};
+    return path;
 }
 
 FileErrorCause WriteFailureCause(bool writeSucceeded, unsigned long bytesWritten, unsigned long systemError)

@@ -2,11 +2,13 @@
 #include <windows.h>
 
 #include <ctime>
+#include <optional>
 
 #include "app/FileHelpers.h"
 #include "catalogue/TitleCatalogue.h"
 #include "checks/SupportProbes_win.h"
 #include "core/Paths.h"
+#include "platform/AppMessageBox.h"
 #include "report/ReportComposer.h"
 #include "report/ReportDate.h"
 #include "report/ReportFile.h"
@@ -73,6 +75,32 @@ private:
     const std::atomic<bool>& m_stop;
 };
 
+// Notes where this report's first line lands in the file: after the separator that an appended
+// report begins with, which "Copy report" leaves out.
+class ReportStartMarker : public ReportSink {
+public:
+    ReportStartMarker(ReportSink& next, const ReportFile& file, bool separatorFirst, unsigned long long& start)
+        : m_next(next), m_file(file), m_separatorPending(separatorFirst), m_start(start)
+    {
+        m_start = m_file.Position();
+    }
+    bool Write(const std::wstring& block) override
+    {
+        const bool written = m_next.Write(block);
+        if (m_separatorPending) {
+            m_separatorPending = false;
+            m_start = m_file.Position();
+        }
+        return written;
+    }
+
+private:
+    ReportSink& m_next;
+    const ReportFile& m_file;
+    bool m_separatorPending;
+    unsigned long long& m_start;
+};
+
 std::wstring CurrentDateText()
 {
     std::time_t now = std::time(nullptr);
@@ -111,16 +139,31 @@ bool CTarvikDlg::WriteDataReport()
     subject.appDir = m_strAppDir;
     subject.rootSource = m_rootSource;
 
-    ReportFile file;
+    // A working folder that denies access may be swapped for the Documents folder, if the user agrees.
+    std::optional<ReportFile> file(std::in_place);
+    if (m_bOfferDocuments)
+        file->OfferDocumentsOnDenial();
     bool existed = false;
-    if (!file.Open(existed))
-        return false;
+    if (!file->Open(existed)) {
+        if (!file->DocumentsChosen())
+            return false;
+        const std::wstring documents = DocumentsFolder();
+        if (documents.empty()) {
+            AppMessageBox(L"Your Documents folder could not be found.", MB_OK | MB_ICONEXCLAMATION);
+            return false;
+        }
+        file.emplace(documents + L"\\" + kReportFileName);
+        if (!file->Open(existed))
+            return false;
+    }
+    m_strReportPath = file->FullPath();
     MachineProbes probes(*this);
     ProgressBarStepper progress(m_ctlProgress);
-    StoppableSink sink(file, m_bStopReport);
-    if (!ComposeReport(subject, existed, probes, sink, progress))
+    StoppableSink stoppable(*file, m_bStopReport);
+    ReportStartMarker sink(stoppable, *file, existed, m_nReportStart);
+    if (!ComposeReport(subject, existed, probes, sink, progress, &m_nProblemCount))
         return false;
-    return file.Close();
+    return file->Close();
 }
 
 uint64_t CTarvikDlg::CountFiles(std::wstring folderPath, uint64_t& folderCount)

@@ -2,6 +2,8 @@
 
 #include <shellapi.h>
 
+#include <string>
+
 #include "catalogue/TitleCatalogue.h"
 #include "core/TextFormat.h"
 #include "platform/AppMessageBox.h"
@@ -20,6 +22,72 @@ const wchar_t* const kStartPrompt =
     L"Press \"Start\" to begin data test.\n\nThe file DataReport.txt will be created in this folder.";
 // Posted by the report's thread when it has ended.
 constexpr UINT kReportFinishedMessage = WM_APP + 1;
+
+// The bytes of a file from offset to its end, each byte one character (the report is 8-bit ISO-8859-1),
+// or false when the file cannot be read.
+bool ReadFileTextFrom(const std::wstring& path, unsigned long long offset, std::wstring& text)
+{
+    UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
+        return false;
+    LARGE_INTEGER start = {};
+    start.QuadPart = static_cast<LONGLONG>(offset);
+    if (!SetFilePointerEx(file.Get(), start, nullptr, FILE_BEGIN))
+        return false;
+    text.clear();
+    char buffer[65536];
+    for (;;) {
+        DWORD read = 0;
+        if (!ReadFile(file.Get(), buffer, sizeof buffer, &read, nullptr))
+            return false;
+        if (read == 0)
+            return true;
+        for (DWORD i = 0; i < read; ++i)
+            text.push_back(static_cast<wchar_t>(static_cast<unsigned char>(buffer[i])));
+    }
+}
+
+// Another program may hold the clipboard for a moment: a few tries over about a second.
+bool OpenClipboardWithRetries(HWND owner)
+{
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        if (OpenClipboard(owner))
+            return true;
+        Sleep(100);
+    }
+    return false;
+}
+
+enum class ClipboardResult { Copied, Busy, Failed };
+
+ClipboardResult PutTextOnClipboard(HWND owner, const std::wstring& text)
+{
+    const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    if (!memory)
+        return ClipboardResult::Failed;
+    if (void* target = GlobalLock(memory)) {
+        memcpy(target, text.c_str(), bytes);
+        GlobalUnlock(memory);
+    } else {
+        GlobalFree(memory);
+        return ClipboardResult::Failed;
+    }
+    if (!OpenClipboardWithRetries(owner)) {
+        GlobalFree(memory);
+        return ClipboardResult::Busy;
+    }
+    EmptyClipboard();
+    // Once set, the clipboard owns the memory.
+    const bool set = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+    CloseClipboard();
+    if (!set) {
+        GlobalFree(memory);
+        return ClipboardResult::Failed;
+    }
+    return ClipboardResult::Copied;
+}
 } // namespace
 
 CTarvikDlg::CTarvikDlg()
@@ -43,6 +111,10 @@ void CTarvikDlg::DoDataExchange(CDataExchange& exchange)
     exchange.MultilineText(IDC_START_TEXT, m_strStartTxt);
     exchange.Control(IDC_PROGRESS, m_ctlProgress);
     exchange.Control(IDOK, m_btnExit);
+    exchange.Text(IDC_REPORT_PATH, m_strReportPathTxt);
+    exchange.Text(IDC_PROBLEM_COUNT, m_strProblemsTxt);
+    exchange.Control(IDC_COPY_REPORT, m_btnCopyReport);
+    exchange.Control(IDC_OPEN_FOLDER, m_btnOpenFolder);
 }
 
 BOOL CTarvikDlg::OnInitDialog()
@@ -71,6 +143,7 @@ BOOL CTarvikDlg::OnInitDialog()
     m_strSimPathTxt = FormatText(L"Path:  %s", {m_strSimPath});
     m_btnStart.ShowWindow(SW_HIDE);
     m_ctlProgress.ShowWindow(SW_HIDE);
+    ShowReportOutcome(false);
     UpdateData(false);
     return TRUE;
 }
@@ -85,6 +158,14 @@ bool CTarvikDlg::OnCommand(WORD controlId, WORD notifyCode, HWND control)
         OnBnClickedStart();
         return true;
     }
+    if (controlId == IDC_COPY_REPORT && notifyCode == BN_CLICKED) {
+        OnBnClickedCopyReport();
+        return true;
+    }
+    if (controlId == IDC_OPEN_FOLDER && notifyCode == BN_CLICKED) {
+        OnBnClickedOpenFolder();
+        return true;
+    }
     return CDialogBase::OnCommand(controlId, notifyCode, control);
 }
 
@@ -95,7 +176,60 @@ void CTarvikDlg::ReturnToOpenedState()
     m_btnStart.ShowWindow(SW_HIDE);
     m_ctlProgress.ShowWindow(SW_HIDE);
     m_strStartTxt.clear();
+    ShowReportOutcome(false);
     UpdateData(false);
+}
+
+// The report's path, its problem count and the two buttons on it, shown only after a report was written.
+void CTarvikDlg::ShowReportOutcome(bool show)
+{
+    if (show) {
+        m_strReportPathTxt = m_strReportPath;
+        m_strProblemsTxt = FormatText(L"Problems found: %d", {m_nProblemCount});
+    } else {
+        m_strReportPathTxt.clear();
+        m_strProblemsTxt.clear();
+    }
+    const int command = show ? SW_SHOW : SW_HIDE;
+    for (int id : {IDC_REPORT_PATH, IDC_PROBLEM_COUNT})
+        ::ShowWindow(::GetDlgItem(m_hWnd, id), command);
+    m_btnCopyReport.ShowWindow(command);
+    m_btnOpenFolder.ShowWindow(command);
+}
+
+void CTarvikDlg::OnBnClickedCopyReport()
+{
+    if (m_reportThread.IsRunning() || m_strReportPath.empty())
+        return;
+    std::wstring report;
+    if (!ReadFileTextFrom(m_strReportPath, m_nReportStart, report)) {
+        AppMessageBox(L"The report could not be read from " + m_strReportPath + L".", MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    switch (PutTextOnClipboard(m_hWnd, report)) {
+    case ClipboardResult::Copied:
+        AppMessageBox(L"The report was copied to the clipboard.", MB_OK | MB_ICONINFORMATION);
+        return;
+    case ClipboardResult::Busy:
+        AppMessageBox(L"The report could not be copied: another program is using the clipboard. Please try again.",
+                      MB_OK | MB_ICONEXCLAMATION);
+        return;
+    case ClipboardResult::Failed:
+        AppMessageBox(L"The report could not be copied to the clipboard.", MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+}
+
+void CTarvikDlg::OnBnClickedOpenFolder()
+{
+    if (m_reportThread.IsRunning() || m_strReportPath.empty())
+        return;
+    // Explorer opens the folder with the report selected.
+    const std::wstring arguments = L"/select,\"" + m_strReportPath + L"\"";
+    const auto result = reinterpret_cast<INT_PTR>(
+        late::ShellExecuteW(m_hWnd, L"open", L"explorer.exe", arguments.c_str(), nullptr, SW_SHOWNORMAL));
+    if (result <= 32)
+        AppMessageBox(L"The folder of " + m_strReportPath + L" could not be opened.", MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CTarvikDlg::OnSelchangeTitle()
@@ -148,10 +282,12 @@ void CTarvikDlg::OnBnClickedStart()
     SetFocus(m_ctlProgress.GetSafeHwnd());
     m_btnStart.ShowWindow(SW_HIDE);
     m_strStartTxt.clear();
+    ShowReportOutcome(false);
 
     m_bStopReport = false;
     m_bCloseAfterReport = false;
     m_bReportWritten = false;
+    m_bOfferDocuments = true;
     // The report's boxes (file errors, the loader list) are shown by this window, on this thread.
     m_boxHost.emplace(m_hWnd);
     m_reportThread.Start([this] { m_bReportWritten = WriteDataReport(); }, m_hWnd, kReportFinishedMessage);
@@ -167,8 +303,9 @@ void CTarvikDlg::OnReportFinished()
         End(IDCANCEL);
     } else if (m_bReportWritten) {
         m_strStartTxt = FormatText(L"Software Data report for the %s successfully created.", {g_strTitles[m_nTitle]});
+        ShowReportOutcome(true);
         UpdateData(false);
-        late::ShellExecuteW(nullptr, L"open", L"DataReport.txt", nullptr, nullptr, SW_SHOWNORMAL);
+        late::ShellExecuteW(nullptr, L"open", m_strReportPath.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     }
     UpdateData(false);
     EnableReportControls(true);

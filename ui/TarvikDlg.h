@@ -47,6 +47,15 @@ public:
     int m_nTitle = 0;
     int m_nFolderCount = 0;
     int m_nFileCount = 0;
+    // Where the last report went, how many problems its support checks found, and the byte where its
+    // first line starts in that file (after an appended report's separator).
+    std::wstring m_strReportPath;
+    int m_nProblemCount = 0;
+    unsigned long long m_nReportStart = 0;
+    std::wstring m_strReportPathTxt;
+    std::wstring m_strProblemsTxt;
+    CButton m_btnCopyReport;
+    CButton m_btnOpenFolder;
 
 protected:
     void DoDataExchange(CDataExchange& exchange) override;
@@ -68,11 +77,17 @@ private:
     void ReturnToOpenedState();
     void EnableReportControls(bool enable);
     void OnReportFinished();
+    void ShowReportOutcome(bool show);
+    void OnBnClickedCopyReport();
+    void OnBnClickedOpenFolder();
 
     CButton m_btnExit;
     std::atomic<bool> m_bStopReport{false};
     bool m_bReportWritten = false;
     bool m_bCloseAfterReport = false;
+    // A report started from the window offers the Documents folder when the working folder is denied;
+    // one written without "Start" keeps the plain error box.
+    bool m_bOfferDocuments = false;
     std::optional<UiThreadBoxHost> m_boxHost;
     // Last, so that it waits for a running report before anything the report reads goes away.
     CWorkerThread m_reportThread;

@@ -3,10 +3,13 @@
 #include "report/SystemProbes.h"
 
 #include <commctrl.h>
+#include <shlobj.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <regex>
+#include <set>
 
 #include "core/Paths.h"
 
@@ -64,6 +67,85 @@ std::wstring ListEntry(HWND list, int index)
     return text;
 }
 
+// What the clipboard holds as Unicode text, or "(none)".
+std::wstring ClipboardText()
+{
+    for (int attempt = 0; attempt < 20 && !OpenClipboard(nullptr); ++attempt)
+        Sleep(50);
+    std::wstring text = L"(none)";
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* characters = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = characters;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+// Report bytes as the characters they stand for (ISO-8859-1: each byte one character).
+std::wstring Widened(const std::string& bytes)
+{
+    std::wstring text;
+    for (char byte : bytes)
+        text.push_back(static_cast<wchar_t>(static_cast<unsigned char>(byte)));
+    return text;
+}
+
+// The last report in a file: everything after the last separator, or the whole file.
+std::string LastReport(const std::string& bytes)
+{
+    const std::string separator =
+        "\r\n\r\n*********************************************************************\r\n\r\n";
+    const size_t at = bytes.rfind(separator);
+    return at == std::string::npos ? bytes : bytes.substr(at + separator.size());
+}
+
+// The "Problems found: N" line of a report's last support checks.
+std::wstring LastProblemLine(const std::string& bytes)
+{
+    const std::string line = "Problems found: ";
+    const size_t at = bytes.rfind(line);
+    if (at == std::string::npos)
+        return L"(no problem line)";
+    return Widened(bytes.substr(at, bytes.find("\r\n", at) - at));
+}
+
+std::set<DWORD> ProcessesNamed(const wchar_t* name)
+{
+    std::set<DWORD> found;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return found;
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+        if (_wcsicmp(entry.szExeFile, name) == 0)
+            found.insert(entry.th32ProcessID);
+    }
+    CloseHandle(snapshot);
+    return found;
+}
+
+std::wstring DocumentsReportPath()
+{
+    wchar_t folder[MAX_PATH] = {};
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, folder)))
+        return L"(no Documents folder)";
+    return std::wstring(folder) + L"\\DataReport.txt";
+}
+
+const int kReportOutcomeControls[] = {IDC_REPORT_PATH, IDC_PROBLEM_COUNT, IDC_COPY_REPORT, IDC_OPEN_FOLDER};
+
+bool AnyReportOutcomeVisible(HWND main)
+{
+    for (int id : kReportOutcomeControls) {
+        if (UiDriver::IsItemVisible(main, id))
+            return true;
+    }
+    return false;
+}
+
 class MainWindowFlow : public TarvikFlow {
 protected:
     void SetUp() override
@@ -103,6 +185,23 @@ protected:
         EXPECT_FALSE(UiDriver::IsItemVisible(main, IDC_START));
         EXPECT_FALSE(UiDriver::IsItemVisible(main, IDC_PROGRESS));
         EXPECT_EQ(UiDriver::ItemText(main, IDC_START_TEXT), L"");
+        EXPECT_FALSE(AnyReportOutcomeVisible(main));
+    }
+
+    // After a report: its path and problem count are shown with both buttons, and "Copy report" puts
+    // exactly this report's characters on the clipboard.
+    void ExpectReportOutcome(HWND main, const std::wstring& path)
+    {
+        for (int id : kReportOutcomeControls)
+            EXPECT_TRUE(UiDriver::IsItemVisible(main, id)) << id;
+        EXPECT_EQ(UiDriver::ItemText(main, IDC_REPORT_PATH), path);
+        const std::string written = testfix::ReadBytes(path);
+        EXPECT_EQ(UiDriver::ItemText(main, IDC_PROBLEM_COUNT), LastProblemLine(written));
+        UiDriver::Click(main, IDC_COPY_REPORT);
+        EXPECT_EQ(Answer(L"Tarvik"), L"The report was copied to the clipboard.");
+        const std::wstring copied = ClipboardText();
+        EXPECT_EQ(copied, Widened(LastReport(written)));
+        EXPECT_EQ(copied.rfind(L"Test Data Report\r\n", 0), 0u);
     }
 
     // Presses "Start" and waits for the outcome line to change from the prompt.
@@ -454,9 +553,14 @@ TEST_F(MainWindowFlow, ReportThatCannotBeWritten)
     testfix::MakeFolders(ReportPath());
     UiDriver::SelectListEntry(main, IDC_TITLE_LIST, 5);
     ASSERT_EQ(UiDriver::WaitForItemText(main, IDC_START_TEXT, kPrompt), kPrompt);
+    const std::wstring inDocuments = DocumentsReportPath();
+    DeleteFileW(inDocuments.c_str());
     UiDriver::Click(main, IDC_START);
-    EXPECT_EQ(Answer(L"Tarvik"), L"Access to " + ReportPath() + L" was denied.");
+    EXPECT_EQ(Answer(L"Tarvik", IDNO), L"Access to " + ReportPath() +
+                                           L" was denied.\n\nWrite the report to your Documents folder instead?");
     EXPECT_EQ(UiDriver::WaitForItemText(main, IDC_START_TEXT, L""), L"");
+    EXPECT_FALSE(testfix::PathExists(inDocuments));
+    EXPECT_FALSE(AnyReportOutcomeVisible(main));
     EXPECT_TRUE(program.IsRunning());
     UiDriver::Click(main, IDOK);
     EXPECT_TRUE(program.WaitForExit());
@@ -552,4 +656,100 @@ TEST_F(MainWindowFlow, AboutBoxAndTheWaysOut)
             UiDriver::CloseWindow(window);
         EXPECT_TRUE(run.WaitForExit()) << "way " << way;
     }
+}
+
+TEST_F(MainWindowFlow, AfterStartThePathTheProblemsAndACopyOfEachReport)
+{
+    HWND main = OpenMainWindow(10);
+    ASSERT_TRUE(main);
+    ExpectOpenedState(main);
+    const struct {
+        int title;
+        const wchar_t* success;
+    } reports[] = {{4, L"Software Data report for the Vastrand Fennick successfully created."},
+                   {9, L"Software Data report for the Drovian 62R V2 successfully created."}};
+    for (const auto& report : reports) {
+        SCOPED_TRACE(report.title);
+        UiDriver::SelectListEntry(main, IDC_TITLE_LIST, report.title);
+        ASSERT_EQ(UiDriver::WaitForItemText(main, IDC_START_TEXT, kPrompt), kPrompt);
+        EXPECT_FALSE(AnyReportOutcomeVisible(main)) << "a chosen title takes the last outcome away";
+        EXPECT_EQ(RunReport(main, report.success), report.success);
+        EXPECT_TRUE(ViewerOpened());
+        ExpectReportOutcome(main, ReportPath());
+    }
+
+    // A refused title returns the window to its opened state, and so does "Select".
+    UiDriver::SelectListEntry(main, IDC_TITLE_LIST, 13);
+    EXPECT_NE(Answer(L"Data Test").find(L"Test Cannot continue."), std::wstring::npos);
+    EXPECT_FALSE(AnyReportOutcomeVisible(main));
+    UiDriver::SelectListEntry(main, IDC_TITLE_LIST, 4);
+    ASSERT_EQ(UiDriver::WaitForItemText(main, IDC_START_TEXT, kPrompt), kPrompt);
+    UiDriver::SelectListEntry(main, IDC_TITLE_LIST, 0);
+    EXPECT_EQ(UiDriver::WaitForItemText(main, IDC_START_TEXT, L""), L"");
+    ExpectOpenedState(main);
+    UiDriver::Click(main, IDOK);
+    EXPECT_TRUE(program.WaitForExit());
+}
+
+TEST_F(MainWindowFlow, OpenFolderStartsTheFileManager)
+{
+    HWND main = OpenMainWindow(10);
+    ASSERT_TRUE(main);
+    UiDriver::SelectListEntry(main, IDC_TITLE_LIST, 4);
+    ASSERT_EQ(UiDriver::WaitForItemText(main, IDC_START_TEXT, kPrompt), kPrompt);
+    const std::wstring success = L"Software Data report for the Vastrand Fennick successfully created.";
+    ASSERT_EQ(RunReport(main, success), success);
+    EXPECT_TRUE(ViewerOpened());
+
+    const std::set<DWORD> before = ProcessesNamed(L"explorer.exe");
+    UiDriver::Click(main, IDC_OPEN_FOLDER);
+    std::set<DWORD> started;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            for (DWORD id : ProcessesNamed(L"explorer.exe")) {
+                if (!before.count(id))
+                    started.insert(id);
+            }
+            return !started.empty();
+        },
+        15000))
+        << "no file manager started";
+    for (DWORD id : started) {
+        if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id)) {
+            TerminateProcess(process, 0);
+            WaitForSingleObject(process, 5000);
+            CloseHandle(process);
+        }
+    }
+    EXPECT_EQ(program.OpenDialogs().size(), 1u) << "no error box";
+    UiDriver::Click(main, IDOK);
+    EXPECT_TRUE(program.WaitForExit());
+}
+
+TEST_F(MainWindowFlow, DeniedWorkingFolderWritesToDocumentsWhenAsked)
+{
+    HWND main = OpenMainWindow(10);
+    ASSERT_TRUE(main);
+    const std::wstring inDocuments = DocumentsReportPath();
+    DeleteFileW(inDocuments.c_str());
+    testfix::MakeFolders(ReportPath());
+    UiDriver::SelectListEntry(main, IDC_TITLE_LIST, 5);
+    ASSERT_EQ(UiDriver::WaitForItemText(main, IDC_START_TEXT, kPrompt), kPrompt);
+    UiDriver::Click(main, IDC_START);
+    EXPECT_EQ(Answer(L"Tarvik", IDYES), L"Access to " + ReportPath() +
+                                            L" was denied.\n\nWrite the report to your Documents folder instead?");
+    EXPECT_TRUE(WaitUntil(
+        [&] { return UiDriver::ItemText(main, IDC_START_TEXT).find(L"successfully created.") != std::wstring::npos; },
+        20000))
+        << testfix::Narrow(UiDriver::ItemText(main, IDC_START_TEXT));
+    HWND viewer = WaitForAnyWindow(L"DataReport.txt - Notepad", 15000);
+    EXPECT_TRUE(viewer);
+    if (viewer)
+        EndProcessOf(viewer);
+    EXPECT_TRUE(testfix::PathExists(inDocuments));
+    ExpectReportOutcome(main, inDocuments);
+    EXPECT_TRUE(testfix::PathExists(ReportPath())) << "the folder in the way is left alone";
+    UiDriver::Click(main, IDOK);
+    EXPECT_TRUE(program.WaitForExit());
+    DeleteFileW(inDocuments.c_str());
 }

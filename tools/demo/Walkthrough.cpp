@@ -123,6 +123,10 @@ int wmain(int argc, wchar_t** argv)
         Photograph(viewer, L"05-report-in-viewer");
         EndProcessOf(viewer);
     }
+    // The report's path, its problem count and "Copy report" / "Open folder" under the success line.
+    Check(UiDriver::IsItemVisible(main, IDC_REPORT_PATH) && UiDriver::IsItemVisible(main, IDC_COPY_REPORT) &&
+              UiDriver::IsItemVisible(main, IDC_OPEN_FOLDER),
+          "report's path, problems and buttons shown");
     Photograph(main, L"06-report-written");
 
     UiDriver::PostSysCommand(main, IDM_ABOUTBOX);
