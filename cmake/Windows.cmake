@@ -78,6 +78,8 @@ gtest_discover_tests(windows_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
 # End-to-end: the real Tarvik.exe, started and worked by the UI driver.
 file(GLOB TARVIK_E2E_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/*_test.cpp)
 tarvik_windows_test(e2e_tests ${TARVIK_E2E_TESTS})
+# The flows hold the report to its written format; the sources are on Wine's Z: drive.
+target_compile_definitions(e2e_tests PRIVATE TARVIK_DOCS_DIR="Z:${CMAKE_CURRENT_SOURCE_DIR}/docs")
 add_dependencies(e2e_tests Tarvik)
 # Folders of 50,000 files are laid from the Linux side: Wine makes them one by one far too slowly.
 add_test(NAME e2e.LayManyFiles COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/lay-many-files.sh)

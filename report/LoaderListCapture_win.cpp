@@ -6,6 +6,7 @@
 
 #include "app/FileHelpers.h"
 #include "core/RegistrySentinel.h"
+#include "platform/ShellFunctions.h"
 #include "platform/UniqueHandles.h"
 #include "report/FileErrorText.h"
 #include "report/LoaderListText.h"
@@ -25,7 +26,7 @@ std::wstring ReadFailure(const std::wstring& path, FileErrorCause cause, HWND ow
 std::wstring GetAppDataFolder()
 {
     wchar_t folder[522] = {};
-    if (!SHGetSpecialFolderPathW(nullptr, folder, CSIDL_APPDATA, TRUE))
+    if (!late::SHGetSpecialFolderPathW(nullptr, folder, CSIDL_APPDATA, TRUE))
         return kNoStringFound;
     return folder;
 }

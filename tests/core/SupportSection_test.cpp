@@ -1,53 +1,15 @@
 #include "checks/SupportSection.h"
 #include "SupportFactsFixture.h"
+#include "tests/DocumentedProblems.h"
 
 #include <gtest/gtest.h>
-#include <cstring>
-#include <fstream>
-#include <regex>
 #include <set>
-#include <sstream>
 
 namespace {
-// The problem sentences of docs/report-format.md, each as a pattern: a {value} stands for any text.
-std::vector<std::wregex> DocumentedProblems()
+const std::vector<std::wregex>& Documented()
 {
-    std::ifstream file(TARVIK_SOURCE_DIR "/docs/report-format.md");
-    std::stringstream text;
-    text << file.rdbuf();
-    std::vector<std::wregex> patterns;
-    const std::regex row(R"(^\| [^|]+ \| `([^`]+)` \|$)");
-    std::string line;
-    while (std::getline(text, line)) {
-        std::smatch match;
-        if (!std::regex_match(line, match, row))
-            continue;
-        std::wstring pattern;
-        bool inValue = false;
-        for (unsigned char c : match[1].str()) {
-            if (c == '{' || c == '}') {
-                if (c == '{')
-                    pattern += L".*";
-                inValue = c == '{';
-            } else if (!inValue) {
-                if (std::strchr("\\^$.|?*+()[]", c))
-                    pattern += L'\\';
-                pattern += static_cast<wchar_t>(c);
-            }
-        }
-        patterns.emplace_back(pattern);
-    }
+    static const std::vector<std::wregex> patterns = DocumentedProblems(TARVIK_SOURCE_DIR "/docs/report-format.md");
     return patterns;
-}
-
-// The row of the documented problem that the sentence is, or -1.
-int DocumentedRow(const std::wstring& problem)
-{
-    static const std::vector<std::wregex> patterns = DocumentedProblems();
-    for (size_t i = 0; i < patterns.size(); ++i)
-        if (std::regex_match(problem, patterns[i]))
-            return static_cast<int>(i);
-    return -1;
 }
 } // namespace
 
@@ -167,14 +129,14 @@ TEST(SupportSection, EachProblemAlone)
         const SupportFindings findings = RunSupportChecks(facts);
         ASSERT_EQ(findings.problems.size(), 1u) << c.name << testing::PrintToString(findings.problems);
         EXPECT_TRUE(findings.problems[0].starts_with(c.problem)) << c.name << testing::PrintToString(findings.problems[0]);
-        const int row = DocumentedRow(findings.problems[0]);
+        const int row = DocumentedRow(Documented(), findings.problems[0]);
         EXPECT_GE(row, 0) << c.name << " is not in docs/report-format.md";
         documentedRowsSeen.insert(row);
         const std::wstring text = ComposeSupportSection(findings);
         EXPECT_NE(text.find(L"Problems found: 1\n- " + findings.problems[0] + L"\n\n"), std::wstring::npos) << c.name;
     }
     // And the document describes no problem that the checks never find.
-    for (int row = 0; row < static_cast<int>(DocumentedProblems().size()); ++row)
+    for (int row = 0; row < static_cast<int>(Documented().size()); ++row)
         EXPECT_TRUE(documentedRowsSeen.count(row)) << "row " << row << " of the problem table is never found";
 }
 

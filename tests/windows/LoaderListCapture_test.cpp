@@ -10,7 +10,8 @@ protected:
     void SetUp() override
     {
         m_appData = GetAppDataFolder();
-        for (const wchar_t* folder : {L"\\Microsoft\\FSX", L"\\Microsoft\\FSX-SE", L"\\Lockheed Martin\\Prepar3D"}) {
+        for (const wchar_t* folder : {L"\\Microsoft\\FSX", L"\\Microsoft\\FSX-SE", L"\\Lockheed Martin\\Prepar3D",
+                                      L"\\Lockheed Martin\\Prepar3D v2"}) {
             DeleteFileW((m_appData + folder + L"\\dll.xml").c_str());
             RemoveDirectoryW((m_appData + folder + L"\\dll.xml").c_str());
         }
@@ -55,6 +56,23 @@ TEST_F(LoaderListTest, PerPlatform)
     EXPECT_EQ(Section(12), L"\nPath to dll.xml file: " + p3dPath +
                                L"\nCONTENTS OF DLL.XML----------------------------------\n\n"
                                L"\nEND CONTENTS OF DLL.XML\n\n");
+}
+
+// Prepar3D v2 keeps its list in a folder of its own; the first Prepar3D's folder is still asked first.
+TEST_F(LoaderListTest, Prepar3DV2Folder)
+{
+    const std::wstring v2Path = m_appData + L"\\Lockheed Martin\\Prepar3D v2\\dll.xml";
+    testfix::WriteBytes(v2Path, "<SimBase.Document/>\r\n");
+    EXPECT_EQ(Section(12), L"\nPath to dll.xml file: " + v2Path +
+                               L"\nCONTENTS OF DLL.XML----------------------------------\n\n"
+                               L"<SimBase.Document/>\n\nEND CONTENTS OF DLL.XML\n\n");
+    EXPECT_EQ(LoaderListFolderPath(12), m_appData + L"\\Lockheed Martin\\Prepar3D v2");
+
+    const std::wstring firstPath = m_appData + L"\\Lockheed Martin\\Prepar3D\\dll.xml";
+    testfix::WriteBytes(firstPath, "first\r\n");
+    EXPECT_NE(Section(12).find(L"Path to dll.xml file: " + firstPath + L"\n"), std::wstring::npos);
+    EXPECT_EQ(LoaderListFolderPath(12), m_appData + L"\\Lockheed Martin\\Prepar3D");
+    EXPECT_EQ(LoaderListFolderPath(9), L"");
 }
 
 TEST_F(LoaderListTest, BytesAboveAsciiAndEndMarker)

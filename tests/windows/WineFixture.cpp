@@ -245,6 +245,14 @@ std::vector<std::string> SupportCheckSections(const std::string& bytes)
     return sections;
 }
 
+std::wstring WidenReportBytes(const std::string& bytes)
+{
+    std::wstring text;
+    for (unsigned char byte : bytes)
+        text += static_cast<wchar_t>(byte);
+    return text;
+}
+
 std::string WithoutSupportChecks(std::string bytes)
 {
     for (size_t start = bytes.find(kSupportHeading); start != std::string::npos; start = bytes.find(kSupportHeading, start)) {

@@ -82,6 +82,8 @@ std::wstring MakeInstallation(int platform, int coreFiles);
 std::string WithoutSupportChecks(std::string bytes);
 // The support-checks sections of the report's bytes, each from its heading to the report's end.
 std::vector<std::string> SupportCheckSections(const std::string& bytes);
+// The characters of report bytes: each byte the character of the same code.
+std::wstring WidenReportBytes(const std::string& bytes);
 
 std::wstring WindowText(HWND window);
 std::string Narrow(const std::wstring& text);

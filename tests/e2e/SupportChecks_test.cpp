@@ -1,0 +1,167 @@
+// The support checks seen as a customer's report shows them: one installation with several things
+// wrong at once, and a healthy one that must not raise a single problem. Both are held to the
+// problem sentences of docs/report-format.md.
+#include "TarvikFlow.h"
+#include "report/LoaderListCapture.h"
+#include "tests/DocumentedProblems.h"
+
+namespace {
+const wchar_t* const kPrompt =
+    L"Press \"Start\" to begin data test.\r\n\r\nThe file DataReport.txt will be created in this folder.";
+
+std::wstring SystemFile(const wchar_t* name)
+{
+    wchar_t system[MAX_PATH] = {};
+    GetSystemDirectoryW(system, MAX_PATH);
+    return std::wstring(system) + L"\\" + name;
+}
+
+std::wstring ShippedProgram()
+{
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    const std::wstring path(self);
+    return path.substr(0, path.rfind(L'\\')) + L"\\Tarvik.exe";
+}
+
+// The problem lines of the one support-checks section of a report, after "Problems found: N".
+std::vector<std::wstring> ProblemLines(const std::string& report, int& count)
+{
+    const std::vector<std::string> sections = testfix::SupportCheckSections(report);
+    count = -1;
+    std::vector<std::wstring> problems;
+    if (sections.size() != 1)
+        return problems;
+    std::istringstream lines(sections[0]);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.starts_with("Problems found: "))
+            count = std::stoi(line.substr(16));
+        else if (line.starts_with("- "))
+            problems.push_back(testfix::WidenReportBytes(line.substr(2)));
+    }
+    return problems;
+}
+
+class SupportChecksFlow : public TarvikFlow {
+protected:
+    void SetUp() override
+    {
+        TarvikFlow::SetUp();
+        m_lists = GetAppDataFolder() + L"\\Microsoft\\FSX\\";
+        m_simConnect = WindowsFolder() + L"\\WinSxS\\x86_microsoft.flightsimulator.simconnect_67c7c14424d61b5b_"
+                                         L"10.0.61259.0_x-ww_5d3b8a9c";
+        CleanUp();
+    }
+    void TearDown() override
+    {
+        CleanUp();
+        TarvikFlow::TearDown();
+    }
+    void CleanUp()
+    {
+        for (const wchar_t* file : {L"dll.xml", L"exe.xml", L"fsx.cfg"})
+            DeleteFileW((m_lists + file).c_str());
+        RemoveDirectoryW(m_simConnect.c_str());
+    }
+    static std::wstring WindowsFolder()
+    {
+        wchar_t windows[MAX_PATH] = {};
+        GetWindowsDirectoryW(windows, MAX_PATH);
+        return windows;
+    }
+
+    // Runs title 7's report on the FSX installation at root and answers the report's bytes.
+    std::string ReportOn(const std::wstring& root)
+    {
+        testfix::RecordSimulatorRoot(10, root);
+        ChoosePlatform(10);
+        HWND main = WaitForMainWindow();
+        EXPECT_TRUE(main);
+        if (!main)
+            return {};
+        UiDriver::SelectListEntry(main, IDC_TITLE_LIST, 7);
+        EXPECT_EQ(UiDriver::WaitForItemText(main, IDC_START_TEXT, kPrompt), kPrompt);
+        UiDriver::Click(main, IDC_START);
+        const std::wstring success = L"Software Data report for the Morvane Z-14 Serrin successfully created.";
+        EXPECT_EQ(UiDriver::WaitForItemText(main, IDC_START_TEXT, success, 30000), success);
+        // The viewer the program opens must not outlive the flow: it holds the test's output open.
+        if (HWND viewer = WaitForAnyWindow(L"DataReport.txt - Notepad", 15000))
+            EndProcessOf(viewer);
+        else
+            ADD_FAILURE() << "the report was not opened in the viewer";
+        UiDriver::Click(main, IDOK);
+        EXPECT_TRUE(program.WaitForExit());
+        return testfix::ReadBytes(ReportPath());
+    }
+
+    static const std::vector<std::wregex>& Documented()
+    {
+        static const std::vector<std::wregex> patterns = DocumentedProblems(TARVIK_DOCS_DIR "/report-format.md");
+        return patterns;
+    }
+
+    std::wstring m_lists;
+    std::wstring m_simConnect;
+};
+} // namespace
+
+TEST_F(SupportChecksFlow, SeveralProblemsAtOnce)
+{
+    const std::wstring root = testfix::MakeInstallation(10, 10);
+    testfix::MakeFolders(root + L"\\Modules");
+    ASSERT_TRUE(CopyFileW(SystemFile(L"version.dll").c_str(), (root + L"\\Modules\\Kept.dll").c_str(), FALSE));
+    testfix::WriteBytes(m_lists + L"dll.xml",
+                        "<?xml version=\"1.0\" encoding=\"Windows-1252\"?>\r\n<SimBase.Document Type=\"Launch\">\r\n"
+                        "  <Launch.Addon><Name>Kept</Name><Path>Modules\\Kept.dll</Path></Launch.Addon>\r\n"
+                        "  <Launch.Addon><Name>M\xE9t\xE9o</Name><Path>Modules\\Gone.dll</Path></Launch.Addon>\r\n"
+                        "</SimBase.Document>\r\n");
+    testfix::WriteBytes(m_lists + L"exe.xml", "<?xml version=\"1.0\"?>\r\n<SimBase.Document>\r\n  <Launch.Addon");
+
+    int count = 0;
+    const std::vector<std::wstring> problems = ProblemLines(ReportOn(root), count);
+    ASSERT_EQ(count, static_cast<int>(problems.size()));
+    const std::wstring expected[] = {
+        L"dll.xml loads \"M\u00e9t\u00e9o\" from " + root + L"\\Modules\\Gone.dll, but that file does not exist",
+        L"exe.xml is not well-formed: line 3",
+        L"No SimConnect is installed",
+        L"The simulator's program file fsx.exe is missing from " + root,
+    };
+    ASSERT_EQ(problems.size(), std::size(expected)) << testfix::Narrow(problems.empty() ? L"" : problems[0]);
+    for (const std::wstring& start : expected) {
+        bool found = false;
+        for (const std::wstring& problem : problems)
+            found = found || problem.starts_with(start);
+        EXPECT_TRUE(found) << testfix::Narrow(start);
+    }
+    for (const std::wstring& problem : problems)
+        EXPECT_GE(DocumentedRow(Documented(), problem), 0) << testfix::Narrow(problem);
+}
+
+TEST_F(SupportChecksFlow, HealthyInstallationRaisesNone)
+{
+    const std::wstring root = testfix::MakeInstallation(10, 10);
+    ASSERT_TRUE(CopyFileW(ShippedProgram().c_str(), (root + L"\\fsx.exe").c_str(), FALSE));
+    testfix::MakeFolders(root + L"\\Modules");
+    ASSERT_TRUE(
+        CopyFileW(SystemFile(L"version.dll").c_str(), (root + L"\\Modules\\M\u00e9t\u00e9o.dll").c_str(), FALSE));
+    testfix::WriteBytes(m_lists + L"dll.xml",
+                        "<?xml version=\"1.0\" encoding=\"Windows-1252\"?>\r\n<SimBase.Document Type=\"Launch\">\r\n"
+                        "  <Launch.Addon>\r\n    <Name>M\xE9t\xE9o fran\xE7" "aise</Name>\r\n"
+                        "    <Disabled>False</Disabled>\r\n    <ManualLoad>False</ManualLoad>\r\n"
+                        "    <Path>Modules\\M\xE9t\xE9o.dll</Path>\r\n  </Launch.Addon>\r\n</SimBase.Document>\r\n");
+    testfix::WriteBytes(m_lists + L"exe.xml",
+                        "<?xml version=\"1.0\" encoding=\"Windows-1252\"?>\r\n<SimBase.Document Type=\"Launch\">\r\n"
+                        "</SimBase.Document>\r\n");
+    testfix::MakeFolders(m_simConnect);
+
+    int count = -1;
+    const std::string report = ReportOn(root);
+    const std::vector<std::wstring> problems = ProblemLines(report, count);
+    EXPECT_EQ(count, 0) << testfix::Narrow(problems.empty() ? L"" : problems[0]);
+    EXPECT_NE(report.find("  Entry: M\xE9t\xE9o fran\xE7" "aise\r\n"), std::string::npos);
+    EXPECT_NE(report.find("    Module: 32-bit DLL\r\n"), std::string::npos);
+    EXPECT_NE(report.find("SimConnect installed: 10.0.61259.0 (FSX SP2 / Acceleration)\r\n"), std::string::npos);
+}
