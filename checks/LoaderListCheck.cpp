@@ -47,9 +47,9 @@ void CheckEntries(const LoaderListFacts& list, SupportFindings& findings)
                            L"the add-on's version for this simulator.",
                            {list.fileName, EntryLabel(entry), entry.resolvedPath}));
         else if (entry.module.kind == ModuleKind::NotPe)
-            findings.problems.push_back(FormatText(
-                L"%s loads %s from %s, which is not a Windows module: reinstall the add-on.",
-                {list.fileName, EntryLabel(entry), entry.resolvedPath}));
+            findings.problems.push_back(
+                FormatText(L"%s loads %s from %s, which is not a Windows module: reinstall the add-on.",
+                           {list.fileName, EntryLabel(entry), entry.resolvedPath}));
         else if (entry.module.kind == ModuleKind::OtherMachine)
             findings.problems.push_back(
                 FormatText(L"%s loads %s from %s, a module built for another processor: install the add-on's "
@@ -123,10 +123,10 @@ void CheckLoaderLists(const SupportFacts& facts, SupportFindings& findings)
     for (const LoaderListFacts& list : facts.loaderLists) {
         if (list.present && list.readError.empty()) {
             if (!list.wellFormed)
-                findings.problems.push_back(FormatText(L"%s is not well-formed: line %d, column %d: %s",
-                                                       {list.fileName, static_cast<long long>(list.errorLine),
-                                                        static_cast<long long>(list.errorColumn),
-                                                        XmlErrorWords(list.errorCode)}));
+                findings.problems.push_back(
+                    FormatText(L"%s is not well-formed: line %d, column %d: %s",
+                               {list.fileName, static_cast<long long>(list.errorLine),
+                                static_cast<long long>(list.errorColumn), XmlErrorWords(list.errorCode)}));
             else if (list.rootElement != kRootElement)
                 findings.problems.push_back(
                     FormatText(L"%s has the root element %s instead of SimBase.Document, so the simulator loads "

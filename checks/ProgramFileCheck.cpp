@@ -44,15 +44,15 @@ void CheckProgramFile(const SupportFacts& facts, SupportFindings& findings)
     const ProgramFileFacts& program = facts.program;
     if (!program.present) {
         findings.details.push_back(FormatText(L"Simulator program: %s not found", {program.path}));
-        findings.problems.push_back(FormatText(
-            L"The simulator's program file %s is missing from %s: repair or reinstall the simulator.",
-            {program.fileName, facts.simPath}));
+        findings.problems.push_back(
+            FormatText(L"The simulator's program file %s is missing from %s: repair or reinstall the simulator.",
+                       {program.fileName, facts.simPath}));
     } else if (program.version.empty()) {
         findings.details.push_back(FormatText(L"Simulator program: %s, no version", {program.path}));
     } else {
         const std::wstring release = SimProgramRelease(program.fileName, program.version);
-        findings.details.push_back(FormatText(L"Simulator program: %s, version %s%s",
-                                              {program.path, program.version,
-                                               release.empty() ? L"" : L" (" + release + L")"}));
+        findings.details.push_back(
+            FormatText(L"Simulator program: %s, version %s%s",
+                       {program.path, program.version, release.empty() ? L"" : L" (" + release + L")"}));
     }
 }

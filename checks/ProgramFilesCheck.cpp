@@ -40,8 +40,8 @@ void CheckProgramFiles(const SupportFacts& facts, SupportFindings& findings)
         findings.details.push_back(FormatText(L"VirtualStore copy: none (%s)", {store.storePath}));
         return;
     }
-    findings.details.push_back(FormatText(L"VirtualStore copy: %s, %d files",
-                                          {store.storePath, static_cast<long long>(store.storeFiles)}));
+    findings.details.push_back(
+        FormatText(L"VirtualStore copy: %s, %d files", {store.storePath, static_cast<long long>(store.storeFiles)}));
     for (const std::wstring& entry : store.firstEntries)
         findings.details.push_back(FormatText(L"  %s", {entry}));
 }

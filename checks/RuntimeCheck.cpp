@@ -32,7 +32,7 @@ const Runtime* RuntimeOfImport(const std::wstring& import)
 }
 } // namespace
 
-const wchar_t* const kSystemRuntimeFiles[] = {L"msvcr100.dll", L"msvcp100.dll", L"msvcr110.dll", L"msvcp110.dll",
+const wchar_t* const kSystemRuntimeFiles[] = {L"msvcr100.dll", L"msvcp100.dll", L"msvcr110.dll",     L"msvcp110.dll",
                                               L"msvcr120.dll", L"msvcp120.dll", L"vcruntime140.dll", L"msvcp140.dll"};
 const size_t kSystemRuntimeFileCount = std::size(kSystemRuntimeFiles);
 const wchar_t* const kRuntimeAssemblyPrefixes[] = {L"x86_microsoft.vc80.crt_", L"x86_microsoft.vc90.crt_"};
@@ -71,10 +71,10 @@ void CheckRuntimes(const SupportFacts& facts, SupportFindings& findings)
                 const Runtime* runtime = RuntimeOfImport(import);
                 if (!runtime)
                     continue;
-                const bool present = runtime->assemblyPrefix
-                                         ? !SideBySideVersions(facts.sideBySide.folderNames, runtime->assemblyPrefix)
-                                                .empty()
-                                         : installedFile(import) != nullptr;
+                const bool present =
+                    runtime->assemblyPrefix
+                        ? !SideBySideVersions(facts.sideBySide.folderNames, runtime->assemblyPrefix).empty()
+                        : installedFile(import) != nullptr;
                 if (!present)
                     findings.problems.push_back(FormatText(
                         L"%s needs the Visual C++ %s runtime (%s), which is not installed: install the Visual C++ %s "

@@ -41,9 +41,8 @@ std::vector<std::wstring> SideBySideVersions(const std::vector<std::wstring>& fo
         if (tokenEnd == std::wstring::npos)
             continue;
         const size_t versionEnd = name.find(L'_', tokenEnd + 1);
-        const std::wstring version = name.substr(tokenEnd + 1, versionEnd == std::wstring::npos
-                                                                   ? std::wstring::npos
-                                                                   : versionEnd - tokenEnd - 1);
+        const std::wstring version = name.substr(
+            tokenEnd + 1, versionEnd == std::wstring::npos ? std::wstring::npos : versionEnd - tokenEnd - 1);
         if (VersionNumbers(version).empty())
             continue;
         bool known = false;

@@ -41,11 +41,13 @@ void CheckSimConnect(const SupportFacts& facts, SupportFindings& findings)
 {
     std::vector<std::wstring>& d = findings.details;
     if (!facts.sideBySide.listed) {
-        d.push_back(FormatText(L"SimConnect: the side-by-side folder could not be searched: %s", {facts.sideBySide.error}));
+        d.push_back(
+            FormatText(L"SimConnect: the side-by-side folder could not be searched: %s", {facts.sideBySide.error}));
         d.push_back(L"");
         return;
     }
-    const std::vector<std::wstring> installed = SideBySideVersions(facts.sideBySide.folderNames, kSimConnectAssemblyPrefix);
+    const std::vector<std::wstring> installed =
+        SideBySideVersions(facts.sideBySide.folderNames, kSimConnectAssemblyPrefix);
     std::wstring list;
     for (const std::wstring& version : installed)
         list += (list.empty() ? L"" : L", ") + Named(version);

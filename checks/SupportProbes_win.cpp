@@ -105,8 +105,8 @@ TrustFacts ReadTrust(int platform)
                                 nullptr));
     if (!file) {
         DWORD error = GetLastError();
-        trust.readError = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? L"not present"
-                                                                                          : FormatErrorText(error);
+        trust.readError =
+            error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? L"not present" : FormatErrorText(error);
         return trust;
     }
     std::string bytes;
@@ -121,7 +121,8 @@ TrustFacts ReadTrust(int platform)
             break;
         bytes.append(block, read);
     }
-    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE) {
+    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+        static_cast<unsigned char>(bytes[1]) == 0xFE) {
         trust.configText.assign(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
     } else {
         UINT codePage = 1252;
@@ -130,8 +131,8 @@ TrustFacts ReadTrust(int platform)
             codePage = CP_UTF8;
             skip = 3;
         }
-        const int chars = MultiByteToWideChar(codePage, 0, bytes.data() + skip, static_cast<int>(bytes.size() - skip),
-                                              nullptr, 0);
+        const int chars =
+            MultiByteToWideChar(codePage, 0, bytes.data() + skip, static_cast<int>(bytes.size() - skip), nullptr, 0);
         trust.configText.assign(static_cast<size_t>(chars > 0 ? chars : 0), L'\0');
         if (chars > 0)
             MultiByteToWideChar(codePage, 0, bytes.data() + skip, static_cast<int>(bytes.size() - skip),
@@ -161,7 +162,8 @@ SideBySideFacts ListSideBySide()
         return facts;
     }
     facts.listed = true;
-    const std::wstring prefixes[] = {kSimConnectAssemblyPrefix, kRuntimeAssemblyPrefixes[0], kRuntimeAssemblyPrefixes[1]};
+    const std::wstring prefixes[] = {kSimConnectAssemblyPrefix, kRuntimeAssemblyPrefixes[0],
+                                     kRuntimeAssemblyPrefixes[1]};
     do {
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
             continue;
@@ -219,9 +221,8 @@ std::wstring EnvironmentText(const wchar_t* name)
 
 VirtualStoreFacts LookAtVirtualStore(const std::wstring& simPath)
 {
-    const std::vector<std::wstring> programFiles = {EnvironmentText(L"ProgramFiles"),
-                                                    EnvironmentText(L"ProgramFiles(x86)"),
-                                                    EnvironmentText(L"ProgramW6432")};
+    const std::vector<std::wstring> programFiles = {
+        EnvironmentText(L"ProgramFiles"), EnvironmentText(L"ProgramFiles(x86)"), EnvironmentText(L"ProgramW6432")};
     VirtualStoreFacts store = LocateVirtualStore(simPath, programFiles, EnvironmentText(L"LOCALAPPDATA"));
     if (store.storePath.empty())
         return store;

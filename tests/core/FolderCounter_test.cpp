@@ -140,8 +140,7 @@ TEST(CountFolderTree, LinksAndCyclesAreCountedOnce)
              t.AddLink(a, L"self2", a);
          },
          3, 3},
-        {"link to the parent",
-         [](TreeSearch& t, const std::wstring& a) { t.AddLink(a + L"\\sub", L"up", a); }, 3, 2},
+        {"link to the parent", [](TreeSearch& t, const std::wstring& a) { t.AddLink(a + L"\\sub", L"up", a); }, 3, 2},
         {"link to an outside folder is not entered",
          [](TreeSearch& t, const std::wstring& a) {
              t.AddFiles(L"E:\\Big", 100);

@@ -40,14 +40,10 @@ TEST(CheckLoaderLists, EntryProblems)
          },
          {L"dll.xml loads an entry without a name from C:\\FSX\\Modules\\cafe.dll"}},
         {"duplicate by case",
-         [](std::vector<LoaderEntryFacts>& e) {
-             e.push_back(HealthyModule(L"Again", L"d:\\addons\\OTHER.dll"));
-         },
+         [](std::vector<LoaderEntryFacts>& e) { e.push_back(HealthyModule(L"Again", L"d:\\addons\\OTHER.dll")); },
          {L"dll.xml lists d:\\addons\\OTHER.dll twice: remove one of the two entries."}},
         {"duplicate, relative against absolute",
-         [](std::vector<LoaderEntryFacts>& e) {
-             e.push_back(HealthyModule(L"Again", L"C:\\FSX\\Modules\\cafe.dll"));
-         },
+         [](std::vector<LoaderEntryFacts>& e) { e.push_back(HealthyModule(L"Again", L"C:\\FSX\\Modules\\cafe.dll")); },
          {L"dll.xml lists C:\\FSX\\Modules\\cafe.dll twice"}},
         {"64-bit, not PE and other processor",
          [](std::vector<LoaderEntryFacts>& e) {
@@ -87,7 +83,8 @@ TEST(CheckLoaderLists, ExeXmlProgramsAreNotModules)
     exe.entries[1].exists = false;
     const std::vector<std::wstring> problems = ProblemsOf(facts);
     ASSERT_EQ(problems.size(), 1u);
-    EXPECT_TRUE(problems[0].starts_with(L"exe.xml loads \"Gone\" from D:\\Tools\\gone.exe, but that file does not exist"));
+    EXPECT_TRUE(
+        problems[0].starts_with(L"exe.xml loads \"Gone\" from D:\\Tools\\gone.exe, but that file does not exist"));
 }
 
 TEST(CheckLoaderLists, NoListsOnFs2004)

@@ -10,7 +10,7 @@ class ScriptedStartup : public StartupActions {
 public:
     bool cancel = false;
     int platform = 10;
-    std::vector<std::wstring> registryRoots; // in the order of the platform's locations
+    std::vector<std::wstring> registryRoots;   // in the order of the platform's locations
     std::map<std::wstring, int> presentByRoot; // root -> core files present
     bool answerYes = false;
     std::wstring pickedFolder; // empty: the user cancels the picker

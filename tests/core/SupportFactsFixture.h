@@ -23,9 +23,9 @@ inline SupportFacts HealthyFacts()
     SupportFacts facts;
     facts.platform = SimPlatformFSX;
     facts.simPath = L"C:\\FSX";
-    facts.rootSource = {SimRootSource::Kind::Registry,
-                        {RegistryRoot::LocalMachine, L"Software\\Microsoft\\Microsoft Games\\Flight Simulator\\10.0",
-                         L"SetupPath"}};
+    facts.rootSource = {
+        SimRootSource::Kind::Registry,
+        {RegistryRoot::LocalMachine, L"Software\\Microsoft\\Microsoft Games\\Flight Simulator\\10.0", L"SetupPath"}};
     LoaderListFacts dll;
     dll.fileName = L"dll.xml";
     dll.path = L"C:\\Users\\pilot\\AppData\\Roaming\\Microsoft\\FSX\\dll.xml";
@@ -47,7 +47,8 @@ inline SupportFacts HealthyFacts()
         L"x86_microsoft.vc90.crt_1fc8b3b9a1e18e3b_9.0.30729.6161_none_50934f2ebcb7eb57"};
     facts.systemRuntimes = {{L"msvcr100.dll", L"10.0.40219.325"}};
     facts.program = {L"fsx.exe", L"C:\\FSX\\fsx.exe", true, L"10.0.61637.0"};
-    facts.drives = {{L"simulator", L"C:\\FSX", true, 40ull << 30, L""}, {L"report", L"C:\\Tools", true, 40ull << 30, L""}};
+    facts.drives = {{L"simulator", L"C:\\FSX", true, 40ull << 30, L""},
+                    {L"report", L"C:\\Tools", true, 40ull << 30, L""}};
     facts.gauges = {{L"Gauges\\Mesorin.dll", true, 123456, L"2026-12-12T23:51:46Z", L"1.2.0.7"},
                     {L"Gauges\\KV-30.dll", false, 0, L"", L""}};
     return facts;

@@ -22,7 +22,8 @@ TEST(SupportSection, HealthyInstallationHasNoProblem)
     EXPECT_TRUE(text.starts_with(L"\n\n------------------------\n\nSUPPORT CHECKS\n\nProblems found: 0\n\n"));
     for (const wchar_t* line : {
              L"dll.xml: C:\\Users\\pilot\\AppData\\Roaming\\Microsoft\\FSX\\dll.xml\n",
-             L"  Entry: Caf\u00e9 Loader\n    Path: Modules\\cafe.dll\n    Resolved: C:\\FSX\\Modules\\cafe.dll (found)\n"
+             L"  Entry: Caf\u00e9 Loader\n    Path: Modules\\cafe.dll\n    Resolved: C:\\FSX\\Modules\\cafe.dll "
+             L"(found)\n"
              L"    Disabled: False, ManualLoad: False\n    Module: 32-bit DLL\n",
              L"exe.xml: not present (looked for C:\\Users\\pilot\\AppData\\Roaming\\Microsoft\\FSX\\exe.xml)\n",
              L"  C:\\FSX\\Modules\\cafe.dll: trusted (1)\n  D:\\Addons\\other.dll: trusted (2)\n",
@@ -57,8 +58,7 @@ TEST(SupportSection, EachProblemAlone)
              f.loaderLists[0].errorColumn = 38;
          },
          L"dll.xml is not well-formed: line 6, column 38: "},
-        {"wrong root element",
-         [](SupportFacts& f) { f.loaderLists[0].rootElement = L"SimBase.Documents"; },
+        {"wrong root element", [](SupportFacts& f) { f.loaderLists[0].rootElement = L"SimBase.Documents"; },
          L"dll.xml has the root element SimBase.Documents instead of SimBase.Document, so the simulator loads nothing "
          L"from it: correct the file."},
         {"entry without a path",
@@ -68,30 +68,28 @@ TEST(SupportSection, EachProblemAlone)
              f.loaderLists[0].entries[1].exists = false;
          },
          L"dll.xml has an entry without a path (\"Other\"), which the simulator cannot load: correct or remove it."},
-        {"enabled module missing",
-         [](SupportFacts& f) { f.loaderLists[0].entries[1].exists = false; },
+        {"enabled module missing", [](SupportFacts& f) { f.loaderLists[0].entries[1].exists = false; },
          L"dll.xml loads \"Other\" from D:\\Addons\\other.dll, but that file does not exist: reinstall the add-on or "
          L"remove its entry."},
-        {"64-bit module",
-         [](SupportFacts& f) { f.loaderLists[0].entries[0].module.kind = ModuleKind::Image64; },
+        {"64-bit module", [](SupportFacts& f) { f.loaderLists[0].entries[0].module.kind = ModuleKind::Image64; },
          L"dll.xml loads \"Caf\u00e9 Loader\" from C:\\FSX\\Modules\\cafe.dll, a 64-bit module that the 32-bit "
          L"simulator cannot load: install the add-on's version for this simulator."},
         {"the same module twice",
-         [](SupportFacts& f) { f.loaderLists[0].entries.push_back(HealthyModule(L"Again", L"C:\\FSX\\MODULES\\cafe.dll")); },
+         [](SupportFacts& f) {
+             f.loaderLists[0].entries.push_back(HealthyModule(L"Again", L"C:\\FSX\\MODULES\\cafe.dll"));
+         },
          L"dll.xml lists C:\\FSX\\MODULES\\cafe.dll twice: remove one of the two entries."},
         {"module for another processor",
          [](SupportFacts& f) { f.loaderLists[0].entries[0].module.kind = ModuleKind::OtherMachine; },
          L"dll.xml loads \"Caf\u00e9 Loader\" from C:\\FSX\\Modules\\cafe.dll, a module built for another processor"},
-        {"not a PE file",
-         [](SupportFacts& f) { f.loaderLists[0].entries[0].module.kind = ModuleKind::NotPe; },
+        {"not a PE file", [](SupportFacts& f) { f.loaderLists[0].entries[0].module.kind = ModuleKind::NotPe; },
          L"dll.xml loads \"Caf\u00e9 Loader\" from C:\\FSX\\Modules\\cafe.dll, which is not a Windows module: "
          L"reinstall the add-on."},
         {"mistrusted module",
-         [](SupportFacts& f) {
-             f.trust.configText = L"[Trusted]\nC:\\FSX\\Modules\\cafe.dll.abcd=-1\n";
-         },
+         [](SupportFacts& f) { f.trust.configText = L"[Trusted]\nC:\\FSX\\Modules\\cafe.dll.abcd=-1\n"; },
          L"The simulator was told never to load C:\\FSX\\Modules\\cafe.dll: delete its line in the [Trusted] section "
-         L"of C:\\Users\\pilot\\AppData\\Roaming\\Microsoft\\FSX\\fsx.cfg and answer Yes when the simulator asks again."},
+         L"of C:\\Users\\pilot\\AppData\\Roaming\\Microsoft\\FSX\\fsx.cfg and answer Yes when the simulator asks "
+         L"again."},
         {"no SimConnect at all",
          [](SupportFacts& f) {
              f.sideBySide.folderNames.erase(f.sideBySide.folderNames.begin());
@@ -101,18 +99,19 @@ TEST(SupportSection, EachProblemAlone)
          L"No SimConnect is installed, so add-ons cannot talk to the simulator: run SimConnect.msi from the "
          L"simulator's SDK folder, or repair the simulator."},
         {"module needs a SimConnect that is not installed",
-         [](SupportFacts& f) { f.loaderLists[0].entries[1].module.dependencies = {{L"microsoft.flightsimulator.simconnect", L"10.0.60905.0"}}; },
+         [](SupportFacts& f) {
+             f.loaderLists[0].entries[1].module.dependencies = {
+                 {L"microsoft.flightsimulator.simconnect", L"10.0.60905.0"}};
+         },
          L"D:\\Addons\\other.dll needs SimConnect 10.0.60905.0 (FSX), which is not installed: install that "
          L"SimConnect (its SimConnect.msi comes with the simulator's SDK)."},
         {"module needs a runtime that is not installed",
          [](SupportFacts& f) { f.loaderLists[0].entries[1].module.imports = {L"vcruntime140.dll"}; },
          L"D:\\Addons\\other.dll needs the Visual C++ 2015 or later runtime (vcruntime140.dll), which is not "
          L"installed: install the Visual C++ 2015 or later Redistributable (x86)."},
-        {"program file missing",
-         [](SupportFacts& f) { f.program.present = false; },
+        {"program file missing", [](SupportFacts& f) { f.program.present = false; },
          L"The simulator's program file fsx.exe is missing from C:\\FSX: repair or reinstall the simulator."},
-        {"little free space on the report's drive",
-         [](SupportFacts& f) { f.drives[1].freeBytes = 200ull << 20; },
+        {"little free space on the report's drive", [](SupportFacts& f) { f.drives[1].freeBytes = 200ull << 20; },
          L"Only 200 MB are free on the report drive (C:\\Tools): free at least 1 GB."},
         {"under Program Files",
          [](SupportFacts& f) {
@@ -128,7 +127,8 @@ TEST(SupportSection, EachProblemAlone)
         c.arrange(facts);
         const SupportFindings findings = RunSupportChecks(facts);
         ASSERT_EQ(findings.problems.size(), 1u) << c.name << testing::PrintToString(findings.problems);
-        EXPECT_TRUE(findings.problems[0].starts_with(c.problem)) << c.name << testing::PrintToString(findings.problems[0]);
+        EXPECT_TRUE(findings.problems[0].starts_with(c.problem))
+            << c.name << testing::PrintToString(findings.problems[0]);
         const int row = DocumentedRow(Documented(), findings.problems[0]);
         EXPECT_GE(row, 0) << c.name << " is not in docs/report-format.md";
         documentedRowsSeen.insert(row);
@@ -153,10 +153,11 @@ TEST(SupportSection, NothingToSayWhereAFactCouldNotBeGathered)
     const SupportFindings findings = RunSupportChecks(facts);
     EXPECT_TRUE(findings.problems.empty()) << testing::PrintToString(findings.problems);
     const std::wstring text = ComposeSupportSection(findings);
-    for (const wchar_t* line : {L"  could not be read: Failed with error 32: in use\n",
-                                L"Trusted modules (C:\\Users\\pilot\\AppData\\Roaming\\Microsoft\\FSX\\fsx.cfg): not present\n",
-                                L"SimConnect: the side-by-side folder could not be searched: Failed with error 5",
-                                L"Free space on the simulator drive (C:\\FSX): not known: Failed with error 21"})
+    for (const wchar_t* line :
+         {L"  could not be read: Failed with error 32: in use\n",
+          L"Trusted modules (C:\\Users\\pilot\\AppData\\Roaming\\Microsoft\\FSX\\fsx.cfg): not present\n",
+          L"SimConnect: the side-by-side folder could not be searched: Failed with error 5",
+          L"Free space on the simulator drive (C:\\FSX): not known: Failed with error 21"})
         EXPECT_NE(text.find(line), std::wstring::npos) << testing::PrintToString(std::wstring(line));
 }
 

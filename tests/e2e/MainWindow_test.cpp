@@ -714,13 +714,23 @@ TEST_F(MainWindowFlow, OpenFolderStartsTheFileManager)
         },
         15000))
         << "no file manager started";
-    for (DWORD id : started) {
-        if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id)) {
-            TerminateProcess(process, 0);
-            WaitForSingleObject(process, 5000);
-            CloseHandle(process);
+    // The file manager may hand the folder on to a process of its own: end every one that this click
+    // started, until none is left, as a survivor would hold the test's output open.
+    for (int round = 0; round < 6 && !started.empty(); ++round) {
+        for (DWORD id : started) {
+            if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id)) {
+                TerminateProcess(process, 0);
+                WaitForSingleObject(process, 5000);
+                CloseHandle(process);
+            }
         }
+        Sleep(500);
+        started.clear();
+        for (DWORD id : ProcessesNamed(L"explorer.exe"))
+            if (!before.count(id))
+                started.insert(id);
     }
+    EXPECT_TRUE(started.empty()) << "a file manager outlived the test";
     EXPECT_EQ(program.OpenDialogs().size(), 1u) << "no error box";
     UiDriver::Click(main, IDOK);
     EXPECT_TRUE(program.WaitForExit());

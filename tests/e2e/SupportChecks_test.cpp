@@ -9,21 +9,6 @@ namespace {
 const wchar_t* const kPrompt =
     L"Press \"Start\" to begin data test.\r\n\r\nThe file DataReport.txt will be created in this folder.";
 
-std::wstring SystemFile(const wchar_t* name)
-{
-    wchar_t system[MAX_PATH] = {};
-    GetSystemDirectoryW(system, MAX_PATH);
-    return std::wstring(system) + L"\\" + name;
-}
-
-std::wstring ShippedProgram()
-{
-    wchar_t self[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, self, MAX_PATH);
-    const std::wstring path(self);
-    return path.substr(0, path.rfind(L'\\')) + L"\\Tarvik.exe";
-}
-
 // The problem lines of the one support-checks section of a report, after "Problems found: N".
 std::vector<std::wstring> ProblemLines(const std::string& report, int& count)
 {
@@ -112,7 +97,8 @@ TEST_F(SupportChecksFlow, SeveralProblemsAtOnce)
 {
     const std::wstring root = testfix::MakeInstallation(10, 10);
     testfix::MakeFolders(root + L"\\Modules");
-    ASSERT_TRUE(CopyFileW(SystemFile(L"version.dll").c_str(), (root + L"\\Modules\\Kept.dll").c_str(), FALSE));
+    ASSERT_TRUE(
+        CopyFileW(testfix::SystemFilePath(L"version.dll").c_str(), (root + L"\\Modules\\Kept.dll").c_str(), FALSE));
     testfix::WriteBytes(m_lists + L"dll.xml",
                         "<?xml version=\"1.0\" encoding=\"Windows-1252\"?>\r\n<SimBase.Document Type=\"Launch\">\r\n"
                         "  <Launch.Addon><Name>Kept</Name><Path>Modules\\Kept.dll</Path></Launch.Addon>\r\n"
@@ -143,13 +129,14 @@ TEST_F(SupportChecksFlow, SeveralProblemsAtOnce)
 TEST_F(SupportChecksFlow, HealthyInstallationRaisesNone)
 {
     const std::wstring root = testfix::MakeInstallation(10, 10);
-    ASSERT_TRUE(CopyFileW(ShippedProgram().c_str(), (root + L"\\fsx.exe").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW(testfix::ShippedProgramPath().c_str(), (root + L"\\fsx.exe").c_str(), FALSE));
     testfix::MakeFolders(root + L"\\Modules");
-    ASSERT_TRUE(
-        CopyFileW(SystemFile(L"version.dll").c_str(), (root + L"\\Modules\\M\u00e9t\u00e9o.dll").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW(testfix::SystemFilePath(L"version.dll").c_str(),
+                          (root + L"\\Modules\\M\u00e9t\u00e9o.dll").c_str(), FALSE));
     testfix::WriteBytes(m_lists + L"dll.xml",
                         "<?xml version=\"1.0\" encoding=\"Windows-1252\"?>\r\n<SimBase.Document Type=\"Launch\">\r\n"
-                        "  <Launch.Addon>\r\n    <Name>M\xE9t\xE9o fran\xE7" "aise</Name>\r\n"
+                        "  <Launch.Addon>\r\n    <Name>M\xE9t\xE9o fran\xE7"
+                        "aise</Name>\r\n"
                         "    <Disabled>False</Disabled>\r\n    <ManualLoad>False</ManualLoad>\r\n"
                         "    <Path>Modules\\M\xE9t\xE9o.dll</Path>\r\n  </Launch.Addon>\r\n</SimBase.Document>\r\n");
     testfix::WriteBytes(m_lists + L"exe.xml",
@@ -161,7 +148,9 @@ TEST_F(SupportChecksFlow, HealthyInstallationRaisesNone)
     const std::string report = ReportOn(root);
     const std::vector<std::wstring> problems = ProblemLines(report, count);
     EXPECT_EQ(count, 0) << testfix::Narrow(problems.empty() ? L"" : problems[0]);
-    EXPECT_NE(report.find("  Entry: M\xE9t\xE9o fran\xE7" "aise\r\n"), std::string::npos);
+    EXPECT_NE(report.find("  Entry: M\xE9t\xE9o fran\xE7"
+                          "aise\r\n"),
+              std::string::npos);
     EXPECT_NE(report.find("    Module: 32-bit DLL\r\n"), std::string::npos);
     EXPECT_NE(report.find("SimConnect installed: 10.0.61259.0 (FSX SP2 / Acceleration)\r\n"), std::string::npos);
 }

@@ -6,27 +6,11 @@
 #include <gtest/gtest.h>
 
 namespace {
-std::wstring SystemFile(const wchar_t* name)
-{
-    wchar_t system[MAX_PATH] = {};
-    GetSystemDirectoryW(system, MAX_PATH);
-    return std::wstring(system) + L"\\" + name;
-}
-
 std::wstring WindowsFolder()
 {
     wchar_t windows[MAX_PATH] = {};
     GetWindowsDirectoryW(windows, MAX_PATH);
     return windows;
-}
-
-// The shipped program, which carries a version resource, stands in for a simulator program or gauge.
-std::wstring ShippedProgram()
-{
-    wchar_t self[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::wstring folder(self);
-    return folder.substr(0, folder.rfind(L'\\')) + L"\\Tarvik.exe";
 }
 
 void Copy(const std::wstring& from, const std::wstring& to)
@@ -59,9 +43,9 @@ protected:
 TEST_F(SupportProbesTest, BrokenInstallation)
 {
     const std::wstring root = testfix::MakeInstallation(10, 10);
-    Copy(SystemFile(L"version.dll"), root + L"\\Modules\\Good.dll");
+    Copy(testfix::SystemFilePath(L"version.dll"), root + L"\\Modules\\Good.dll");
     testfix::WriteBytes(root + L"\\Modules\\Text.dll", "not a module\r\n");
-    Copy(ShippedProgram(), root + L"\\Gauges\\Mesorin.dll");
+    Copy(testfix::ShippedProgramPath(), root + L"\\Gauges\\Mesorin.dll");
     testfix::WriteBytes(m_lists + L"dll.xml",
                         "<?xml version=\"1.0\" encoding=\"Windows-1252\"?>\r\n<SimBase.Document Type=\"Launch\">\r\n"
                         "<Launch.Addon><Name>Good</Name><Path>Modules\\Good.dll</Path></Launch.Addon>\r\n"
@@ -70,8 +54,9 @@ TEST_F(SupportProbesTest, BrokenInstallation)
                         "<Launch.Addon><Name>Off</Name><Disabled>True</Disabled><Path>Modules\\Off.dll</Path>"
                         "</Launch.Addon>\r\n"
                         "<Launch.Addon><Name>Text</Name><Path>" +
-                            testfix::Narrow(root) + "\\Modules\\Text.dll</Path></Launch.Addon>\r\n"
-                                                    "</SimBase.Document>\r\n");
+                            testfix::Narrow(root) +
+                            "\\Modules\\Text.dll</Path></Launch.Addon>\r\n"
+                            "</SimBase.Document>\r\n");
     testfix::WriteBytes(m_lists + L"exe.xml", "<?xml version=\"1.0\"?>\r\n<SimBase.Document>\r\n<Launch.Addon><Na");
     testfix::WriteBytes(m_lists + L"fsx.cfg",
                         "[Main]\r\n[Trusted]\r\n" + testfix::Narrow(root) + "\\Modules\\Good.dll.abcdef=-1\r\n");
@@ -123,8 +108,8 @@ TEST_F(SupportProbesTest, BrokenInstallation)
 TEST_F(SupportProbesTest, HealthyInstallation)
 {
     const std::wstring root = testfix::MakeInstallation(10, 10);
-    Copy(SystemFile(L"version.dll"), root + L"\\Modules\\Caf\u00e9.dll");
-    Copy(ShippedProgram(), root + L"\\fsx.exe");
+    Copy(testfix::SystemFilePath(L"version.dll"), root + L"\\Modules\\Caf\u00e9.dll");
+    Copy(testfix::ShippedProgramPath(), root + L"\\fsx.exe");
     testfix::WriteBytes(m_lists + L"dll.xml",
                         "<?xml version=\"1.0\" encoding=\"Windows-1252\"?>\r\n<SimBase.Document Type=\"Launch\">\r\n"
                         "<Launch.Addon><Name>Caf\xE9 m\xE9t\xE9o</Name><Disabled>False</Disabled>"

@@ -25,7 +25,7 @@ void MakeFolders(const std::wstring& path)
 {
     // One level at a time in the long form, so that folders past the old path limit can be made.
     const std::wstring full = LongPathForm(path);
-    for (size_t end = full.find(L'\\', 7); ; end = full.find(L'\\', end + 1)) {
+    for (size_t end = full.find(L'\\', 7);; end = full.find(L'\\', end + 1)) {
         const std::wstring level = full.substr(0, end);
         if (!CreateDirectoryW(level.c_str(), nullptr)) {
             DWORD attributes = GetFileAttributesW(level.c_str());
@@ -245,6 +245,21 @@ std::vector<std::string> SupportCheckSections(const std::string& bytes)
     return sections;
 }
 
+std::wstring SystemFilePath(const wchar_t* name)
+{
+    wchar_t system[MAX_PATH] = {};
+    GetSystemDirectoryW(system, MAX_PATH);
+    return std::wstring(system) + L"\\" + name;
+}
+
+std::wstring ShippedProgramPath()
+{
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    const std::wstring path(self);
+    return path.substr(0, path.rfind(L'\\')) + L"\\Tarvik.exe";
+}
+
 std::wstring WidenReportBytes(const std::string& bytes)
 {
     std::wstring text;
@@ -255,7 +270,8 @@ std::wstring WidenReportBytes(const std::string& bytes)
 
 std::string WithoutSupportChecks(std::string bytes)
 {
-    for (size_t start = bytes.find(kSupportHeading); start != std::string::npos; start = bytes.find(kSupportHeading, start)) {
+    for (size_t start = bytes.find(kSupportHeading); start != std::string::npos;
+         start = bytes.find(kSupportHeading, start)) {
         size_t end = bytes.find(kReportSeparator, start);
         bytes.erase(start, end == std::string::npos ? std::string::npos : end - start);
     }

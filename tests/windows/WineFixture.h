@@ -77,6 +77,11 @@ void RecordSimulatorRoot(int platform, const std::wstring& root);
 // A new simulator folder holding the first coreFiles of the platform's ten core files.
 std::wstring MakeInstallation(int platform, int coreFiles);
 
+// A file of the system folder this program sees (SysWOW64 for a 32-bit program on 64-bit Windows).
+std::wstring SystemFilePath(const wchar_t* name);
+// Tarvik.exe beside the running test program: a real program with a version resource.
+std::wstring ShippedProgramPath();
+
 // The report's bytes without the support-checks section that ends each report: what the report's
 // older blocks must still be, byte for byte.
 std::string WithoutSupportChecks(std::string bytes);
