@@ -248,7 +248,11 @@ std::vector<std::string> SupportCheckSections(const std::string& bytes)
 std::wstring SystemFilePath(const wchar_t* name)
 {
     wchar_t system[MAX_PATH] = {};
+#ifdef _WIN64
+    GetSystemWow64DirectoryW(system, MAX_PATH);
+#else
     GetSystemDirectoryW(system, MAX_PATH);
+#endif
     return std::wstring(system) + L"\\" + name;
 }
 

@@ -77,7 +77,8 @@ void RecordSimulatorRoot(int platform, const std::wstring& root);
 // A new simulator folder holding the first coreFiles of the platform's ten core files.
 std::wstring MakeInstallation(int platform, int coreFiles);
 
-// A file of the system folder this program sees (SysWOW64 for a 32-bit program on 64-bit Windows).
+// A file of the 32-bit system folder (SysWOW64 on 64-bit Windows), whatever the test program's own
+// bitness: the simulators load only 32-bit modules.
 std::wstring SystemFilePath(const wchar_t* name);
 // Tarvik.exe beside the running test program: a real program with a version resource.
 std::wstring ShippedProgramPath();
