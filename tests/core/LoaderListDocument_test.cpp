@@ -1,5 +1,7 @@
 #include "checks/LoaderListDocument.h"
 
+#include "tests/DescribeLoaderListAddon.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -50,21 +52,6 @@ std::vector<Event> Join(std::initializer_list<std::vector<Event>> parts)
     return events;
 }
 
-// An entry in one line, "-" for a child that was not there, so a mismatch shows what differs.
-std::wstring Describe(const LoaderListAddon& addon)
-{
-    auto field = [](bool present, const std::wstring& text) { return present ? L"[" + text + L"]" : L"-"; };
-    return std::to_wstring(addon.line) + L" name" + field(addon.hasName, addon.name) + L" path" +
-           field(addon.hasPath, addon.path) + L" disabled" + field(addon.hasDisabled, addon.disabled) + L" manual" +
-           field(addon.hasManualLoad, addon.manualLoad) + L" command" + field(addon.hasCommandLine, addon.commandLine);
-}
-std::vector<std::wstring> Describe(const std::vector<LoaderListAddon>& addons)
-{
-    std::vector<std::wstring> lines;
-    for (const auto& addon : addons)
-        lines.push_back(Describe(addon));
-    return lines;
-}
 } // namespace
 
 TEST(LoaderListBuilder, EventStreams)

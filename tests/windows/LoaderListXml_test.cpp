@@ -3,6 +3,8 @@
 #include "checks/XmlErrorWords.h"
 #include "report/SystemProbes.h"
 
+#include "tests/DescribeLoaderListAddon.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -27,21 +29,6 @@ LoaderListDocument Read(const std::wstring& path)
     return document;
 }
 
-// An entry in one line, "-" for a child that was not there, so a mismatch shows what differs.
-std::wstring Describe(const LoaderListAddon& addon)
-{
-    auto field = [](bool present, const std::wstring& text) { return present ? L"[" + text + L"]" : L"-"; };
-    return std::to_wstring(addon.line) + L" name" + field(addon.hasName, addon.name) + L" path" +
-           field(addon.hasPath, addon.path) + L" disabled" + field(addon.hasDisabled, addon.disabled) + L" manual" +
-           field(addon.hasManualLoad, addon.manualLoad) + L" command" + field(addon.hasCommandLine, addon.commandLine);
-}
-std::vector<std::wstring> Describe(const std::vector<LoaderListAddon>& addons)
-{
-    std::vector<std::wstring> lines;
-    for (const auto& addon : addons)
-        lines.push_back(Describe(addon));
-    return lines;
-}
 } // namespace
 
 // Lists as the simulators and add-on installers write them: Windows-1252 with accented names.
