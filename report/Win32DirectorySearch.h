@@ -1,10 +1,19 @@
 #pragma once
 #include "report/FolderCounter.h"
 
-// FindFirstFileExW / FindNextFileW, one search per folder level. Patterns are expected in absolute
-// long form (see LongPathForm), and folder entries carry that form of their path.
+#include <cstdint>
+#include <vector>
+
+// FindFirstFileExW / FindNextFileW for patterns; a whole folder is listed through one handle with
+// GetFileInformationByHandleEx, which also gives each sub-folder's identity. Paths are expected in
+// absolute long form (see LongPathForm), and folder entries carry that form of their path.
 class Win32DirectorySearch : public DirectorySearch {
 public:
     bool ForEachMatch(const std::wstring& pattern, const std::function<void(const DirectoryEntry&)>& visit) override;
+    bool ForEachEntry(const std::wstring& folderPath, const std::function<void(const DirectoryEntry&)>& visit) override;
     std::optional<FolderIdentity> IdentifyFolder(const std::wstring& path) override;
+
+private:
+    // Kept between folders: one allocation for the whole walk. 8-byte aligned, as the records are.
+    std::vector<uint64_t> m_listing;
 };

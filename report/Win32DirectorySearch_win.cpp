@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <string_view>
+
 #include "platform/UniqueHandles.h"
 
 namespace {
@@ -49,16 +51,77 @@ bool Win32DirectorySearch::ForEachMatch(const std::wstring& pattern,
     return true;
 }
 
+namespace {
+FolderIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& info)
+{
+    return {info.dwVolumeSerialNumber, (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+HANDLE OpenFolder(const std::wstring& path, DWORD access)
+{
+    // Backup semantics open folders; sharing everything keeps other programs unhindered.
+    return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+} // namespace
+
+bool Win32DirectorySearch::ForEachEntry(const std::wstring& folderPath,
+                                        const std::function<void(const DirectoryEntry&)>& visit)
+{
+    // Listing through the folder's own handle gives every sub-folder's file id with its name, so
+    // the counter need not open each folder again to learn whether it was entered before (under
+    // Wine that open and its query were most of the walk's time).
+    UniqueFile folderHandle(OpenFolder(folderPath, FILE_LIST_DIRECTORY));
+    if (!folderHandle)
+        return DirectorySearch::ForEachEntry(folderPath, visit);
+
+    constexpr size_t kListingBytes = 64 * 1024; // the most that network redirectors accept in one read
+    m_listing.resize(kListingBytes / sizeof(uint64_t));
+    DirectoryEntry file;
+    DirectoryEntry folder;
+    folder.isDirectory = true;
+    folder.fullPath = folderPath;
+    if (folder.fullPath.empty() || folder.fullPath.back() != L'\\')
+        folder.fullPath += L'\\';
+    const size_t folderLength = folder.fullPath.size();
+    bool first = true;
+    while (GetFileInformationByHandleEx(folderHandle.Get(), FileIdBothDirectoryInfo, m_listing.data(),
+                                        kListingBytes)) {
+        first = false;
+        const auto* record = reinterpret_cast<const unsigned char*>(m_listing.data());
+        for (;;) {
+            const auto& info = *reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(record);
+            const std::wstring_view name(info.FileName, info.FileNameLength / sizeof(wchar_t));
+            const bool isLink = (info.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+            if (info.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                folder.name = name;
+                folder.isLink = isLink;
+                folder.fullPath.resize(folderLength);
+                folder.fullPath += name;
+                folder.fileIndex = static_cast<uint64_t>(info.FileId.QuadPart);
+                visit(folder);
+            } else {
+                file.name = name;
+                file.isLink = isLink;
+                visit(file);
+            }
+            if (info.NextEntryOffset == 0)
+                break;
+            record += info.NextEntryOffset;
+        }
+    }
+    // A system or file system that cannot list this way refuses the first read; it gets the search.
+    if (first && GetLastError() != ERROR_NO_MORE_FILES)
+        return DirectorySearch::ForEachEntry(folderPath, visit);
+    return true;
+}
+
 std::optional<FolderIdentity> Win32DirectorySearch::IdentifyFolder(const std::wstring& path)
 {
-    // No access rights are needed to read a folder's identity; backup semantics open folders.
-    UniqueFile folder(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!folder)
-        return std::nullopt;
+    // No access rights are needed to read a folder's identity.
+    UniqueFile folder(OpenFolder(path, 0));
     BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(folder.Get(), &info))
+    if (!folder || !GetFileInformationByHandle(folder.Get(), &info))
         return std::nullopt;
-    return FolderIdentity{info.dwVolumeSerialNumber,
-                          (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+    return IdentityOf(info);
 }

@@ -7,7 +7,8 @@
 namespace {
 // An in-memory tree. Folders have canonical paths; a sub-folder entry may lead to another canonical
 // folder, as a link or a second path to the same folder does. Every listed folder yields "." and ".."
-// first, as a Windows search does.
+// first, as a Windows search does. A tree that identifies with the listing gives each sub-folder's
+// file index on its entry, as a listing through the folder's handle does.
 class TreeSearch : public DirectorySearch {
 public:
     struct Child {
@@ -18,7 +19,9 @@ public:
     };
     std::map<std::wstring, std::vector<Child>> folders;
     std::map<std::wstring, std::wstring> canonicalOf; // every path the counter was given
+    bool identifiesWithListing = false;
     int searches = 0;
+    int identifications = 0;
 
     void AddFolder(const std::wstring& path) { folders[path]; }
     void AddFiles(const std::wstring& folder, int count)
@@ -53,15 +56,25 @@ public:
         visit({L"..", true, false, folder + L"\\.."});
         for (const Child& child : found->second) {
             const std::wstring path = folder + L"\\" + child.name;
-            if (child.isDirectory)
+            DirectoryEntry entry{child.name, child.isDirectory, child.isLink, {}};
+            if (child.isDirectory) {
                 canonicalOf[path] = child.target;
-            visit({child.name, child.isDirectory, child.isLink, child.isDirectory ? path : std::wstring()});
+                entry.fullPath = path;
+                if (identifiesWithListing)
+                    entry.fileIndex = IdentityOf(child.target)->index;
+            }
+            visit(entry);
         }
         return true;
     }
     std::optional<FolderIdentity> IdentifyFolder(const std::wstring& path) override
     {
-        auto found = folders.find(Canonical(path));
+        ++identifications;
+        return IdentityOf(Canonical(path));
+    }
+    std::optional<FolderIdentity> IdentityOf(const std::wstring& canonical) const
+    {
+        auto found = folders.find(canonical);
         if (found == folders.end())
             return std::nullopt;
         return FolderIdentity{7, static_cast<uint64_t>(std::distance(folders.begin(), found))};
@@ -168,15 +181,23 @@ TEST(CountFolderTree, LinksAndCyclesAreCountedOnce)
          },
          8, 3},
     };
-    for (const Case& c : cases) {
-        TreeSearch tree;
-        tree.AddFiles(a, 1);
-        tree.AddSubFolder(a, L"sub");
-        tree.AddFiles(a + L"\\sub", 2);
-        c.arrange(tree, a);
-        uint64_t folders = 0;
-        EXPECT_EQ(CountFolderTree(tree, a, folders), c.files) << c.name;
-        EXPECT_EQ(folders, c.folders) << c.name;
-        EXPECT_LE(tree.searches, 10) << c.name;
+    for (const bool identifiesWithListing : {false, true}) {
+        for (const Case& c : cases) {
+            const std::string name = std::string(c.name) + (identifiesWithListing ? ", identities listed" : "");
+            TreeSearch tree;
+            tree.identifiesWithListing = identifiesWithListing;
+            tree.AddFiles(a, 1);
+            tree.AddSubFolder(a, L"sub");
+            tree.AddFiles(a + L"\\sub", 2);
+            c.arrange(tree, a);
+            uint64_t folders = 0;
+            EXPECT_EQ(CountFolderTree(tree, a, folders), c.files) << name;
+            EXPECT_EQ(folders, c.folders) << name;
+            EXPECT_LE(tree.searches, 10) << name;
+            // With identities on the entries only the title folder itself is opened to learn its own.
+            if (identifiesWithListing) {
+                EXPECT_EQ(tree.identifications, 1) << name;
+            }
+        }
     }
 }

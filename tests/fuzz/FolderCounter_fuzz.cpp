@@ -5,7 +5,8 @@
 // folders (modulo 16); then for each folder a byte of file count (low nibble) and sub-folder count
 // (high nibble, modulo 5), then for each sub-folder a byte: low nibble the folder it leads to, bit 4
 // set when it is marked as a link. An unmarked entry leading to a folder met before is a second path
-// to that folder, as a link may look under some systems.
+// to that folder, as a link may look under some systems. Bit 4 of byte 0 set: the search gives each
+// sub-folder's file index with its entry, as a listing through the folder's handle does.
 #include "report/FolderCounter.h"
 
 #include "FuzzSupport.h"
@@ -26,6 +27,7 @@ struct Folder {
 class FuzzTree : public DirectorySearch {
 public:
     std::vector<Folder> folders;
+    bool identifiesWithListing = false;
     int searches = 0;
 
     // Paths are "R" followed by one letter per step, each naming the sub-folder taken.
@@ -56,7 +58,10 @@ public:
             visit({L"f", false, false, std::wstring()});
         for (size_t i = 0; i < f.subs.size(); ++i) {
             const std::wstring name(1, static_cast<wchar_t>(L'a' + i));
-            visit({name, true, f.subs[i].isLink, folderPath + L"\\" + name});
+            DirectoryEntry entry{name, true, f.subs[i].isLink, folderPath + L"\\" + name};
+            if (identifiesWithListing)
+                entry.fileIndex = static_cast<uint64_t>(f.subs[i].target);
+            visit(entry);
         }
         return true;
     }
@@ -77,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     size_t at = 0;
     const size_t count = 1 + data[at++] % 16;
     FuzzTree tree;
+    tree.identifiesWithListing = (data[0] & 0x10) != 0;
     tree.folders.resize(count);
     for (Folder& folder : tree.folders) {
         if (at >= size)

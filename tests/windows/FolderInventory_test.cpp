@@ -1,8 +1,10 @@
 #include "WineFixture.h"
 #include "app/FileHelpers.h"
+#include "report/Win32DirectorySearch.h"
 #include "ui/TarvikDlg.h"
 
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 void AddFiles(const std::wstring& folder, int count, const char* stem = "file")
@@ -113,6 +115,44 @@ TEST(CountFiles, LinksAreCountedButNotEntered)
         EXPECT_EQ(dialog.CountFiles(title, folders), 3u) << testfix::Narrow(c.tree);
         EXPECT_EQ(folders, c.folders) << testfix::Narrow(c.tree);
     }
+}
+
+// The counter trusts the file indexes a folder listing gives, on the listed folder's volume, to skip
+// folders entered before: they must name what opening the folder names, and the listing must hold
+// what the search finds.
+TEST(Win32DirectorySearch, ListingAgreesWithTheSearchAndItsIdentities)
+{
+    const std::wstring folder = LongPathForm(testfix::MakeScratchFolder(L"listing") + L"\\title");
+    AddFiles(folder, 3);
+    AddFiles(folder + L"\\panel", 2);
+    testfix::MakeFolders(folder + L"\\effects\\deep");
+    testfix::MakeFolders(folder + L"\\" + std::wstring(L"caf\u00e9 ") + std::wstring(200, L'n'));
+
+    Win32DirectorySearch search;
+    const std::optional<FolderIdentity> listedFolder = search.IdentifyFolder(folder);
+    ASSERT_TRUE(listedFolder);
+    std::map<std::wstring, bool> listed; // name -> is a folder
+    ASSERT_TRUE(search.ForEachEntry(folder, [&](const DirectoryEntry& entry) {
+        listed[entry.name] = entry.isDirectory;
+        if (entry.name == L"." || entry.name == L"..")
+            return; // never entered, and the long form does not resolve them
+        if (!entry.isDirectory) {
+            EXPECT_FALSE(entry.fileIndex) << testfix::Narrow(entry.name);
+            return;
+        }
+        EXPECT_EQ(entry.fullPath, folder + L"\\" + entry.name);
+        ASSERT_TRUE(entry.fileIndex) << testfix::Narrow(entry.name);
+        const std::optional<FolderIdentity> opened = search.IdentifyFolder(entry.fullPath);
+        ASSERT_TRUE(opened) << testfix::Narrow(entry.name);
+        EXPECT_EQ(*entry.fileIndex, opened->index) << testfix::Narrow(entry.name);
+        EXPECT_EQ(opened->volume, listedFolder->volume) << testfix::Narrow(entry.name);
+    }));
+    std::map<std::wstring, bool> found;
+    search.ForEachMatch(folder + L"\\*.*", [&](const DirectoryEntry& entry) { found[entry.name] = entry.isDirectory; });
+    EXPECT_EQ(listed, found);
+    EXPECT_EQ(listed.size(), 8u); // ".", "..", three files and three folders
+
+    EXPECT_FALSE(search.ForEachEntry(folder + L"\\missing", [](const DirectoryEntry&) { ADD_FAILURE(); }));
 }
 
 TEST(GaugeCheck, PresenceTest)
