@@ -2,6 +2,7 @@
 
 #include <shlobj.h>
 
+#include <string>
 #include <vector>
 
 #include "app/FileHelpers.h"
@@ -10,6 +11,8 @@
 #include "platform/UniqueHandles.h"
 #include "report/FileErrorText.h"
 #include "report/LoaderListText.h"
+#include "report/ReportComposer.h"
+#include "report/ReportEncoding.h"
 #include "ui/TarvikDlg.h"
 
 namespace {
@@ -21,6 +24,22 @@ std::wstring ReadFailure(const std::wstring& path, FileErrorCause cause, HWND ow
     UiThreadMessageBox(owner, text, L"File Input Output Error", MB_OK | MB_ICONERROR);
     return text;
 }
+
+// Keeps the section as text.
+class TextSink : public ReportSink {
+public:
+    std::wstring text;
+    bool Write(const std::wstring& block) override
+    {
+        text += block;
+        return true;
+    }
+    bool WriteEncoded(std::string_view bytes) override
+    {
+        text += DecodeReportText(bytes);
+        return true;
+    }
+};
 } // namespace
 
 std::wstring GetAppDataFolder()
@@ -46,40 +65,63 @@ std::wstring LoaderListFolderPath(int platform)
     return WithTrailingBackslash(appData) + folders.front();
 }
 
-std::wstring CaptureLoaderList(int platform, HWND owner)
+bool WriteLoaderList(int platform, HWND owner, const std::wstring& leadIn, ReportSink& sink)
 {
     if (!LoaderListFolder(platform))
-        return kLoaderListNotApplicable;
+        return sink.Write(leadIn + kLoaderListNotApplicable);
 
     const std::wstring folder = LoaderListFolderPath(platform);
-    if (folder.empty())
-        return kLoaderListNotFound;
-    const std::wstring path = WithTrailingBackslash(folder) + L"dll.xml";
-    if (!FileExists(path))
-        return kLoaderListNotFound;
+    const std::wstring path = folder.empty() ? std::wstring() : WithTrailingBackslash(folder) + L"dll.xml";
+    if (path.empty() || !FileExists(path))
+        return sink.Write(leadIn + kLoaderListNotFound);
 
     UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file)
-        return ReadFailure(path, FileErrorCauseFromSystemError(GetLastError()), owner);
+        return sink.Write(leadIn + ReadFailure(path, FileErrorCauseFromSystemError(GetLastError()), owner));
 
-    LoaderListSection section(path);
+    if (!sink.Write(leadIn + LoaderListHeader(path)))
+        return false;
+    LoaderListLines lines;
     std::vector<char> block(kReadBlockBytes);
+    std::string bytes;
+    bytes.reserve(2 * kReadBlockBytes); // room for a block of line feeds, each becoming CR LF
     for (;;) {
         DWORD read = 0;
-        if (!ReadFile(file.Get(), block.data(), kReadBlockBytes, &read, nullptr))
-            return ReadFailure(path, FileErrorCause::Generic, owner);
+        if (!ReadFile(file.Get(), block.data(), kReadBlockBytes, &read, nullptr)) {
+            // The lines read so far are in the report already; the cause follows them.
+            bytes.clear();
+            lines.Finish(bytes);
+            return sink.WriteEncoded(bytes + EncodeReportText(ReadFailure(path, FileErrorCause::Generic, owner)));
+        }
         if (read == 0)
             break;
-        section.Feed(block.data(), read);
-        if (section.ReachedEndMarker())
+        bytes.clear();
+        lines.Feed(block.data(), read, bytes);
+        if (!bytes.empty() && !sink.WriteEncoded(bytes))
+            return false;
+        if (lines.ReachedEndMarker())
             break;
     }
+    bytes.clear();
+    lines.Finish(bytes);
     if (!CloseHandle(file.Release()))
-        return ReadFailure(path, FileErrorCause::DiskFull, owner);
-    return section.Finish();
+        return sink.WriteEncoded(bytes + EncodeReportText(ReadFailure(path, FileErrorCause::DiskFull, owner)));
+    return sink.WriteEncoded(bytes + EncodeReportText(kLoaderListFooter));
+}
+
+std::wstring CaptureLoaderList(int platform, HWND owner)
+{
+    TextSink section;
+    WriteLoaderList(platform, owner, {}, section);
+    return std::move(section.text);
 }
 
 std::wstring CTarvikDlg::GetDllXmlSection()
 {
     return CaptureLoaderList(m_nPlatform, m_hWnd);
+}
+
+bool CTarvikDlg::WriteDllXmlSection(ReportSink& sink)
+{
+    return WriteLoaderList(m_nPlatform, m_hWnd, L"\n\n", sink);
 }

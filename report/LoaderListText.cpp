@@ -1,5 +1,7 @@
 #include "LoaderListText.h"
 
+#include <cstring>
+
 #include "../core/SimPlatform.h"
 #include "../core/TextFormat.h"
 
@@ -36,40 +38,60 @@ std::wstring ComposeLoaderListError(const std::wstring& path, const std::wstring
     return FormatText(L"Could not get data from\n %s\ndue to:%s", {path, cause});
 }
 
-LoaderListSection::LoaderListSection(const std::wstring& path)
-    : m_text(
-          FormatText(L"\nPath to dll.xml file: %s\nCONTENTS OF DLL.XML----------------------------------\n\n", {path}))
+const wchar_t* const kLoaderListFooter = L"\nEND CONTENTS OF DLL.XML\n\n";
+
+std::wstring LoaderListHeader(const std::wstring& path)
 {
-    m_lineStart = m_text.size();
+    return FormatText(L"\nPath to dll.xml file: %s\nCONTENTS OF DLL.XML----------------------------------\n\n",
+                      {path});
 }
 
-void LoaderListSection::Feed(const char* bytes, size_t count)
+void LoaderListLines::Feed(const char* bytes, size_t count, std::string& out)
 {
-    // Lines are built in place at the end of the section, so the whole file costs linear time.
-    for (size_t i = 0; i < count && !m_ended; ++i) {
-        unsigned char byte = static_cast<unsigned char>(bytes[i]);
-        if (byte == 0x1A)
-            m_ended = true;
-        else if (byte == '\n')
-            EndLine();
-        else
-            m_text += static_cast<wchar_t>(byte);
+    if (m_ended || count == 0)
+        return;
+    // Only bytes before the end marker belong to the file.
+    const char* end = static_cast<const char*>(std::memchr(bytes, 0x1A, count));
+    m_ended = end != nullptr;
+    if (!end)
+        end = bytes + count;
+    const char* at = bytes;
+    if (m_carriageReturnHeld && at < end) {
+        m_carriageReturnHeld = false;
+        if (*at != '\n')
+            out += '\r'; // a CR inside a line stays
+    }
+    // Whole runs up to each line end are copied at once; lines are short and files large.
+    while (at < end) {
+        const char* lineFeed = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
+        if (!lineFeed) {
+            const char* runEnd = end;
+            if (!m_ended && runEnd[-1] == '\r') {
+                // The block ends in CR: whether it is dropped depends on the next block's first byte.
+                --runEnd;
+                m_carriageReturnHeld = true;
+            }
+            out.append(at, runEnd);
+            m_lineOpen = true;
+            return;
+        }
+        const char* lineEnd = lineFeed;
+        if (lineEnd > at && lineEnd[-1] == '\r')
+            --lineEnd;
+        out.append(at, lineEnd);
+        out += "\r\n";
+        m_lineOpen = false;
+        at = lineFeed + 1;
     }
 }
 
-void LoaderListSection::EndLine()
+void LoaderListLines::Finish(std::string& out)
 {
-    if (m_text.size() > m_lineStart && m_text.back() == L'\r')
-        m_text.pop_back();
-    m_text += L'\n';
-    m_lineStart = m_text.size();
-}
-
-std::wstring LoaderListSection::Finish()
-{
-    if (m_text.size() > m_lineStart)
-        m_text += L'\n';
-    m_text += L"\nEND CONTENTS OF DLL.XML\n\n";
-    m_lineStart = m_text.size();
-    return std::move(m_text);
+    if (m_carriageReturnHeld) {
+        m_carriageReturnHeld = false;
+        out += '\r';
+    }
+    if (m_lineOpen)
+        out += "\r\n";
+    m_lineOpen = false;
 }

@@ -67,7 +67,7 @@ bool ComposeReport(const ReportSubject& subject, bool fileExisted, ReportProbes&
     }
 
     if (subject.platform != SimPlatformFS2004) {
-        if (!sink.Write(FormatText(L"\n\n%s", {probes.DllXmlSection()})))
+        if (!probes.WriteDllXmlSection(sink))
             return false;
         progress.Step();
     }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "checks/SupportFacts.h"
@@ -19,6 +20,8 @@ struct ReportSubject {
     SimRootSource rootSource; // how start-up found simPath
 };
 
+class ReportSink;
+
 // The facts of the machine, each asked just before its block is written.
 class ReportProbes {
 public:
@@ -31,16 +34,22 @@ public:
     virtual std::wstring FileOwnerName(const std::wstring& path) = 0;
     virtual uint64_t CountFiles(const std::wstring& folderPath, uint64_t& folderCount) = 0;
     virtual bool FileExists(const std::wstring& path) = 0;
-    virtual std::wstring DllXmlSection() = 0;
+    // Writes the loader-list block, "\n\n" and the dll.xml section, to sink; false when the sink
+    // refused it. The list is large at times, so it goes to the sink as it is read.
+    virtual bool WriteDllXmlSection(ReportSink& sink) = 0;
     // What the support checks decide on, gathered after the report's other blocks.
     virtual SupportFacts GatherSupportFacts(const ReportSubject& subject) = 0;
 };
 
-// Where the blocks go. Write answers false after a failure it has already told the user about.
+// Where the blocks go. Both calls answer false after a failure already told to the user.
 class ReportSink {
 public:
     virtual ~ReportSink() = default;
+    // Begins a block with its text; a report that is asked to stop stops here, between blocks.
     virtual bool Write(const std::wstring& block) = 0;
+    // Goes on with the block begun last, in bytes already in the report's 8-bit form (see
+    // EncodeReportText): the loader list passes through this way, in pieces.
+    virtual bool WriteEncoded(std::string_view bytes) = 0;
 };
 
 class ProgressStepper {

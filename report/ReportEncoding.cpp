@@ -30,3 +30,15 @@ std::string EncodeReportText(const std::wstring& text)
     }
     return bytes;
 }
+
+std::wstring DecodeReportText(std::string_view bytes)
+{
+    std::wstring text;
+    text.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            continue; // the LF that follows stands for the whole line end
+        text += static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]));
+    }
+    return text;
+}

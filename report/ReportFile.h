@@ -25,6 +25,7 @@ public:
     bool Open(bool& existed);
     // The text in the report's 8-bit form with CR LF line ends; bytes the storage refuses are an error.
     bool Write(const std::wstring& text) override;
+    bool WriteEncoded(std::string_view bytes) override;
     bool Close();
 
     // The file's full path, as Windows spells it.

@@ -67,7 +67,11 @@ bool ReportFile::Open(bool& existed)
 
 bool ReportFile::Write(const std::wstring& text)
 {
-    const std::string bytes = EncodeReportText(text);
+    return WriteEncoded(EncodeReportText(text));
+}
+
+bool ReportFile::WriteEncoded(std::string_view bytes)
+{
     size_t offset = 0;
     while (offset < bytes.size()) {
         DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - offset, 1u << 20));

@@ -41,7 +41,7 @@ public:
         return m_dialog.CountFiles(folderPath, folderCount);
     }
     bool FileExists(const std::wstring& path) override { return ::FileExists(path); }
-    std::wstring DllXmlSection() override { return m_dialog.GetDllXmlSection(); }
+    bool WriteDllXmlSection(ReportSink& sink) override { return m_dialog.WriteDllXmlSection(sink); }
     SupportFacts GatherSupportFacts(const ReportSubject& subject) override
     {
         return ::GatherSupportFacts({subject.platform, subject.simPath, subject.rootSource, subject.files,
@@ -69,6 +69,8 @@ class StoppableSink : public ReportSink {
 public:
     StoppableSink(ReportSink& file, const std::atomic<bool>& stop) : m_file(file), m_stop(stop) {}
     bool Write(const std::wstring& block) override { return !m_stop && m_file.Write(block); }
+    // A block once begun is finished, so that a stopped report ends on a whole block.
+    bool WriteEncoded(std::string_view bytes) override { return m_file.WriteEncoded(bytes); }
 
 private:
     ReportSink& m_file;
@@ -93,6 +95,7 @@ public:
         }
         return written;
     }
+    bool WriteEncoded(std::string_view bytes) override { return m_next.WriteEncoded(bytes); }
 
 private:
     ReportSink& m_next;

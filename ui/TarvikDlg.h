@@ -12,6 +12,8 @@
 #include "platform/WorkerThread.h"
 #include "sim/SimRootLocations.h"
 
+class ReportSink;
+
 // The main window: shows the platform and root, offers the titles, and writes the report.
 // Start-up fills m_nPlatform, m_strSimName and m_strSimPath before running it.
 // "Start" writes the report on a worker thread: the window goes on painting and answering, with
@@ -25,6 +27,8 @@ public:
     bool WriteDataReport();
     uint64_t CountFiles(std::wstring folderPath, uint64_t& folderCount);
     std::wstring GetDllXmlSection();
+    // The report's loader-list block, streamed from dll.xml to sink.
+    bool WriteDllXmlSection(ReportSink& sink);
 
     HICON m_hIcon;
     UniqueBrush m_hbrBack;

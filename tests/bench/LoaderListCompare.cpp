@@ -1,5 +1,5 @@
-// The dll.xml section built by the portable core from a file, against fread of the same file into a
-// new buffer: what capturing the loader list costs beyond reading it.
+// The dll.xml section made by the portable core from a file, block by block as the report streams
+// it, against fread of the same file into a new buffer: what capturing the list costs beyond reading it.
 #include "report/LoaderListText.h"
 #include "report/ReportEncoding.h"
 #include "tests/bench/BenchCompare.h"
@@ -24,11 +24,19 @@ void MakeLoaderList(const std::string& path, size_t bytes)
 size_t BuildSection(const std::string& path)
 {
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
-    LoaderListSection section(L"C:\\Users\\root\\AppData\\Roaming\\Microsoft\\FSX\\dll.xml");
+    size_t reportBytes =
+        EncodeReportText(LoaderListHeader(L"C:\\Users\\root\\AppData\\Roaming\\Microsoft\\FSX\\dll.xml")).size();
+    LoaderListLines lines;
     std::vector<char> block(kBlockBytes);
-    while (size_t read = std::fread(block.data(), 1, block.size(), file.get()))
-        section.Feed(block.data(), read);
-    return EncodeReportText(section.Finish()).size();
+    std::string bytes;
+    while (size_t read = std::fread(block.data(), 1, block.size(), file.get())) {
+        bytes.clear();
+        lines.Feed(block.data(), read, bytes);
+        reportBytes += bytes.size(); // where the report file would take them
+    }
+    bytes.clear();
+    lines.Finish(bytes);
+    return reportBytes + bytes.size() + EncodeReportText(kLoaderListFooter).size();
 }
 
 size_t ReadWhole(const std::string& path)
@@ -51,7 +59,7 @@ int main(int argc, char** argv)
         volatile size_t sink = 0;
         bench::Compare("dll.xml section " + std::to_string(megabytes) + " MB vs fread", "native", "s", "<= 2x",
                        megabytes > 5 ? 3 : 5,
-                       {"LoaderListSection + EncodeReportText",
+                       {"LoaderListLines, block by block",
                         [&] { return bench::Seconds([&] { sink = BuildSection(path); }); }},
                        {"fread into a new buffer", [&] { return bench::Seconds([&] { sink = ReadWhole(path); }); }});
         std::remove(path.c_str());

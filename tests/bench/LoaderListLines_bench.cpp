@@ -1,6 +1,5 @@
-// How long the dll.xml section takes to build as the file grows: the time per byte must stay flat.
+// How long the dll.xml section's lines take as the file grows: the time per byte must stay flat.
 #include "report/LoaderListText.h"
-#include "report/ReportEncoding.h"
 
 #include <benchmark/benchmark.h>
 #include <string>
@@ -17,18 +16,21 @@ std::string MakeLoaderList(size_t bytes)
     return text;
 }
 
-void BuildLoaderListSection(benchmark::State& state)
+void StreamLoaderListLines(benchmark::State& state)
 {
     const std::string file = MakeLoaderList(static_cast<size_t>(state.range(0)));
+    std::string bytes;
     for (auto _ : state) {
-        LoaderListSection section(L"C:\\Users\\root\\AppData\\Roaming\\Microsoft\\FSX\\dll.xml");
-        for (size_t offset = 0; offset < file.size(); offset += 65536)
-            section.Feed(file.data() + offset, std::min<size_t>(65536, file.size() - offset));
-        std::wstring text = section.Finish();
-        benchmark::DoNotOptimize(EncodeReportText(text));
+        LoaderListLines lines;
+        for (size_t offset = 0; offset < file.size(); offset += 65536) {
+            bytes.clear();
+            lines.Feed(file.data() + offset, std::min<size_t>(65536, file.size() - offset), bytes);
+            benchmark::DoNotOptimize(bytes.data());
+        }
+        lines.Finish(bytes);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
 }
 } // namespace
 
-BENCHMARK(BuildLoaderListSection)->Arg(1 << 20)->Arg(8 << 20)->Arg(50 << 20)->Unit(benchmark::kMillisecond);
+BENCHMARK(StreamLoaderListLines)->Arg(1 << 20)->Arg(8 << 20)->Arg(50 << 20)->Unit(benchmark::kMillisecond);

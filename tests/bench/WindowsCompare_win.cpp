@@ -14,6 +14,7 @@
 #include "report/FolderCounter.h"
 #include "report/LoaderListCapture.h"
 #include "report/LoaderListText.h"
+#include "report/ReportComposer.h"
 #include "report/ReportEncoding.h"
 #include "report/Win32DirectorySearch.h"
 #include "tests/bench/BenchCompare.h"
@@ -133,6 +134,23 @@ void LayLoaderList(size_t bytes)
     CloseHandle(file);
 }
 
+// Where the report file would take the bytes: only their number is kept, so the figure is the
+// capture's own.
+class CountingSink : public ReportSink {
+public:
+    size_t bytes = 0;
+    bool Write(const std::wstring& block) override
+    {
+        bytes += EncodeReportText(block).size();
+        return true;
+    }
+    bool WriteEncoded(std::string_view block) override
+    {
+        bytes += block.size();
+        return true;
+    }
+};
+
 size_t ReadWhole(const std::wstring& path)
 {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -219,10 +237,13 @@ int wmain(int argc, wchar_t** argv)
         volatile size_t sink = 0;
         bench::Compare("capture dll.xml " + std::to_string(megabytes) + " MB vs ReadFile", kBuild, "s", "<= 2x",
                        megabytes > 5 ? 3 : 5,
-                       {"CaptureLoaderList + EncodeReportText",
+                       {"WriteLoaderList into a sink that keeps no bytes",
                         [&] {
-                            return bench::Seconds(
-                                [&] { sink = EncodeReportText(CaptureLoaderList(SimPlatformFSX, nullptr)).size(); });
+                            return bench::Seconds([&] {
+                                CountingSink counted;
+                                WriteLoaderList(SimPlatformFSX, nullptr, L"\n\n", counted);
+                                sink = counted.bytes;
+                            });
                         }},
                        {"ReadFile into a new buffer", [&] { return bench::Seconds([&] { sink = ReadWhole(path); }); }});
     }

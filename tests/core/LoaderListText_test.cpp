@@ -1,23 +1,24 @@
 #include "report/LoaderListText.h"
+#include "report/ReportEncoding.h"
 
 #include <gtest/gtest.h>
 #include <string>
 
 namespace {
-const std::wstring kHeader = L"\nPath to dll.xml file: C:\\AppData\\Microsoft\\FSX\\dll.xml\n"
-                             L"CONTENTS OF DLL.XML----------------------------------\n\n";
-const std::wstring kFooter = L"\nEND CONTENTS OF DLL.XML\n\n";
-
-std::wstring SectionOf(const std::string& bytes, size_t blockSize)
+// The report's bytes for a file fed in blocks of one size.
+std::string LinesOf(const std::string& bytes, size_t blockSize)
 {
-    LoaderListSection section(L"C:\\AppData\\Microsoft\\FSX\\dll.xml");
+    LoaderListLines lines;
+    std::string out;
     for (size_t offset = 0; offset < bytes.size(); offset += blockSize)
-        section.Feed(bytes.data() + offset, std::min(blockSize, bytes.size() - offset));
-    return section.Finish();
+        lines.Feed(bytes.data() + offset, std::min(blockSize, bytes.size() - offset), out);
+    lines.Finish(out);
+    return out;
 }
 } // namespace
 
-TEST(LoaderListSection, LineReading)
+// Each case gives the lines as the report's text; in the file they are that text's 8-bit form.
+TEST(LoaderListLines, LineReading)
 {
     const struct {
         const char* name;
@@ -43,16 +44,34 @@ TEST(LoaderListSection, LineReading)
         {"300 characters", std::string(300, 'x') + "\n", std::wstring(300, L'x') + L"\n"},
         {"bytes above 0x7F", "\x80\xe9\xff\n", L"\u0080\u00e9\u00ff\n"},
         {"NUL byte kept", std::string("a\0b\n", 4), std::wstring(L"a\0b\n", 4)},
+        {"CR before the end marker stays", std::string("a\r\x1A\n"), L"a\r\n"},
+        {"only CRs", "\r\r", L"\r\r\n"},
     };
     for (const auto& c : cases) {
-        // Block sizes of 1 and 2 put CR and LF into different blocks.
-        for (size_t blockSize : {size_t{1}, size_t{2}, size_t{65536}})
-            EXPECT_EQ(SectionOf(c.bytes, blockSize), kHeader + c.lines + kFooter) << c.name << " block " << blockSize;
+        // Block sizes of 1, 2 and 3 put CR and LF into different blocks.
+        for (size_t blockSize : {size_t{1}, size_t{2}, size_t{3}, size_t{65536}})
+            EXPECT_EQ(LinesOf(c.bytes, blockSize), EncodeReportText(c.lines)) << c.name << " block " << blockSize;
     }
+}
+
+TEST(LoaderListLines, NothingIsReadAfterTheEndMarker)
+{
+    LoaderListLines lines;
+    std::string out;
+    lines.Feed("a\r", 2, out);
+    lines.Feed("\x1A", 1, out);
+    EXPECT_TRUE(lines.ReachedEndMarker());
+    lines.Feed("\nmore\n", 6, out);
+    lines.Finish(out);
+    EXPECT_EQ(out, "a\r\r\n");
 }
 
 TEST(LoaderListSection, FixedTexts)
 {
+    EXPECT_EQ(LoaderListHeader(L"C:\\AppData\\Microsoft\\FSX\\dll.xml"),
+              L"\nPath to dll.xml file: C:\\AppData\\Microsoft\\FSX\\dll.xml\n"
+              L"CONTENTS OF DLL.XML----------------------------------\n\n");
+    EXPECT_EQ(std::wstring(kLoaderListFooter), L"\nEND CONTENTS OF DLL.XML\n\n");
     EXPECT_EQ(std::wstring(kLoaderListNotApplicable), L"nCONTENTS OF DLL.XML:\tN/A");
     EXPECT_EQ(std::wstring(kLoaderListNotFound), L"\nCONTENTS OF DLL.XML----------------------------------\n\n"
                                                  L"Unable to locate dll.xml file in its normal location.");

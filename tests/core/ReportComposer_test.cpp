@@ -36,11 +36,13 @@ public:
         calls.push_back(L"exists " + path);
         return path.find(L"One") != std::wstring::npos;
     }
-    std::wstring DllXmlSection() override
+    // Begins the block as text and goes on in bytes, as the real list does.
+    bool WriteDllXmlSection(ReportSink& sink) override
     {
         calls.push_back(L"dll.xml");
-        return L"\nPath to dll.xml file: X\\dll.xml\nCONTENTS OF DLL.XML----------------------------------\n\n"
-               L"<SimBase.Document>\n\nEND CONTENTS OF DLL.XML\n\n";
+        return sink.Write(L"\n\n\nPath to dll.xml file: X\\dll.xml\nCONTENTS OF DLL.XML-------------------------"
+                          L"---------\n\n") &&
+               sink.WriteEncoded("<SimBase.Document>\r\n") && sink.WriteEncoded("\r\nEND CONTENTS OF DLL.XML\r\n\r\n");
     }
     SupportFacts GatherSupportFacts(const ReportSubject& subject) override
     {
@@ -71,6 +73,13 @@ public:
         if (acceptBlocks-- <= 0)
             return false;
         bytes += EncodeReportText(block);
+        return true;
+    }
+    bool WriteEncoded(std::string_view block) override
+    {
+        if (acceptBlocks-- <= 0)
+            return false;
+        bytes += block;
         return true;
     }
 };
@@ -185,5 +194,24 @@ TEST(ComposeReport, StopsAtTheFirstRefusedBlock)
         EXPECT_FALSE(ComposeReport(ExampleSubject(10), true, probes, sink, progress)) << accepted;
         // Only the separator's step happens before the system data block.
         EXPECT_EQ(progress.steps, accepted == 0 ? 0 : (accepted < 6 ? 1 : 2)) << accepted;
+    }
+}
+
+// A refusal anywhere, the loader list's pieces included, ends the report there.
+TEST(ComposeReport, EveryRefusalEndsTheReport)
+{
+    FixedProbes fullProbes;
+    BytesSink full;
+    CountingProgress fullProgress;
+    ASSERT_TRUE(ComposeReport(ExampleSubject(10), true, fullProbes, full, fullProgress));
+    const int writes = 1000 - full.acceptBlocks;
+    for (int accepted = 0; accepted < writes; ++accepted) {
+        FixedProbes probes;
+        BytesSink sink;
+        sink.acceptBlocks = accepted;
+        CountingProgress progress;
+        EXPECT_FALSE(ComposeReport(ExampleSubject(10), true, probes, sink, progress)) << accepted;
+        EXPECT_EQ(full.bytes.compare(0, sink.bytes.size(), sink.bytes), 0) << accepted;
+        EXPECT_LT(sink.bytes.size(), full.bytes.size()) << accepted;
     }
 }

@@ -21,3 +21,14 @@ TEST(EncodeReportText, EightBitWithCrLf)
     for (const auto& c : cases)
         EXPECT_EQ(EncodeReportText(c.text), c.bytes);
 }
+
+// Text kept from report bytes must be the text that made them, whatever its CRs.
+TEST(DecodeReportText, GivesBackWhatWasEncoded)
+{
+    const std::wstring texts[] = {
+        L"Test Data Report\n",  L"already\r\n", L"\r\r\n\r",           L"lone\rCR\n\n", L"caf\u00e9 \u00ff\u0080",
+        std::wstring(L"nul\0byte\n", 9), L"\r",  L"ends in CR LF\r\n\n", L"",
+    };
+    for (const std::wstring& text : texts)
+        EXPECT_EQ(DecodeReportText(EncodeReportText(text)), text);
+}

@@ -1,5 +1,7 @@
 #include "WineFixture.h"
 #include "report/LoaderListCapture.h"
+#include "report/ReportComposer.h"
+#include "report/ReportEncoding.h"
 #include "ui/TarvikDlg.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +84,44 @@ TEST_F(LoaderListTest, BytesAboveAsciiAndEndMarker)
     const std::wstring section = Section(10);
     EXPECT_NE(section.find(L"caf\u00e9\nend\n\nEND CONTENTS"), std::wstring::npos);
     EXPECT_EQ(section.find(L"after"), std::wstring::npos);
+}
+
+// The report takes the list as it is read, one block at a time: a CR LF split between two reads and
+// an end marker in a later read give the same bytes as the list read whole.
+TEST_F(LoaderListTest, ReportTakesTheListBlockByBlock)
+{
+    class PiecesSink : public ReportSink {
+    public:
+        std::string bytes;
+        int pieces = 0;
+        bool Write(const std::wstring& block) override
+        {
+            bytes += EncodeReportText(block);
+            ++pieces;
+            return true;
+        }
+        bool WriteEncoded(std::string_view block) override
+        {
+            bytes += block;
+            ++pieces;
+            return true;
+        }
+    };
+    const std::wstring path = m_appData + L"\\Microsoft\\FSX\\dll.xml";
+    // The first read takes 64 KiB, so it ends between the CR and the LF of the first line.
+    testfix::WriteBytes(path, std::string(65535, 'a') + "\r\n" + std::string(200000, 'b') + "\r\x1A" + "after\r\n");
+    const std::wstring lines = std::wstring(65535, L'a') + L"\n" + std::wstring(200000, L'b') + L"\r\n";
+    const std::wstring section = L"\nPath to dll.xml file: " + path +
+                                 L"\nCONTENTS OF DLL.XML----------------------------------\n\n" + lines +
+                                 L"\nEND CONTENTS OF DLL.XML\n\n";
+    EXPECT_EQ(Section(10), section);
+
+    CTarvikDlg dialog;
+    dialog.m_nPlatform = 10;
+    PiecesSink sink;
+    ASSERT_TRUE(dialog.WriteDllXmlSection(sink));
+    EXPECT_EQ(sink.bytes, EncodeReportText(L"\n\n" + section));
+    EXPECT_GE(sink.pieces, 5); // the header, four reads and the footer
 }
 
 TEST_F(LoaderListTest, UnreadableFileShowsTheErrorAndReturnsIt)

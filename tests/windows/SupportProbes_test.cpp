@@ -153,8 +153,9 @@ TEST_F(SupportProbesTest, ProgramFilesVirtualStoreAndFullDrive)
     const std::wstring section = ComposeSupportSection(RunSupportChecks(facts));
     EXPECT_NE(section.find(L"- The simulator is installed under " + std::wstring(programFiles)), std::wstring::npos);
     EXPECT_NE(section.find(L"VirtualStore copy: " + store + L", 2 files"), std::wstring::npos);
-    if (disk.Ready())
+    if (disk.Ready()) {
         EXPECT_NE(section.find(L"are free on the report drive (" + disk.Path() + L"): free at least 1 GB."),
                   std::wstring::npos)
             << testfix::Narrow(section);
+    }
 }
