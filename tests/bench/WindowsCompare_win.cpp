@@ -18,6 +18,7 @@
 #include "report/ReportEncoding.h"
 #include "report/Win32DirectorySearch.h"
 #include "tests/bench/BenchCompare.h"
+#include "ui/TarvikDlg.h"
 
 namespace {
 #ifdef _WIN64
@@ -27,10 +28,8 @@ const char* const kBuild = "win32";
 #endif
 
 // The plainest full walk: files counted, folders entered, links counted but not entered.
-void BareWalk(const std::wstring& folder, uint64_t& files, uint64_t& folders, DirectorySearch* identify = nullptr)
+void BareWalk(const std::wstring& folder, uint64_t& files, uint64_t& folders)
 {
-    if (identify)
-        identify->IdentifyFolder(folder);
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
                                      nullptr, FIND_FIRST_EX_LARGE_FETCH);
@@ -42,7 +41,7 @@ void BareWalk(const std::wstring& folder, uint64_t& files, uint64_t& folders, Di
         } else if (wcscmp(found.cFileName, L".") != 0 && wcscmp(found.cFileName, L"..") != 0) {
             ++folders;
             if (!(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
-                BareWalk(folder + L"\\" + found.cFileName, files, folders, identify);
+                BareWalk(folder + L"\\" + found.cFileName, files, folders);
         }
     } while (FindNextFileW(search, &found));
     FindClose(search);
@@ -193,15 +192,29 @@ int wmain(int argc, wchar_t** argv)
                     static_cast<unsigned long long>(oursFiles), static_cast<unsigned long long>(oursFolders),
                     static_cast<unsigned long long>(bareFiles), static_cast<unsigned long long>(bareFolders));
 
-        // Where the difference goes: reading each folder's identity, which keeps links from looping.
+        // The whole report, as "Start" writes it, with the title folder as its one folder: FSX, so
+        // the loader list and the support checks run as well.
+        wchar_t temp[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, temp);
+        const std::wstring work = std::wstring(temp) + L"tarvik-bench-report";
+        CreateDirectoryW(work.c_str(), nullptr);
+        SetCurrentDirectoryW(work.c_str());
+        const size_t lastBackslash = tree.find_last_of(L'\\');
+        CTarvikDlg dialog;
+        dialog.m_nPlatform = SimPlatformFSX;
+        dialog.m_strSimName = L"Microsoft Flight Simulator X";
+        dialog.m_strSimPath = tree.substr(0, lastBackslash);
+        dialog.m_nTitle = 7;
+        dialog.m_vecFolders = {tree.substr(lastBackslash + 1)};
+        dialog.m_nFolderCount = 1;
         bench::Compare(
-            "bare walk + IdentifyFolder vs bare walk", kBuild, "s", "(where counting's cost goes)", 5,
-            {"walk + Win32DirectorySearch::IdentifyFolder per folder",
+            "whole report (Start) vs FindFirstFileExW walk", kBuild, "s", "<= 1.10x", 5,
+            {"CTarvikDlg::WriteDataReport, title folder as its folder",
              [&] {
+                 DeleteFileW((work + L"\\DataReport.txt").c_str());
                  return bench::Seconds([&] {
-                     Win32DirectorySearch search;
-                     bareFiles = bareFolders = 0;
-                     BareWalk(tree, bareFiles, bareFolders, &search);
+                     if (!dialog.WriteDataReport())
+                         std::fprintf(stderr, "the report was not written\n");
                  });
              }},
             {"recursive FindFirstFileExW (basic, large fetch)", [&] {

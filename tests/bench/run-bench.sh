@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds the benchmarks from release code and prints Tarvik's figures beside bare programs doing the
 # same work; nothing is judged. Inputs are generated under the bench folder, never committed.
-#   tests/bench/run-bench.sh [BENCH_DIR]   (default build/bench)
+#   tests/bench/run-bench.sh [BENCH_DIR [--folders-only]]   (default build/bench; the option
+#   stops after the title-folder lines)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 cd "$root"
 bench="${1:-build/bench}"
+only="${2:-}"
 mkdir -p "$bench"
 bench="$(cd "$bench" && pwd)"
 
@@ -39,8 +41,10 @@ if [ ! -e "$tree.complete" ]; then
     )
     touch "$tree.complete"
 fi
-echo "== loader-list section (portable core, native release code)"
-"$bench/native/bench_loader_list" "$bench"
+if [ -z "$only" ]; then
+    echo "== loader-list section (portable core, native release code)"
+    "$bench/native/bench_loader_list" "$bench"
+fi
 echo "== Win32 parts under Wine ($build build)"
 wine_tree="Z:$(echo "$tree" | tr / '\\')"
-TARVIK_BUILD="$build" tools/wine-session.sh tools/wine-run.sh "$bench/$build/tarvik_bench.exe" "$wine_tree"
+TARVIK_BUILD="$build" tools/wine-session.sh tools/wine-run.sh "$bench/$build/tarvik_bench.exe" "$wine_tree" $only
