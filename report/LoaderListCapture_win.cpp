@@ -25,20 +25,26 @@ std::wstring ReadFailure(const std::wstring& path, FileErrorCause cause, HWND ow
     return text;
 }
 
-// Keeps the section as text.
+// Keeps the section as text. Pieces of bytes are decoded together, as a line end may be split
+// between two of them.
 class TextSink : public ReportSink {
 public:
-    std::wstring text;
     bool Write(const std::wstring& block) override
     {
-        text += block;
+        m_text += DecodeReportText(m_bytes) + block;
+        m_bytes.clear();
         return true;
     }
     bool WriteEncoded(std::string_view bytes) override
     {
-        text += DecodeReportText(bytes);
+        m_bytes += bytes;
         return true;
     }
+    std::wstring Text() const { return m_text + DecodeReportText(m_bytes); }
+
+private:
+    std::wstring m_text;
+    std::string m_bytes;
 };
 } // namespace
 
@@ -83,37 +89,33 @@ bool WriteLoaderList(int platform, HWND owner, const std::wstring& leadIn, Repor
         return false;
     LoaderListLines lines;
     std::vector<char> block(kReadBlockBytes);
-    std::string bytes;
-    bytes.reserve(2 * kReadBlockBytes); // room for a block of line feeds, each becoming CR LF
+    std::string scratch;
     for (;;) {
         DWORD read = 0;
         if (!ReadFile(file.Get(), block.data(), kReadBlockBytes, &read, nullptr)) {
             // The lines read so far are in the report already; the cause follows them.
-            bytes.clear();
-            lines.Finish(bytes);
-            return sink.WriteEncoded(bytes + EncodeReportText(ReadFailure(path, FileErrorCause::Generic, owner)));
+            const std::string cause = EncodeReportText(ReadFailure(path, FileErrorCause::Generic, owner));
+            return sink.WriteEncoded(std::string(lines.Finish()) + cause);
         }
         if (read == 0)
             break;
-        bytes.clear();
-        lines.Feed(block.data(), read, bytes);
+        const std::string_view bytes = lines.Feed(block.data(), read, scratch);
         if (!bytes.empty() && !sink.WriteEncoded(bytes))
             return false;
         if (lines.ReachedEndMarker())
             break;
     }
-    bytes.clear();
-    lines.Finish(bytes);
+    const std::string lastLineEnd(lines.Finish());
     if (!CloseHandle(file.Release()))
-        return sink.WriteEncoded(bytes + EncodeReportText(ReadFailure(path, FileErrorCause::DiskFull, owner)));
-    return sink.WriteEncoded(bytes + EncodeReportText(kLoaderListFooter));
+        return sink.WriteEncoded(lastLineEnd + EncodeReportText(ReadFailure(path, FileErrorCause::DiskFull, owner)));
+    return sink.WriteEncoded(lastLineEnd + EncodeReportText(kLoaderListFooter));
 }
 
 std::wstring CaptureLoaderList(int platform, HWND owner)
 {
     TextSink section;
     WriteLoaderList(platform, owner, {}, section);
-    return std::move(section.text);
+    return section.Text();
 }
 
 std::wstring CTarvikDlg::GetDllXmlSection()

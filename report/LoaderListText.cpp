@@ -1,6 +1,8 @@
 #include "LoaderListText.h"
 
-#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "../core/SimPlatform.h"
 #include "../core/TextFormat.h"
@@ -42,56 +44,81 @@ const wchar_t* const kLoaderListFooter = L"\nEND CONTENTS OF DLL.XML\n\n";
 
 std::wstring LoaderListHeader(const std::wstring& path)
 {
-    return FormatText(L"\nPath to dll.xml file: %s\nCONTENTS OF DLL.XML----------------------------------\n\n",
-                      {path});
+    return FormatText(L"\nPath to dll.xml file: %s\nCONTENTS OF DLL.XML----------------------------------\n\n", {path});
 }
 
-void LoaderListLines::Feed(const char* bytes, size_t count, std::string& out)
+namespace {
+// The file's bytes reach the report as they are, except that a line feed without a CR before it
+// gains one, and nothing after the end marker counts. This finds the first byte in [at, end) that
+// needs more than a copy: such a line feed (carriageReturnBefore tells whether at[-1] is a CR) or the
+// end marker; end when there is none. Files are large at times, so 16 bytes are looked at together
+// where the processor allows.
+const char* FindLineFeedWithoutCarriageReturn(const char* at, const char* end, bool carriageReturnBefore)
+{
+#if defined(__SSE2__)
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    const __m128i carriageReturn = _mm_set1_epi8('\r');
+    const __m128i endMarker = _mm_set1_epi8(0x1A);
+    unsigned carry = carriageReturnBefore ? 1u : 0u;
+    for (; end - at >= 16; at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const unsigned lineFeeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineFeed)));
+        const unsigned returns = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, carriageReturn)));
+        const unsigned markers = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, endMarker)));
+        const unsigned found = ((lineFeeds & ~((returns << 1) | carry)) | markers) & 0xFFFFu;
+        if (found)
+            return at + __builtin_ctz(found);
+        carry = returns >> 15;
+    }
+    carriageReturnBefore = carry != 0;
+#endif
+    for (; at < end; ++at) {
+        if (*at == 0x1A || (*at == '\n' && !carriageReturnBefore))
+            return at;
+        carriageReturnBefore = *at == '\r';
+    }
+    return end;
+}
+} // namespace
+
+std::string_view LoaderListLines::Feed(const char* bytes, size_t count, std::string& scratch)
 {
     if (m_ended || count == 0)
-        return;
-    // Only bytes before the end marker belong to the file.
-    const char* end = static_cast<const char*>(std::memchr(bytes, 0x1A, count));
-    m_ended = end != nullptr;
-    if (!end)
-        end = bytes + count;
-    const char* at = bytes;
-    if (m_carriageReturnHeld && at < end) {
-        m_carriageReturnHeld = false;
-        if (*at != '\n')
-            out += '\r'; // a CR inside a line stays
-    }
-    // Whole runs up to each line end are copied at once; lines are short and files large.
-    while (at < end) {
-        const char* lineFeed = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
-        if (!lineFeed) {
-            const char* runEnd = end;
-            if (!m_ended && runEnd[-1] == '\r') {
-                // The block ends in CR: whether it is dropped depends on the next block's first byte.
-                --runEnd;
-                m_carriageReturnHeld = true;
-            }
-            out.append(at, runEnd);
-            m_lineOpen = true;
-            return;
+        return {};
+    const char* end = bytes + count;
+    const char* run = bytes; // the bytes from here on are copied as they are
+    bool carriageReturnBefore = m_lastWasCarriageReturn;
+    bool changed = false;
+    for (;;) {
+        const char* found = FindLineFeedWithoutCarriageReturn(run, end, carriageReturnBefore);
+        if (found == end)
+            break;
+        if (*found == 0x1A) {
+            m_ended = true;
+            end = found;
+            break;
         }
-        const char* lineEnd = lineFeed;
-        if (lineEnd > at && lineEnd[-1] == '\r')
-            --lineEnd;
-        out.append(at, lineEnd);
-        out += "\r\n";
-        m_lineOpen = false;
-        at = lineFeed + 1;
+        if (!changed)
+            scratch.clear();
+        changed = true;
+        scratch.append(run, found);
+        scratch += "\r\n";
+        run = found + 1;
+        carriageReturnBefore = false;
     }
+    if (end > bytes) {
+        m_lineOpen = end[-1] != '\n';
+        m_lastWasCarriageReturn = end[-1] == '\r';
+    }
+    if (!changed)
+        return {bytes, static_cast<size_t>(end - bytes)};
+    scratch.append(run, end);
+    return scratch;
 }
 
-void LoaderListLines::Finish(std::string& out)
+std::string_view LoaderListLines::Finish()
 {
-    if (m_carriageReturnHeld) {
-        m_carriageReturnHeld = false;
-        out += '\r';
-    }
-    if (m_lineOpen)
-        out += "\r\n";
+    const bool lineOpen = m_lineOpen;
     m_lineOpen = false;
+    return lineOpen ? "\r\n" : "";
 }

@@ -28,15 +28,10 @@ size_t BuildSection(const std::string& path)
         EncodeReportText(LoaderListHeader(L"C:\\Users\\root\\AppData\\Roaming\\Microsoft\\FSX\\dll.xml")).size();
     LoaderListLines lines;
     std::vector<char> block(kBlockBytes);
-    std::string bytes;
-    while (size_t read = std::fread(block.data(), 1, block.size(), file.get())) {
-        bytes.clear();
-        lines.Feed(block.data(), read, bytes);
-        reportBytes += bytes.size(); // where the report file would take them
-    }
-    bytes.clear();
-    lines.Finish(bytes);
-    return reportBytes + bytes.size() + EncodeReportText(kLoaderListFooter).size();
+    std::string scratch;
+    while (size_t read = std::fread(block.data(), 1, block.size(), file.get()))
+        reportBytes += lines.Feed(block.data(), read, scratch).size(); // where the report file would take them
+    return reportBytes + lines.Finish().size() + EncodeReportText(kLoaderListFooter).size();
 }
 
 size_t ReadWhole(const std::string& path)
@@ -46,6 +41,17 @@ size_t ReadWhole(const std::string& path)
     std::vector<char> bytes(static_cast<size_t>(std::ftell(file.get())));
     std::fseek(file.get(), 0, SEEK_SET);
     return std::fread(bytes.data(), 1, bytes.size(), file.get());
+}
+
+// Reading's floor: the file through one reused block, as the capture reads it.
+size_t ReadInBlocks(const std::string& path)
+{
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    std::vector<char> block(kBlockBytes);
+    size_t total = 0;
+    while (size_t read = std::fread(block.data(), 1, block.size(), file.get()))
+        total += read;
+    return total;
 }
 } // namespace
 
@@ -57,11 +63,15 @@ int main(int argc, char** argv)
         const std::string path = folder + "/dll-" + std::to_string(megabytes) + "mb.xml";
         MakeLoaderList(path, megabytes << 20);
         volatile size_t sink = 0;
-        bench::Compare("dll.xml section " + std::to_string(megabytes) + " MB vs fread", "native", "s", "<= 2x",
-                       megabytes > 5 ? 3 : 5,
-                       {"LoaderListLines, block by block",
-                        [&] { return bench::Seconds([&] { sink = BuildSection(path); }); }},
+        const bench::Side section{"LoaderListLines, block by block",
+                                  [&] { return bench::Seconds([&] { sink = BuildSection(path); }); }};
+        const std::string what = "dll.xml section " + std::to_string(megabytes) + " MB vs fread";
+        const int runs = megabytes > 5 ? 3 : 5;
+        bench::Compare(what, "native", "s", "<= 2x", runs, section,
                        {"fread into a new buffer", [&] { return bench::Seconds([&] { sink = ReadWhole(path); }); }});
+        bench::Compare(
+            what + " (64 KiB)", "native", "s", "<= 2x", runs, section,
+            {"fread into one reused 64 KiB block", [&] { return bench::Seconds([&] { sink = ReadInBlocks(path); }); }});
         std::remove(path.c_str());
     }
     return 0;

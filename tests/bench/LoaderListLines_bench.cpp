@@ -19,15 +19,13 @@ std::string MakeLoaderList(size_t bytes)
 void StreamLoaderListLines(benchmark::State& state)
 {
     const std::string file = MakeLoaderList(static_cast<size_t>(state.range(0)));
-    std::string bytes;
+    std::string scratch;
     for (auto _ : state) {
         LoaderListLines lines;
-        for (size_t offset = 0; offset < file.size(); offset += 65536) {
-            bytes.clear();
-            lines.Feed(file.data() + offset, std::min<size_t>(65536, file.size() - offset), bytes);
-            benchmark::DoNotOptimize(bytes.data());
-        }
-        lines.Finish(bytes);
+        for (size_t offset = 0; offset < file.size(); offset += 65536)
+            benchmark::DoNotOptimize(
+                lines.Feed(file.data() + offset, std::min<size_t>(65536, file.size() - offset), scratch));
+        benchmark::DoNotOptimize(lines.Finish());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file.size()));
 }

@@ -1,5 +1,6 @@
 // Tarvik's Win32 parts against bare programs doing the same work, under Wine:
-//   tarvik_bench.exe TREE [--folders-only]   (TREE: a folder of many files and folders, laid beforehand)
+//   tarvik_bench.exe TREE [folders | start-up | loader-list]
+// TREE is a folder of many files and folders, laid beforehand; a part's name runs that part alone.
 // Start-up is measured from this process: Tarvik.exe and the minimal dialogs beside this program are
 // started, their first visible dialog is waited for, their peak working set read, and they are ended.
 #include <windows.h>
@@ -31,8 +32,8 @@ const char* const kBuild = "win32";
 void BareWalk(const std::wstring& folder, uint64_t& files, uint64_t& folders)
 {
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
-                                     nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    HANDLE search = FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
+                                     FIND_FIRST_EX_LARGE_FETCH);
     if (search == INVALID_HANDLE_VALUE)
         return;
     do {
@@ -161,104 +162,130 @@ size_t ReadWhole(const std::wstring& path)
     CloseHandle(file);
     return read;
 }
-} // namespace
 
-int wmain(int argc, wchar_t** argv)
+// Reading's floor: the file through one reused block, as the capture reads it.
+size_t ReadInBlocks(const std::wstring& path)
 {
-    bench::PrintHeader();
-    if (argc > 1) {
-        const std::wstring tree = argv[1];
-        uint64_t oursFiles = 0;
-        uint64_t oursFolders = 0;
-        uint64_t bareFiles = 0;
-        uint64_t bareFolders = 0;
-        bench::Compare(
-            "count title folder vs FindFirstFileExW walk", kBuild, "s", "<= 1.05x (throughput >= 0.95x)", 7,
-            {"CountFolderTree + Win32DirectorySearch",
-             [&] {
-                 return bench::Seconds([&] {
-                     Win32DirectorySearch search;
-                     oursFolders = 0;
-                     oursFiles = CountFolderTree(search, LongPathForm(tree), oursFolders);
-                 });
-             }},
-            {"recursive FindFirstFileExW (basic, large fetch)", [&] {
-                 return bench::Seconds([&] {
-                     bareFiles = bareFolders = 0;
-                     BareWalk(tree, bareFiles, bareFolders);
-                 });
-             }});
-        std::printf("%-61s   counted %llu files, %llu folders; bare walk %llu files, %llu folders\n", "",
-                    static_cast<unsigned long long>(oursFiles), static_cast<unsigned long long>(oursFolders),
-                    static_cast<unsigned long long>(bareFiles), static_cast<unsigned long long>(bareFolders));
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    std::vector<char> block(64 * 1024);
+    size_t total = 0;
+    DWORD read = 0;
+    while (ReadFile(file, block.data(), static_cast<DWORD>(block.size()), &read, nullptr) && read > 0)
+        total += read;
+    CloseHandle(file);
+    return total;
+}
 
-        // The whole report, as "Start" writes it, with the title folder as its one folder: FSX, so
-        // the loader list and the support checks run as well.
-        wchar_t temp[MAX_PATH] = {};
-        GetTempPathW(MAX_PATH, temp);
-        const std::wstring work = std::wstring(temp) + L"tarvik-bench-report";
-        CreateDirectoryW(work.c_str(), nullptr);
-        SetCurrentDirectoryW(work.c_str());
-        const size_t lastBackslash = tree.find_last_of(L'\\');
-        CTarvikDlg dialog;
-        dialog.m_nPlatform = SimPlatformFSX;
-        dialog.m_strSimName = L"Microsoft Flight Simulator X";
-        dialog.m_strSimPath = tree.substr(0, lastBackslash);
-        dialog.m_nTitle = 7;
-        dialog.m_vecFolders = {tree.substr(lastBackslash + 1)};
-        dialog.m_nFolderCount = 1;
-        bench::Compare(
-            "whole report (Start) vs FindFirstFileExW walk", kBuild, "s", "<= 1.10x", 5,
-            {"CTarvikDlg::WriteDataReport, title folder as its folder",
-             [&] {
-                 DeleteFileW((work + L"\\DataReport.txt").c_str());
-                 return bench::Seconds([&] {
-                     if (!dialog.WriteDataReport())
-                         std::fprintf(stderr, "the report was not written\n");
-                 });
-             }},
-            {"recursive FindFirstFileExW (basic, large fetch)", [&] {
-                 return bench::Seconds([&] {
-                     bareFiles = bareFolders = 0;
-                     BareWalk(tree, bareFiles, bareFolders);
-                 });
-             }});
-        if (argc > 2 && wcscmp(argv[2], L"--folders-only") == 0)
-            return 0;
-    }
+void TitleFolderLines(const std::wstring& tree)
+{
+    uint64_t oursFiles = 0;
+    uint64_t oursFolders = 0;
+    uint64_t bareFiles = 0;
+    uint64_t bareFolders = 0;
+    bench::Compare("count title folder vs FindFirstFileExW walk", kBuild, "s", "<= 1.05x (throughput >= 0.95x)", 7,
+                   {"CountFolderTree + Win32DirectorySearch",
+                    [&] {
+                        return bench::Seconds([&] {
+                            Win32DirectorySearch search;
+                            oursFolders = 0;
+                            oursFiles = CountFolderTree(search, LongPathForm(tree), oursFolders);
+                        });
+                    }},
+                   {"recursive FindFirstFileExW (basic, large fetch)", [&] {
+                        return bench::Seconds([&] {
+                            bareFiles = bareFolders = 0;
+                            BareWalk(tree, bareFiles, bareFolders);
+                        });
+                    }});
+    std::printf("%-61s   counted %llu files, %llu folders; bare walk %llu files, %llu folders\n", "",
+                static_cast<unsigned long long>(oursFiles), static_cast<unsigned long long>(oursFolders),
+                static_cast<unsigned long long>(bareFiles), static_cast<unsigned long long>(bareFolders));
 
+    // The whole report, as "Start" writes it, with the title folder as its one folder: FSX, so
+    // the loader list and the support checks run as well.
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring work = std::wstring(temp) + L"tarvik-bench-report";
+    CreateDirectoryW(work.c_str(), nullptr);
+    SetCurrentDirectoryW(work.c_str());
+    const size_t lastBackslash = tree.find_last_of(L'\\');
+    CTarvikDlg dialog;
+    dialog.m_nPlatform = SimPlatformFSX;
+    dialog.m_strSimName = L"Microsoft Flight Simulator X";
+    dialog.m_strSimPath = tree.substr(0, lastBackslash);
+    dialog.m_nTitle = 7;
+    dialog.m_vecFolders = {tree.substr(lastBackslash + 1)};
+    dialog.m_nFolderCount = 1;
+    bench::Compare("whole report (Start) vs FindFirstFileExW walk", kBuild, "s", "<= 1.10x", 5,
+                   {"CTarvikDlg::WriteDataReport, title folder as its folder",
+                    [&] {
+                        DeleteFileW((work + L"\\DataReport.txt").c_str());
+                        return bench::Seconds([&] {
+                            if (!dialog.WriteDataReport())
+                                std::fprintf(stderr, "the report was not written\n");
+                        });
+                    }},
+                   {"recursive FindFirstFileExW (basic, large fetch)", [&] {
+                        return bench::Seconds([&] {
+                            bareFiles = bareFolders = 0;
+                            BareWalk(tree, bareFiles, bareFolders);
+                        });
+                    }});
+}
+
+void StartUpLines()
+{
     const std::wstring folder = ProgramFolder();
     const std::wstring tarvik = folder + L"\\Tarvik.exe";
     const std::wstring minimal = folder + L"\\MinimalDialog.exe";
     const std::wstring minimalManifest = folder + L"\\MinimalDialogManifest.exe";
-    for (const auto& [baseline, name] : {std::pair{minimal, "minimal dialog"},
-                                         std::pair{minimalManifest, "minimal dialog + our manifest"}}) {
+    for (const auto& [baseline, name] :
+         {std::pair{minimal, "minimal dialog"}, std::pair{minimalManifest, "minimal dialog + our manifest"}}) {
         bench::Compare(std::string("start to platform dialog vs ") + name, kBuild, "s", "<= 1.10x", 5,
                        {"Tarvik.exe", [&] { return StartToDialog(tarvik).seconds; }},
                        {name, [&] { return StartToDialog(baseline).seconds; }});
     }
-    for (const auto& [baseline, name] : {std::pair{minimal, "minimal dialog"},
-                                         std::pair{minimalManifest, "minimal dialog + our manifest"}}) {
+    for (const auto& [baseline, name] :
+         {std::pair{minimal, "minimal dialog"}, std::pair{minimalManifest, "minimal dialog + our manifest"}}) {
         bench::Compare(std::string("peak working set vs ") + name, kBuild, "MiB", "<= 1.10x (with manifest)", 3,
                        {"Tarvik.exe", [&] { return StartToDialog(tarvik).peakWorkingSet; }},
                        {name, [&] { return StartToDialog(baseline).peakWorkingSet; }});
     }
+}
 
+void CaptureLines()
+{
     for (size_t megabytes : {5, 50}) {
         LayLoaderList(megabytes << 20);
         const std::wstring path = LoaderListFolderPath(SimPlatformFSX) + L"\\dll.xml";
         volatile size_t sink = 0;
-        bench::Compare("capture dll.xml " + std::to_string(megabytes) + " MB vs ReadFile", kBuild, "s", "<= 2x",
-                       megabytes > 5 ? 3 : 5,
-                       {"WriteLoaderList into a sink that keeps no bytes",
-                        [&] {
-                            return bench::Seconds([&] {
-                                CountingSink counted;
-                                WriteLoaderList(SimPlatformFSX, nullptr, L"\n\n", counted);
-                                sink = counted.bytes;
-                            });
-                        }},
+        const bench::Side capture{"WriteLoaderList into a sink that keeps no bytes", [&] {
+                                      return bench::Seconds([&] {
+                                          CountingSink counted;
+                                          WriteLoaderList(SimPlatformFSX, nullptr, L"\n\n", counted);
+                                          sink = counted.bytes;
+                                      });
+                                  }};
+        const std::string what = "capture dll.xml " + std::to_string(megabytes) + " MB vs ReadFile";
+        const int runs = megabytes > 5 ? 3 : 5;
+        bench::Compare(what, kBuild, "s", "<= 2x", runs, capture,
                        {"ReadFile into a new buffer", [&] { return bench::Seconds([&] { sink = ReadWhole(path); }); }});
+        bench::Compare(what + " (64 KiB)", kBuild, "s", "<= 2x", runs, capture,
+                       {"ReadFile into one reused 64 KiB block",
+                        [&] { return bench::Seconds([&] { sink = ReadInBlocks(path); }); }});
     }
+}
+} // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    const std::wstring part = argc > 2 ? argv[2] : L"";
+    bench::PrintHeader();
+    if (argc > 1 && (part.empty() || part == L"folders"))
+        TitleFolderLines(argv[1]);
+    if (part.empty() || part == L"start-up")
+        StartUpLines();
+    if (part.empty() || part == L"loader-list")
+        CaptureLines();
     return 0;
 }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks from release code and prints Tarvik's figures beside bare programs doing the
 # same work; nothing is judged. Inputs are generated under the bench folder, never committed.
-#   tests/bench/run-bench.sh [BENCH_DIR [--folders-only]]   (default build/bench; the option
-#   stops after the title-folder lines)
+#   tests/bench/run-bench.sh [BENCH_DIR [folders | start-up | loader-list]]   (default build/bench;
+#   a part's name runs that part of the Windows lines alone)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 cd "$root"

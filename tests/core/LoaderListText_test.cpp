@@ -10,9 +10,10 @@ std::string LinesOf(const std::string& bytes, size_t blockSize)
 {
     LoaderListLines lines;
     std::string out;
+    std::string scratch;
     for (size_t offset = 0; offset < bytes.size(); offset += blockSize)
-        lines.Feed(bytes.data() + offset, std::min(blockSize, bytes.size() - offset), out);
-    lines.Finish(out);
+        out += lines.Feed(bytes.data() + offset, std::min(blockSize, bytes.size() - offset), scratch);
+    out += lines.Finish();
     return out;
 }
 } // namespace
@@ -46,6 +47,9 @@ TEST(LoaderListLines, LineReading)
         {"NUL byte kept", std::string("a\0b\n", 4), std::wstring(L"a\0b\n", 4)},
         {"CR before the end marker stays", std::string("a\r\x1A\n"), L"a\r\n"},
         {"only CRs", "\r\r", L"\r\r\n"},
+        // Long files are looked at 16 bytes at a time: a CR LF and a lone LF on each side of a step.
+        {"line ends across 16-byte steps", std::string(15, 'x') + "\r\n" + std::string(14, 'y') + "\n\r\n" + "z\n",
+         std::wstring(15, L'x') + L"\n" + std::wstring(14, L'y') + L"\n\nz\n"},
     };
     for (const auto& c : cases) {
         // Block sizes of 1, 2 and 3 put CR and LF into different blocks.
@@ -57,13 +61,12 @@ TEST(LoaderListLines, LineReading)
 TEST(LoaderListLines, NothingIsReadAfterTheEndMarker)
 {
     LoaderListLines lines;
-    std::string out;
-    lines.Feed("a\r", 2, out);
-    lines.Feed("\x1A", 1, out);
+    std::string scratch;
+    EXPECT_EQ(lines.Feed("a\r", 2, scratch), "a\r");
+    EXPECT_EQ(lines.Feed("\x1A", 1, scratch), "");
     EXPECT_TRUE(lines.ReachedEndMarker());
-    lines.Feed("\nmore\n", 6, out);
-    lines.Finish(out);
-    EXPECT_EQ(out, "a\r\r\n");
+    EXPECT_EQ(lines.Feed("\nmore\n", 6, scratch), "");
+    EXPECT_EQ(lines.Finish(), "\r\n");
 }
 
 TEST(LoaderListSection, FixedTexts)

@@ -47,11 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const char* file = reinterpret_cast<const char*>(data + 1 + lengthCount);
     size_t fileSize = size - 1 - lengthCount;
 
+    std::string scratch;
     LoaderListLines whole;
-    std::string expected;
-    whole.Feed(file, fileSize, expected);
+    std::string expected(whole.Feed(file, fileSize, scratch));
     const bool wholeEnded = whole.ReachedEndMarker();
-    whole.Finish(expected);
+    expected += whole.Finish();
 
     LoaderListLines split;
     std::string got;
@@ -59,13 +59,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     size_t offset = 0;
     for (size_t block = 0; offset < fileSize && (anyBlockHasBytes || block < blockLengths.size()); ++block) {
         size_t count = std::min(blockLengths[block % blockLengths.size()], fileSize - offset);
-        split.Feed(file + offset, count, got);
+        got += split.Feed(file + offset, count, scratch);
         offset += count;
     }
     if (offset < fileSize)
-        split.Feed(file + offset, fileSize - offset, got);
+        got += split.Feed(file + offset, fileSize - offset, scratch);
     FUZZ_CHECK(split.ReachedEndMarker() == wholeEnded);
-    split.Finish(got);
+    got += split.Finish();
     FUZZ_CHECK(got == expected);
 
     // The file ends at its first 0x1A, and only there.
