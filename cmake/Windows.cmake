@@ -108,14 +108,16 @@ add_executable(MinimalDialogManifest WIN32 EXCLUDE_FROM_ALL tests/bench/MinimalD
                                                             tests/bench/MinimalDialogManifest.rc)
 target_include_directories(MinimalDialogManifest PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/res
                                                          ${CMAKE_CURRENT_SOURCE_DIR}/tests/bench)
+add_executable(BarePlatformDialog WIN32 EXCLUDE_FROM_ALL tests/bench/MinimalDialog_win.cpp res/Tarvik.rc)
+target_compile_definitions(BarePlatformDialog PRIVATE MINIMAL_DIALOG_ID=141) # IDD_SIMVERSION
 add_executable(tarvik_bench EXCLUDE_FROM_ALL tests/bench/WindowsCompare_win.cpp)
 target_link_libraries(tarvik_bench PRIVATE tarvik_program)
-foreach(program MinimalDialog MinimalDialogManifest tarvik_bench)
+foreach(program MinimalDialog MinimalDialogManifest BarePlatformDialog tarvik_bench)
     target_compile_options(${program} PRIVATE ${TARVIK_WINDOWS_FLAGS})
     target_link_options(${program} PRIVATE -municode ${TARVIK_STATIC_RUNTIME})
     set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 endforeach()
-add_dependencies(tarvik_bench Tarvik MinimalDialog MinimalDialogManifest)
+add_dependencies(tarvik_bench Tarvik MinimalDialog MinimalDialogManifest BarePlatformDialog)
 
 # Only Windows' own DLLs may be imported.
 add_test(NAME Tarvik.ImportsOnlySystemDlls

@@ -1,6 +1,11 @@
 // The least a Win32 program can do to show one dialog: the baseline for Tarvik's start-up time and
-// working set at its first dialog.
+// working set at its first dialog. Built with Tarvik's own resources, it shows Tarvik's platform
+// dialog instead, which tells the dialog's own cost from the program's.
 #include <windows.h>
+
+#ifndef MINIMAL_DIALOG_ID
+#define MINIMAL_DIALOG_ID 100
+#endif
 
 namespace {
 INT_PTR CALLBACK MinimalDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
@@ -15,5 +20,6 @@ INT_PTR CALLBACK MinimalDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
 {
-    return static_cast<int>(DialogBoxParamW(instance, MAKEINTRESOURCEW(100), nullptr, MinimalDialogProc, 0));
+    return static_cast<int>(
+        DialogBoxParamW(instance, MAKEINTRESOURCEW(MINIMAL_DIALOG_ID), nullptr, MinimalDialogProc, 0));
 }

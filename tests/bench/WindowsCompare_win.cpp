@@ -237,16 +237,19 @@ void StartUpLines()
 {
     const std::wstring folder = ProgramFolder();
     const std::wstring tarvik = folder + L"\\Tarvik.exe";
-    const std::wstring minimal = folder + L"\\MinimalDialog.exe";
-    const std::wstring minimalManifest = folder + L"\\MinimalDialogManifest.exe";
-    for (const auto& [baseline, name] :
-         {std::pair{minimal, "minimal dialog"}, std::pair{minimalManifest, "minimal dialog + our manifest"}}) {
+    // The last baseline is Tarvik's own platform dialog and resources in a program that does nothing
+    // else: what it leaves is the cost of the program around the dialog.
+    const std::pair<std::wstring, const char*> baselines[] = {
+        {folder + L"\\MinimalDialog.exe", "minimal dialog"},
+        {folder + L"\\MinimalDialogManifest.exe", "minimal dialog + our manifest"},
+        {folder + L"\\BarePlatformDialog.exe", "our dialog and resources, bare"},
+    };
+    for (const auto& [baseline, name] : baselines) {
         bench::Compare(std::string("start to platform dialog vs ") + name, kBuild, "s", "<= 1.10x", 5,
                        {"Tarvik.exe", [&] { return StartToDialog(tarvik).seconds; }},
                        {name, [&] { return StartToDialog(baseline).seconds; }});
     }
-    for (const auto& [baseline, name] :
-         {std::pair{minimal, "minimal dialog"}, std::pair{minimalManifest, "minimal dialog + our manifest"}}) {
+    for (const auto& [baseline, name] : baselines) {
         bench::Compare(std::string("peak working set vs ") + name, kBuild, "MiB", "<= 1.10x (with manifest)", 3,
                        {"Tarvik.exe", [&] { return StartToDialog(tarvik).peakWorkingSet; }},
                        {name, [&] { return StartToDialog(baseline).peakWorkingSet; }});
