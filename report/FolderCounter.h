@@ -9,7 +9,7 @@
 struct FolderIdentity {
     uint64_t volume = 0;
     uint64_t index = 0;
-    auto operator<=>(const FolderIdentity&) const = default;
+    auto operator<=>(const FolderIdentity&) const = default; // NOLINT(modernize-use-nullptr): misread by clang-tidy 14
 };
 
 // One entry that a directory search yields. For a folder, fullPath is the searched folder in absolute
