@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "core/Paths.h"
 #include "platform/UniqueHandles.h"
 
 namespace {
@@ -16,6 +17,13 @@ HANDLE FindFirst(const std::wstring& pattern, WIN32_FIND_DATAW& found)
     if (search == INVALID_HANDLE_VALUE && GetLastError() == ERROR_INVALID_PARAMETER)
         search = FindFirstFileW(pattern.c_str(), &found);
     return search;
+}
+
+HANDLE OpenFolder(const std::wstring& path, DWORD access)
+{
+    // Backup semantics open folders; sharing everything keeps other programs unhindered.
+    return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 } // namespace
 
@@ -51,20 +59,6 @@ bool Win32DirectorySearch::ForEachMatch(const std::wstring& pattern,
     return true;
 }
 
-namespace {
-FolderIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& info)
-{
-    return {info.dwVolumeSerialNumber, (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
-}
-
-HANDLE OpenFolder(const std::wstring& path, DWORD access)
-{
-    // Backup semantics open folders; sharing everything keeps other programs unhindered.
-    return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-}
-} // namespace
-
 bool Win32DirectorySearch::ForEachEntry(const std::wstring& folderPath,
                                         const std::function<void(const DirectoryEntry&)>& visit)
 {
@@ -80,13 +74,10 @@ bool Win32DirectorySearch::ForEachEntry(const std::wstring& folderPath,
     DirectoryEntry file;
     DirectoryEntry folder;
     folder.isDirectory = true;
-    folder.fullPath = folderPath;
-    if (folder.fullPath.empty() || folder.fullPath.back() != L'\\')
-        folder.fullPath += L'\\';
+    folder.fullPath = WithTrailingBackslash(folderPath);
     const size_t folderLength = folder.fullPath.size();
     bool first = true;
-    while (GetFileInformationByHandleEx(folderHandle.Get(), FileIdBothDirectoryInfo, m_listing.data(),
-                                        kListingBytes)) {
+    while (GetFileInformationByHandleEx(folderHandle.Get(), FileIdBothDirectoryInfo, m_listing.data(), kListingBytes)) {
         first = false;
         const auto* record = reinterpret_cast<const unsigned char*>(m_listing.data());
         for (;;) {
@@ -123,5 +114,6 @@ std::optional<FolderIdentity> Win32DirectorySearch::IdentifyFolder(const std::ws
     BY_HANDLE_FILE_INFORMATION info;
     if (!folder || !GetFileInformationByHandle(folder.Get(), &info))
         return std::nullopt;
-    return IdentityOf(info);
+    return FolderIdentity{info.dwVolumeSerialNumber,
+                          (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }

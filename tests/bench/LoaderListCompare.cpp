@@ -3,6 +3,7 @@
 #include "report/LoaderListText.h"
 #include "report/ReportEncoding.h"
 #include "tests/bench/BenchCompare.h"
+#include "tests/bench/SampleLoaderList.h"
 
 #include <cstdio>
 #include <memory>
@@ -14,11 +15,10 @@ constexpr size_t kBlockBytes = 65536;
 
 void MakeLoaderList(const std::string& path, size_t bytes)
 {
-    const std::string line =
-        "  <Launch.Addon><Name>Harrowmere gauge</Name><Path>Modules\\hm.dll</Path></Launch.Addon>\r\n";
+    const std::string text = bench::SampleLoaderList(bytes);
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
-    for (size_t written = 0; file && written < bytes; written += line.size())
-        std::fwrite(line.data(), 1, line.size(), file.get());
+    if (file)
+        std::fwrite(text.data(), 1, text.size(), file.get());
 }
 
 size_t BuildSection(const std::string& path)

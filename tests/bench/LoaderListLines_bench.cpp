@@ -1,24 +1,14 @@
 // How long the dll.xml section's lines take as the file grows: the time per byte must stay flat.
 #include "report/LoaderListText.h"
+#include "tests/bench/SampleLoaderList.h"
 
 #include <benchmark/benchmark.h>
 #include <string>
 
 namespace {
-std::string MakeLoaderList(size_t bytes)
-{
-    const std::string line =
-        "  <Launch.Addon><Name>Harrowmere gauge</Name><Path>Modules\\hm.dll</Path></Launch.Addon>\r\n";
-    std::string text;
-    text.reserve(bytes + line.size());
-    while (text.size() < bytes)
-        text += line;
-    return text;
-}
-
 void StreamLoaderListLines(benchmark::State& state)
 {
-    const std::string file = MakeLoaderList(static_cast<size_t>(state.range(0)));
+    const std::string file = bench::SampleLoaderList(static_cast<size_t>(state.range(0)));
     std::string scratch;
     for (auto _ : state) {
         LoaderListLines lines;

@@ -19,6 +19,7 @@
 #include "report/ReportEncoding.h"
 #include "report/Win32DirectorySearch.h"
 #include "tests/bench/BenchCompare.h"
+#include "tests/bench/SampleLoaderList.h"
 #include "ui/TarvikDlg.h"
 
 namespace {
@@ -121,12 +122,7 @@ void LayLoaderList(size_t bytes)
         folder += part;
         CreateDirectoryW(folder.c_str(), nullptr);
     }
-    const std::string line =
-        "  <Launch.Addon><Name>Harrowmere gauge</Name><Path>Modules\\hm.dll</Path></Launch.Addon>\r\n";
-    std::string text;
-    text.reserve(bytes + line.size());
-    while (text.size() < bytes)
-        text += line;
+    const std::string text = bench::SampleLoaderList(bytes);
     HANDLE file = CreateFileW((folder + L"\\dll.xml").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     DWORD written = 0;

@@ -239,37 +239,41 @@ protected:
     {
         wchar_t testProgram[MAX_PATH] = {};
         GetModuleFileNameW(nullptr, testProgram, MAX_PATH);
-        return testfix::ReportBytes(
-            L"Test Data Report\nCreated on: {DATE}\n\nOperating System:\n" + GetWindowsVersionName() +
-            L"\n\nWindows Directory:\n" + GetWindowsDirectoryText() + L"\n\nTest utility run from:\n" +
-            FolderOfPath(testProgram) + L"\n\nSystem data:\n" + GetSystemDataText() +
-            L"\n\nWindows Account Name:\n" + GetWindowsAccountName() +
-            L"\n\nRegistry permissions test:\nFULL PERMISSIONS\n\n"
-            L"Simulator Platform:\nMicrosoft Flight Simulator X\n\nSimulator Directory:\n" +
-            m_root + L"\n\nOwner of Microsoft Flight Simulator X directory: " +
-            GetFileOwnerName(m_root + L"\\Display.cfg") +
-            L"\n\n\n------------------------\n\n"
-            L"Software data for the Morvane Z-14 Serrin\n"
-            L"Files and Folders located in ../SimObjects\\Airplanes\\Harrowmere Z14A:\n"
-            L"Number of files:\t" +
-            std::to_wstring(firstFolderFiles) +
-            L"\nNumber of folders:\t2\n\n"
-            L"Files and Folders located in ../SimObjects\\Airplanes\\Harrowmere Z14B:\n"
-            L"Number of files:\t1\nNumber of folders:\t0\n\n"
-            L"Files and Folders located in ../SimObjects\\Airplanes\\Harrowmere Z14C:\n"
-            L"Number of files:\t0\nNumber of folders:\t0\n\n"
-            L"Gauge files found:\n"
-            L"..\\Gauges\\HMRadioSet.CAB:\tNOT FOUND\n"
-            L"..\\Gauges\\HarrowZ14.CAB:\tFOUND\n"
-            L"..\\Gauges\\HMNavset.CAB:\tNOT FOUND\n"
-            L"..\\Gauges\\Z14Panel.dll:\tNOT FOUND\n"
-            L"..\\Gauges\\Mesorin.dll:\tFOUND\n"
-            L"\n\n\nPath to dll.xml file: " +
-            m_loaderList +
-            L"\n"
-            L"CONTENTS OF DLL.XML----------------------------------\n\n"
-            L"<SimBase.Document>\n  <Launch.Addon>HM</Launch.Addon>\n</SimBase.Document>\n"
-            L"\nEND CONTENTS OF DLL.XML\n\n");
+        return testfix::ReportBytes(L"Test Data Report\nCreated on: {DATE}\n\nOperating System:\n" +
+                                    GetWindowsVersionName() + L"\n\nWindows Directory:\n" + GetWindowsDirectoryText() +
+                                    L"\n\nTest utility run from:\n" + FolderOfPath(testProgram) +
+                                    L"\n\nSystem data:\n" + GetSystemDataText() + L"\n\nWindows Account Name:\n" +
+                                    GetWindowsAccountName() + L"\n\nRegistry permissions test:\nFULL PERMISSIONS\n\n" +
+                                    TitleSevenSimulatorBlocks(firstFolderFiles));
+    }
+
+    // Title 7's report from its simulator block to the end of its loader list.
+    std::wstring TitleSevenSimulatorBlocks(int firstFolderFiles) const
+    {
+        return L"Simulator Platform:\nMicrosoft Flight Simulator X\n\nSimulator Directory:\n" + m_root +
+               L"\n\nOwner of Microsoft Flight Simulator X directory: " + GetFileOwnerName(m_root + L"\\Display.cfg") +
+               L"\n\n\n------------------------\n\n"
+               L"Software data for the Morvane Z-14 Serrin\n"
+               L"Files and Folders located in ../SimObjects\\Airplanes\\Harrowmere Z14A:\n"
+               L"Number of files:\t" +
+               std::to_wstring(firstFolderFiles) +
+               L"\nNumber of folders:\t2\n\n"
+               L"Files and Folders located in ../SimObjects\\Airplanes\\Harrowmere Z14B:\n"
+               L"Number of files:\t1\nNumber of folders:\t0\n\n"
+               L"Files and Folders located in ../SimObjects\\Airplanes\\Harrowmere Z14C:\n"
+               L"Number of files:\t0\nNumber of folders:\t0\n\n"
+               L"Gauge files found:\n"
+               L"..\\Gauges\\HMRadioSet.CAB:\tNOT FOUND\n"
+               L"..\\Gauges\\HarrowZ14.CAB:\tFOUND\n"
+               L"..\\Gauges\\HMNavset.CAB:\tNOT FOUND\n"
+               L"..\\Gauges\\Z14Panel.dll:\tNOT FOUND\n"
+               L"..\\Gauges\\Mesorin.dll:\tFOUND\n"
+               L"\n\n\nPath to dll.xml file: " +
+               m_loaderList +
+               L"\n"
+               L"CONTENTS OF DLL.XML----------------------------------\n\n"
+               L"<SimBase.Document>\n  <Launch.Addon>HM</Launch.Addon>\n</SimBase.Document>\n"
+               L"\nEND CONTENTS OF DLL.XML\n\n";
     }
 
     // Puts the date of a written report (or of its beginning) in place of {DATE}.
@@ -310,8 +314,8 @@ struct RunWatch {
         started = WaitUntil([&] { return IsWindowVisible(bar) != FALSE; });
         const DWORD start = GetTickCount();
         while (started && GetTickCount() - start < timeoutMs) {
-            const bool anyOn = IsItemEnabled(main, IDC_START) || IsItemEnabled(main, IDC_TITLE_LIST) ||
-                               IsItemEnabled(main, IDOK);
+            const bool anyOn =
+                IsItemEnabled(main, IDC_START) || IsItemEnabled(main, IDC_TITLE_LIST) || IsItemEnabled(main, IDOK);
             const DWORD before = GetTickCount();
             DWORD_PTR result = 0;
             const bool answered = SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 200, &result) != 0;
@@ -384,29 +388,7 @@ TEST_F(MainWindowFlow, FsxTitleSevenReportFromStartToViewer)
                           "Registry permissions test:\r\nFULL PERMISSIONS\r\n\r\n");
     std::smatch found;
     ASSERT_TRUE(std::regex_search(report, found, head, std::regex_constants::match_continuous)) << report;
-    const std::string tail = testfix::ReportBytes(
-        L"Simulator Platform:\nMicrosoft Flight Simulator X\n\nSimulator Directory:\n" + m_root + L"\n\n" +
-        L"Owner of Microsoft Flight Simulator X directory: " + GetFileOwnerName(m_root + L"\\Display.cfg") + L"\n" +
-        L"\n\n------------------------\n\n"
-        L"Software data for the Morvane Z-14 Serrin\n"
-        L"Files and Folders located in ../SimObjects\\Airplanes\\Harrowmere Z14A:\n"
-        L"Number of files:\t3\nNumber of folders:\t2\n\n"
-        L"Files and Folders located in ../SimObjects\\Airplanes\\Harrowmere Z14B:\n"
-        L"Number of files:\t1\nNumber of folders:\t0\n\n"
-        L"Files and Folders located in ../SimObjects\\Airplanes\\Harrowmere Z14C:\n"
-        L"Number of files:\t0\nNumber of folders:\t0\n\n"
-        L"Gauge files found:\n"
-        L"..\\Gauges\\HMRadioSet.CAB:\tNOT FOUND\n"
-        L"..\\Gauges\\HarrowZ14.CAB:\tFOUND\n"
-        L"..\\Gauges\\HMNavset.CAB:\tNOT FOUND\n"
-        L"..\\Gauges\\Z14Panel.dll:\tNOT FOUND\n"
-        L"..\\Gauges\\Mesorin.dll:\tFOUND\n"
-        L"\n\n\nPath to dll.xml file: " +
-        m_loaderList +
-        L"\n"
-        L"CONTENTS OF DLL.XML----------------------------------\n\n"
-        L"<SimBase.Document>\n  <Launch.Addon>HM</Launch.Addon>\n</SimBase.Document>\n"
-        L"\nEND CONTENTS OF DLL.XML\n\n");
+    const std::string tail = testfix::ReportBytes(TitleSevenSimulatorBlocks(3));
     EXPECT_EQ(found.suffix().str(), tail);
 
     UiDriver::Click(main, IDOK);
@@ -556,8 +538,8 @@ TEST_F(MainWindowFlow, ReportThatCannotBeWritten)
     const std::wstring inDocuments = DocumentsReportPath();
     DeleteFileW(inDocuments.c_str());
     UiDriver::Click(main, IDC_START);
-    EXPECT_EQ(Answer(L"Tarvik", IDNO), L"Access to " + ReportPath() +
-                                           L" was denied.\n\nWrite the report to your Documents folder instead?");
+    EXPECT_EQ(Answer(L"Tarvik", IDNO),
+              L"Access to " + ReportPath() + L" was denied.\n\nWrite the report to your Documents folder instead?");
     EXPECT_EQ(UiDriver::WaitForItemText(main, IDC_START_TEXT, L""), L"");
     EXPECT_FALSE(testfix::PathExists(inDocuments));
     EXPECT_FALSE(AnyReportOutcomeVisible(main));
@@ -746,8 +728,8 @@ TEST_F(MainWindowFlow, DeniedWorkingFolderWritesToDocumentsWhenAsked)
     UiDriver::SelectListEntry(main, IDC_TITLE_LIST, 5);
     ASSERT_EQ(UiDriver::WaitForItemText(main, IDC_START_TEXT, kPrompt), kPrompt);
     UiDriver::Click(main, IDC_START);
-    EXPECT_EQ(Answer(L"Tarvik", IDYES), L"Access to " + ReportPath() +
-                                            L" was denied.\n\nWrite the report to your Documents folder instead?");
+    EXPECT_EQ(Answer(L"Tarvik", IDYES),
+              L"Access to " + ReportPath() + L" was denied.\n\nWrite the report to your Documents folder instead?");
     EXPECT_TRUE(WaitUntil(
         [&] { return UiDriver::ItemText(main, IDC_START_TEXT).find(L"successfully created.") != std::wstring::npos; },
         20000))
