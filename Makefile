@@ -6,7 +6,7 @@
 SHELL := /bin/bash
 MAKEFLAGS += --no-print-directory
 .DEFAULT_GOAL := test
-.PHONY: deps native windows windows64 test test-native test-windows test-64 demo bench lint fuzz clean
+.PHONY: deps native windows windows64 test test-native test-windows test-64 demo bench lint lint-layers fuzz clean
 
 deps:
 	@tools/install-deps.sh
@@ -32,7 +32,7 @@ test-windows: windows
 	@cmake -DEXE=build/windows/Tarvik.exe -DOBJDUMP=i686-w64-mingw32-objdump -P cmake/CheckImports.cmake
 	@TARVIK_BUILD=windows tools/wine-session.sh ctest --preset windows
 
-test: test-native test-windows windows64
+test: lint-layers test-native test-windows windows64
 
 test-64: windows64
 	@TARVIK_BUILD=windows64 tools/wine-session.sh ctest --preset windows64
@@ -55,10 +55,13 @@ fuzz: deps
 	@cmake --build build/fuzz --target fuzzers -j2
 	@tests/fuzz/run-fuzzers.sh build/fuzz $(FUZZ_SECONDS)
 
-# clang-tidy over the portable core (the files that build without Windows).
-lint: native
+# The layer order of README.md, then clang-tidy over the portable core (the files that build without Windows).
+lint: lint-layers native
 	@clang-tidy --quiet -p build/native $$(git ls-files 'core/*.cpp' 'catalogue/*.cpp' 'app/*.cpp' 'sim/*.cpp' \
-	    'report/*.cpp' 'checks/*.cpp' | grep -v -e '_win\.cpp$$' -e 'app/TarvikApp.cpp' -e 'app/WinMain.cpp')
+	    'probes/*.cpp' 'report/*.cpp' 'checks/*.cpp' | grep -v -e '_win\.cpp$$' -e 'app/TarvikApp.cpp' -e 'app/WinMain.cpp')
+
+lint-layers:
+	@tools/check-layers.sh
 
 clean:
 	rm -rf build

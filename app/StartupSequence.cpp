@@ -1,8 +1,8 @@
-#include "StartupSequence.h"
+#include "app/StartupSequence.h"
 
-#include "../core/RegistrySentinel.h"
-#include "../core/SimPlatform.h"
-#include "../core/TextFormat.h"
+#include "core/RegistrySentinel.h"
+#include "core/SimPlatform.h"
+#include "core/TextFormat.h"
 
 const wchar_t* const kMissingFilesNote = L"The simulator may be missing some files. Reinstallation is recommended.\n\n";
 

@@ -1,4 +1,4 @@
-#include "TarvikApp.h"
+#include "app/TarvikApp.h"
 
 #include <windows.h>
 #include <commctrl.h>
@@ -6,9 +6,9 @@
 #include "app/StartupSequence.h"
 #include "core/SimPlatform.h"
 #include "platform/FailureBox.h"
+#include "probes/InstallVerifier_win.h"
+#include "probes/SimLocator.h"
 #include "report/ReportFile.h"
-#include "sim/InstallVerifier_win.h"
-#include "sim/SimLocator.h"
 #include "ui/SimVersion.h"
 #include "ui/TarvikDlg.h"
 

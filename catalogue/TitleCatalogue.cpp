@@ -1,9 +1,9 @@
-#include "TitleCatalogue.h"
+#include "catalogue/TitleCatalogue.h"
 
 #include <iterator>
 
-#include "../core/SimPlatform.h"
-#include "../core/TextFormat.h"
+#include "core/SimPlatform.h"
+#include "core/TextFormat.h"
 
 const wchar_t* const g_strTitles[kTitleCount + 1] = {
     L"Select",

@@ -1,4 +1,4 @@
-#include "CheckPaths.h"
+#include "checks/CheckPaths.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "FreeSpaceCheck.h"
+#include "checks/FreeSpaceCheck.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "GaugeDetailsCheck.h"
+#include "checks/GaugeDetailsCheck.h"
 
 #include "core/TextFormat.h"
 

@@ -1,4 +1,4 @@
-#include "LoaderListCheck.h"
+#include "checks/LoaderListCheck.h"
 
 #include "checks/CheckPaths.h"
 #include "checks/XmlErrorWords.h"

@@ -1,4 +1,4 @@
-#include "LoaderListDocument.h"
+#include "checks/LoaderListDocument.h"
 
 #include <utility>
 

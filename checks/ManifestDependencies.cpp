@@ -1,4 +1,4 @@
-#include "ManifestDependencies.h"
+#include "checks/ManifestDependencies.h"
 
 #include <optional>
 

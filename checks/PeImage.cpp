@@ -1,4 +1,4 @@
-#include "PeImage.h"
+#include "checks/PeImage.h"
 
 #include <algorithm>
 #include <cstdio>

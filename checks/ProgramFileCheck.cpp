@@ -1,4 +1,4 @@
-#include "ProgramFileCheck.h"
+#include "checks/ProgramFileCheck.h"
 
 #include "checks/CheckPaths.h"
 #include "checks/SideBySide.h"

@@ -1,4 +1,4 @@
-#include "ProgramFilesCheck.h"
+#include "checks/ProgramFilesCheck.h"
 
 #include "checks/CheckPaths.h"
 #include "core/TextFormat.h"

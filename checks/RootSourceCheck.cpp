@@ -1,4 +1,4 @@
-#include "RootSourceCheck.h"
+#include "checks/RootSourceCheck.h"
 
 #include "core/TextFormat.h"
 

@@ -1,4 +1,4 @@
-#include "RuntimeCheck.h"
+#include "checks/RuntimeCheck.h"
 
 #include "checks/CheckPaths.h"
 #include "checks/SideBySide.h"

@@ -1,4 +1,4 @@
-#include "SideBySide.h"
+#include "checks/SideBySide.h"
 
 #include "checks/CheckPaths.h"
 

@@ -1,4 +1,4 @@
-#include "SimConnectCheck.h"
+#include "checks/SimConnectCheck.h"
 
 #include "checks/CheckPaths.h"
 #include "checks/SideBySide.h"

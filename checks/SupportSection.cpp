@@ -1,4 +1,4 @@
-#include "SupportSection.h"
+#include "checks/SupportSection.h"
 
 #include "checks/FreeSpaceCheck.h"
 #include "checks/GaugeDetailsCheck.h"

@@ -1,4 +1,4 @@
-#include "TrustCheck.h"
+#include "checks/TrustCheck.h"
 
 #include "checks/CheckPaths.h"
 #include "core/SimPlatform.h"

@@ -1,4 +1,4 @@
-#include "XmlErrorWords.h"
+#include "checks/XmlErrorWords.h"
 
 #include <cstdint>
 

@@ -18,23 +18,25 @@ target_link_libraries(tarvik_platform PUBLIC tarvik_core comctl32 shell32 shlwap
 
 # Everything of the program but its entry point, so the Windows tests can link it.
 add_library(tarvik_program STATIC
-    app/FileHelpers_win.cpp
-    app/RegistryHelpers_win.cpp
     app/TarvikApp.cpp
-    checks/FileVersion_win.cpp
-    checks/LoaderListXml_win.cpp
-    checks/PeFile_win.cpp
-    checks/SupportProbes_win.cpp
-    sim/InstallVerifier_win.cpp
-    sim/SimLocator_win.cpp
+    probes/FileHelpers_win.cpp
+    probes/FileVersion_win.cpp
+    probes/InstallVerifier_win.cpp
+    probes/LoaderListFiles_win.cpp
+    probes/LoaderListXml_win.cpp
+    probes/PeFile_win.cpp
+    probes/RegistryHelpers_win.cpp
+    probes/SimLocator_win.cpp
+    probes/SupportProbes_win.cpp
+    probes/SystemProbes_win.cpp
+    probes/Win32DirectorySearch_win.cpp
+    report/LoaderListCapture_win.cpp
+    report/ReportFile_win.cpp
+    report/ReportRun_win.cpp
     ui/AboutDlg.cpp
     ui/SimVersion.cpp
     ui/TarvikDlg.cpp
-    report/LoaderListCapture_win.cpp
-    report/ReportFile_win.cpp
-    report/SystemProbes_win.cpp
-    report/Win32DirectorySearch_win.cpp
-    report/WriteDataReport_win.cpp
+    ui/TarvikDlgReport.cpp
 )
 target_link_libraries(tarvik_program PUBLIC tarvik_platform)
 

@@ -1,4 +1,4 @@
-#include "SimPlatform.h"
+#include "core/SimPlatform.h"
 
 bool IsKnownSimPlatform(int code)
 {

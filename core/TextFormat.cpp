@@ -1,4 +1,4 @@
-#include "TextFormat.h"
+#include "core/TextFormat.h"
 
 std::wstring FormatArg::ToText() const
 {

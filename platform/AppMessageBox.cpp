@@ -1,6 +1,6 @@
-#include "AppMessageBox.h"
+#include "platform/AppMessageBox.h"
 
-#include "UiThreadBox.h"
+#include "platform/UiThreadBox.h"
 
 std::wstring GetApplicationTitle()
 {

@@ -1,8 +1,8 @@
-#include "DialogBase.h"
+#include "platform/DialogBase.h"
 
-#include "FailureBox.h"
-#include "UiThreadBox.h"
 #include "core/TextFormat.h"
+#include "platform/FailureBox.h"
+#include "platform/UiThreadBox.h"
 
 void CDataExchange::Text(int controlId, std::wstring& value) const
 {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "Controls.h"
+#include "platform/Controls.h"
 
 // Copies string members to their controls, or back, and attaches typed controls.
 class CDataExchange {

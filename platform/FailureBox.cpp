@@ -1,9 +1,9 @@
-#include "FailureBox.h"
+#include "platform/FailureBox.h"
 
 #include <exception>
 #include <new>
 
-#include "AppMessageBox.h"
+#include "platform/AppMessageBox.h"
 
 namespace {
 const wchar_t* const kOutOfMemory = L"Out of memory";

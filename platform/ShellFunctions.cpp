@@ -1,4 +1,4 @@
-#include "ShellFunctions.h"
+#include "platform/ShellFunctions.h"
 
 #include <shellapi.h>
 #include <shlwapi.h>
@@ -18,15 +18,14 @@ HMODULE SystemLibrary(const wchar_t* name)
     return LoadLibraryW(path.c_str());
 }
 
-template <typename Function>
-Function* Resolve(const wchar_t* library, const char* name)
+template <typename Function> Function* Resolve(const wchar_t* library, const char* name)
 {
     HMODULE module = SystemLibrary(library);
     return module ? reinterpret_cast<Function*>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
 }
 
 // Each function is looked up once, on its first call.
-#define TARVIK_LATE_FUNCTION(library, function)                                                               \
+#define TARVIK_LATE_FUNCTION(library, function)                                                                        \
     static auto* const resolved = Resolve<decltype(::function)>(library, #function)
 
 constexpr const wchar_t* kShell32 = L"shell32.dll";

@@ -1,4 +1,4 @@
-#include "UiThreadBox.h"
+#include "platform/UiThreadBox.h"
 
 #include <atomic>
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <utility>
 
-#include "UniqueHandles.h"
+#include "platform/UniqueHandles.h"
 
 struct ThreadHandleTraits {
     static HANDLE Invalid() { return nullptr; }

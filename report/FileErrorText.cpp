@@ -1,4 +1,4 @@
-#include "FileErrorText.h"
+#include "report/FileErrorText.h"
 
 namespace {
 const wchar_t* FileErrorPattern(FileErrorCause cause)

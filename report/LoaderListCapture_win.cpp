@@ -1,19 +1,18 @@
-#include "LoaderListCapture.h"
-
-#include <shlobj.h>
+#include "report/LoaderListCapture.h"
 
 #include <string>
 #include <vector>
 
-#include "app/FileHelpers.h"
-#include "core/RegistrySentinel.h"
-#include "platform/ShellFunctions.h"
+#include "core/Paths.h"
+#include "platform/UiThreadBox.h"
 #include "platform/UniqueHandles.h"
+#include "probes/FileHelpers.h"
+#include "probes/LoaderListFiles.h"
 #include "report/FileErrorText.h"
 #include "report/LoaderListText.h"
 #include "report/ReportComposer.h"
 #include "report/ReportEncoding.h"
-#include "ui/TarvikDlg.h"
+#include "sim/LoaderListFolders.h"
 
 namespace {
 constexpr DWORD kReadBlockBytes = 64 * 1024;
@@ -47,29 +46,6 @@ private:
     std::string m_bytes;
 };
 } // namespace
-
-std::wstring GetAppDataFolder()
-{
-    wchar_t folder[522] = {};
-    if (!late::SHGetSpecialFolderPathW(nullptr, folder, CSIDL_APPDATA, TRUE))
-        return kNoStringFound;
-    return folder;
-}
-
-std::wstring LoaderListFolderPath(int platform)
-{
-    const std::vector<const wchar_t*> folders = LoaderListFolders(platform);
-    // Without the user's application-data folder there is no place where the lists could be.
-    const std::wstring appData = GetAppDataFolder();
-    if (folders.empty() || appData == kNoStringFound)
-        return {};
-    for (const wchar_t* folder : folders) {
-        const std::wstring path = WithTrailingBackslash(appData) + folder;
-        if (FileExists(WithTrailingBackslash(path) + L"dll.xml"))
-            return path;
-    }
-    return WithTrailingBackslash(appData) + folders.front();
-}
 
 bool WriteLoaderList(int platform, HWND owner, const std::wstring& leadIn, ReportSink& sink)
 {
@@ -116,14 +92,4 @@ std::wstring CaptureLoaderList(int platform, HWND owner)
     TextSink section;
     WriteLoaderList(platform, owner, {}, section);
     return section.Text();
-}
-
-std::wstring CTarvikDlg::GetDllXmlSection()
-{
-    return CaptureLoaderList(m_nPlatform, m_hWnd);
-}
-
-bool CTarvikDlg::WriteDllXmlSection(ReportSink& sink)
-{
-    return WriteLoaderList(m_nPlatform, m_hWnd, L"\n\n", sink);
 }

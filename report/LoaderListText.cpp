@@ -1,39 +1,14 @@
-#include "LoaderListText.h"
+#include "report/LoaderListText.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
-#include "../core/SimPlatform.h"
-#include "../core/TextFormat.h"
+#include "core/TextFormat.h"
 
 const wchar_t* const kLoaderListNotApplicable = L"nCONTENTS OF DLL.XML:\tN/A";
 const wchar_t* const kLoaderListNotFound = L"\nCONTENTS OF DLL.XML----------------------------------\n\n"
                                            L"Unable to locate dll.xml file in its normal location.";
-
-const wchar_t* LoaderListFolder(int platform)
-{
-    switch (platform) {
-    case SimPlatformFSX:
-        return L"Microsoft\\FSX";
-    case SimPlatformFSXSE:
-        return L"Microsoft\\FSX-SE";
-    case SimPlatformPrepar3Dv2:
-        return L"Lockheed Martin\\Prepar3D";
-    default:
-        return nullptr;
-    }
-}
-
-std::vector<const wchar_t*> LoaderListFolders(int platform)
-{
-    const wchar_t* first = LoaderListFolder(platform);
-    if (!first)
-        return {};
-    if (platform == SimPlatformPrepar3Dv2)
-        return {first, L"Lockheed Martin\\Prepar3D v2"};
-    return {first};
-}
 
 std::wstring ComposeLoaderListError(const std::wstring& path, const std::wstring& cause)
 {

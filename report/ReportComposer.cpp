@@ -1,9 +1,9 @@
-#include "ReportComposer.h"
+#include "report/ReportComposer.h"
 
-#include "../checks/SupportSection.h"
-#include "../core/Paths.h"
-#include "../core/SimPlatform.h"
-#include "../core/TextFormat.h"
+#include "checks/SupportSection.h"
+#include "core/Paths.h"
+#include "core/SimPlatform.h"
+#include "core/TextFormat.h"
 
 int ReportProgressSteps(size_t folders, size_t files)
 {

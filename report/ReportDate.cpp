@@ -1,8 +1,8 @@
-#include "ReportDate.h"
+#include "report/ReportDate.h"
 
 #include <cstdio>
 
-#include "../core/TextFormat.h"
+#include "core/TextFormat.h"
 
 std::wstring FormatReportDate(const std::tm& t)
 {

@@ -1,4 +1,4 @@
-#include "ReportEncoding.h"
+#include "report/ReportEncoding.h"
 
 namespace {
 bool IsHighSurrogate(wchar_t c)

@@ -1,4 +1,4 @@
-#include "ReportFile.h"
+#include "report/ReportFile.h"
 
 #include <windows.h>
 
@@ -54,8 +54,8 @@ bool ReportFile::Open(bool& existed)
         return Fail(FileErrorCauseFromSystemError(openError));
     }
     // DELETE lets a file that fails before its first byte be removed through this very handle.
-    m_file.Reset(
-        CreateFileW(m_fullPath.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    m_file.Reset(CreateFileW(m_fullPath.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                             nullptr));
     if (!m_file) {
         DWORD createError = GetLastError();
         m_accessDenied = createError == ERROR_ACCESS_DENIED;

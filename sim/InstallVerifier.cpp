@@ -1,6 +1,6 @@
-#include "InstallVerifier.h"
+#include "sim/InstallVerifier.h"
 
-#include "../core/Paths.h"
+#include "core/Paths.h"
 
 const CoreFileList& GetFS2004CoreFiles()
 {

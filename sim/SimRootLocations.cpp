@@ -1,7 +1,7 @@
-#include "SimRootLocations.h"
+#include "sim/SimRootLocations.h"
 
-#include "../core/RegistrySentinel.h"
-#include "../core/SimPlatform.h"
+#include "core/RegistrySentinel.h"
+#include "core/SimPlatform.h"
 
 std::vector<SimRootLocation> GetSimRootLocations(int platform)
 {

@@ -1,4 +1,4 @@
-#include "SimVersion.h"
+#include "ui/SimVersion.h"
 
 #include "core/SimPlatform.h"
 #include "platform/AppMessageBox.h"

@@ -1,4 +1,4 @@
-#include "TarvikDlg.h"
+#include "ui/TarvikDlg.h"
 
 #include <shellapi.h>
 
@@ -273,8 +273,8 @@ void CTarvikDlg::OnBnClickedStart()
     // The controls go off before the bar shows and come back after it is hidden: while the bar is
     // visible, nothing can start a second run or change what this one reads.
     EnableReportControls(false);
-    m_ctlProgress.SetRange(
-        0, ReportProgressSteps(static_cast<size_t>(m_nFolderCount), static_cast<size_t>(m_nFileCount)));
+    m_ctlProgress.SetRange(0,
+                           ReportProgressSteps(static_cast<size_t>(m_nFolderCount), static_cast<size_t>(m_nFileCount)));
     m_ctlProgress.SetStep(1);
     m_ctlProgress.SetPos(1);
     m_ctlProgress.ShowWindow(SW_SHOW);

@@ -10,14 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "app/FileHelpers.h"
 #include "core/SimPlatform.h"
-#include "report/FolderCounter.h"
+#include "probes/FileHelpers.h"
+#include "probes/FolderCounter.h"
+#include "probes/LoaderListFiles.h"
+#include "probes/Win32DirectorySearch.h"
 #include "report/LoaderListCapture.h"
 #include "report/LoaderListText.h"
 #include "report/ReportComposer.h"
 #include "report/ReportEncoding.h"
-#include "report/Win32DirectorySearch.h"
 #include "tests/bench/BenchCompare.h"
 #include "tests/bench/SampleLoaderList.h"
 #include "ui/TarvikDlg.h"

@@ -1,4 +1,4 @@
-#include "report/FolderCounter.h"
+#include "probes/FolderCounter.h"
 
 #include <gtest/gtest.h>
 #include <map>

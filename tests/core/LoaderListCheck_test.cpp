@@ -1,5 +1,5 @@
 #include "checks/LoaderListCheck.h"
-#include "SupportFactsFixture.h"
+#include "tests/core/SupportFactsFixture.h"
 
 #include <gtest/gtest.h>
 

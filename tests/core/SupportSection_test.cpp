@@ -1,6 +1,6 @@
 #include "checks/SupportSection.h"
-#include "SupportFactsFixture.h"
 #include "tests/DocumentedProblems.h"
+#include "tests/core/SupportFactsFixture.h"
 
 #include <gtest/gtest.h>
 #include <set>

@@ -1,4 +1,4 @@
-#include "report/SystemFacts.h"
+#include "probes/SystemFacts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "TarvikFlow.h"
-#include "report/LoaderListCapture.h"
-#include "report/SystemProbes.h"
+#include "tests/e2e/TarvikFlow.h"
+#include "probes/LoaderListFiles.h"
+#include "probes/SystemProbes.h"
 
 #include <commctrl.h>
 #include <shlobj.h>

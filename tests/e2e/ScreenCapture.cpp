@@ -1,4 +1,4 @@
-#include "ScreenCapture.h"
+#include "tests/e2e/ScreenCapture.h"
 
 ScreenImage CaptureWindow(HWND window)
 {

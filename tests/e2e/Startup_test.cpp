@@ -1,4 +1,4 @@
-#include "TarvikFlow.h"
+#include "tests/e2e/TarvikFlow.h"
 
 namespace {
 class StartupFlow : public TarvikFlow {};

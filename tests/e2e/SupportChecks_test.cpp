@@ -1,8 +1,8 @@
 // The support checks seen as a customer's report shows them: one installation with several things
 // wrong at once, and a healthy one that must not raise a single problem. Both are held to the
 // problem sentences of docs/report-format.md.
-#include "TarvikFlow.h"
-#include "report/LoaderListCapture.h"
+#include "tests/e2e/TarvikFlow.h"
+#include "probes/LoaderListFiles.h"
 #include "tests/DocumentedProblems.h"
 
 namespace {

@@ -3,9 +3,9 @@
 // folder, and the driver that works the program's windows.
 #include <gtest/gtest.h>
 
-#include "UiDriver.h"
-#include "WineFixture.h"
 #include "res/resource.h"
+#include "tests/e2e/UiDriver.h"
+#include "tests/windows/WineFixture.h"
 
 class TarvikFlow : public testing::Test {
 protected:

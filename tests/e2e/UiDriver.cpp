@@ -1,4 +1,4 @@
-#include "UiDriver.h"
+#include "tests/e2e/UiDriver.h"
 
 #include <shlobj.h>
 

@@ -1,6 +1,6 @@
 // The dialogs' colours as they reach the screen (needs a display: it runs under Xvfb).
-#include "ScreenCapture.h"
-#include "TarvikFlow.h"
+#include "tests/e2e/ScreenCapture.h"
+#include "tests/e2e/TarvikFlow.h"
 
 namespace {
 constexpr COLORREF kText = RGB(0, 33, 66);

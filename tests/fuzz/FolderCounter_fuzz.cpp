@@ -7,9 +7,9 @@
 // set when it is marked as a link. An unmarked entry leading to a folder met before is a second path
 // to that folder, as a link may look under some systems. Bit 4 of byte 0 set: the search gives each
 // sub-folder's file index with its entry, as a listing through the folder's handle does.
-#include "report/FolderCounter.h"
+#include "probes/FolderCounter.h"
 
-#include "FuzzSupport.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 #include <set>
 #include <vector>

@@ -12,7 +12,7 @@
 #include "checks/LoaderListDocument.h"
 #include "checks/XmlErrorWords.h"
 
-#include "FuzzSupport.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 #include <algorithm>
 #include <cstring>

@@ -10,7 +10,7 @@
 #include "report/LoaderListText.h"
 #include "report/ReportEncoding.h"
 
-#include "FuzzSupport.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 #include <algorithm>
 #include <vector>

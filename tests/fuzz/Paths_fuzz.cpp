@@ -3,7 +3,7 @@
 // Input: little-endian UTF-16 code units, the path.
 #include "core/Paths.h"
 
-#include "FuzzSupport.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 #include <stdexcept>
 

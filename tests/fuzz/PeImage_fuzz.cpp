@@ -6,7 +6,7 @@
 #include "checks/ManifestDependencies.h"
 #include "checks/PeImage.h"
 
-#include "FuzzSupport.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 #include <string_view>
 

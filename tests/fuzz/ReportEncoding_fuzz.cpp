@@ -4,7 +4,7 @@
 // Input: little-endian UTF-16 code units.
 #include "report/ReportEncoding.h"
 
-#include "FuzzSupport.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 namespace {
 bool IsHighSurrogate(wchar_t c)

@@ -6,7 +6,7 @@
 // the rest is the pattern. Each byte becomes the character of the same code.
 #include "core/TextFormat.h"
 
-#include "FuzzSupport.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 #include <cstring>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "WineFixture.h"
+#include "tests/windows/WineFixture.h"
 #include "platform/AppMessageBox.h"
 #include "platform/DialogBase.h"
 

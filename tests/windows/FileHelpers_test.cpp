@@ -1,5 +1,5 @@
-#include "WineFixture.h"
-#include "app/FileHelpers.h"
+#include "tests/windows/WineFixture.h"
+#include "probes/FileHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,8 @@ TEST(FileExists, FilesFoldersAndLimits)
     };
     const std::wstring path259 = pathOfLength(259);
     const std::wstring path260 = pathOfLength(260);
-    const std::wstring path300 = folder + L"\\" + std::wstring(150, L'a') + L"\\" + std::wstring(300 - folder.size() - 152, L'b');
+    const std::wstring path300 =
+        folder + L"\\" + std::wstring(150, L'a') + L"\\" + std::wstring(300 - folder.size() - 152, L'b');
     testfix::WriteBytes(path259, "x");
     testfix::WriteBytes(path260, "x");
     testfix::WriteBytes(path300, "x");

@@ -1,6 +1,6 @@
-#include "WineFixture.h"
-#include "app/FileHelpers.h"
-#include "report/Win32DirectorySearch.h"
+#include "tests/windows/WineFixture.h"
+#include "probes/FileHelpers.h"
+#include "probes/Win32DirectorySearch.h"
 #include "ui/TarvikDlg.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "WineFixture.h"
+#include "tests/windows/WineFixture.h"
+#include "probes/InstallVerifier_win.h"
 #include "sim/InstallVerifier.h"
-#include "sim/InstallVerifier_win.h"
 
 #include <gtest/gtest.h>
 

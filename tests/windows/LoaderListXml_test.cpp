@@ -1,7 +1,7 @@
-#include "WineFixture.h"
-#include "checks/LoaderListXml_win.h"
+#include "tests/windows/WineFixture.h"
 #include "checks/XmlErrorWords.h"
-#include "report/SystemProbes.h"
+#include "probes/LoaderListXml_win.h"
+#include "probes/SystemProbes.h"
 
 #include "tests/DescribeLoaderListAddon.h"
 

@@ -1,9 +1,9 @@
-#include "WineFixture.h"
-#include "app/FileHelpers.h"
+#include "tests/windows/WineFixture.h"
 #include "checks/ManifestDependencies.h"
-#include "checks/PeFile_win.h"
 #include "core/Paths.h"
 #include "platform/UniqueHandles.h"
+#include "probes/FileHelpers.h"
+#include "probes/PeFile_win.h"
 
 #include <gtest/gtest.h>
 

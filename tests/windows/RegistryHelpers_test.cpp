@@ -1,6 +1,6 @@
-#include "WineFixture.h"
-#include "app/RegistryHelpers.h"
-#include "sim/SimLocator.h"
+#include "tests/windows/WineFixture.h"
+#include "probes/RegistryHelpers.h"
+#include "probes/SimLocator.h"
 #include "sim/SimRootLocations.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "WineFixture.h"
+#include "tests/windows/WineFixture.h"
 #include "report/ReportFile.h"
 
 #include <gtest/gtest.h>

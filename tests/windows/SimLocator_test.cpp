@@ -1,5 +1,5 @@
-#include "WineFixture.h"
-#include "sim/SimLocator.h"
+#include "tests/windows/WineFixture.h"
+#include "probes/SimLocator.h"
 #include "sim/SimRootLocations.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "WineFixture.h"
-#include "checks/SupportProbes_win.h"
+#include "tests/windows/WineFixture.h"
 #include "checks/SupportSection.h"
-#include "report/LoaderListCapture.h"
+#include "probes/LoaderListFiles.h"
+#include "probes/SupportProbes_win.h"
 
 #include <gtest/gtest.h>
 

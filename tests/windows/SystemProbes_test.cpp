@@ -1,6 +1,6 @@
-#include "WineFixture.h"
-#include "app/RegistryHelpers.h"
-#include "report/SystemProbes.h"
+#include "tests/windows/WineFixture.h"
+#include "probes/RegistryHelpers.h"
+#include "probes/SystemProbes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "WineFixture.h"
+#include "tests/windows/WineFixture.h"
 
 #include <shlobj.h>
 
 #include <algorithm>
 #include <stdexcept>
 
-#include "app/FileHelpers.h"
+#include "probes/FileHelpers.h"
 #include "sim/InstallVerifier.h"
 
 namespace testfix {

@@ -1,7 +1,7 @@
-#include "WineFixture.h"
+#include "tests/windows/WineFixture.h"
 #include "core/Paths.h"
-#include "report/LoaderListCapture.h"
-#include "report/SystemProbes.h"
+#include "probes/LoaderListFiles.h"
+#include "probes/SystemProbes.h"
 #include "ui/TarvikDlg.h"
 
 #include <commctrl.h>

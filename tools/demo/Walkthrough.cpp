@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <string>
 
-#include "ScreenCapture.h"
-#include "UiDriver.h"
-#include "WineFixture.h"
-#include "report/LoaderListCapture.h"
+#include "probes/LoaderListFiles.h"
 #include "res/resource.h"
+#include "tests/e2e/ScreenCapture.h"
+#include "tests/e2e/UiDriver.h"
+#include "tests/windows/WineFixture.h"
 
 namespace {
 std::wstring g_output;

@@ -1,14 +1,14 @@
-#include "SystemProbes.h"
+#include "probes/SystemProbes.h"
 
 #include <aclapi.h>
 
 #include <algorithm>
 #include <vector>
 
-#include "app/RegistryHelpers.h"
 #include "core/TextFormat.h"
 #include "platform/UniqueHandles.h"
-#include "report/SystemFacts.h"
+#include "probes/RegistryHelpers.h"
+#include "probes/SystemFacts.h"
 
 namespace {
 const wchar_t* const kPermissionParentKey = L"Software\\Brenhollow";

@@ -1,4 +1,4 @@
-#include "FileHelpers.h"
+#include "probes/FileHelpers.h"
 
 #include <windows.h>
 
@@ -29,4 +29,20 @@ bool FileExists(const std::wstring& path)
     WIN32_FIND_DATAW found;
     UniqueFind search(FindFirstFileW(LongPathForm(path).c_str(), &found));
     return search.IsValid();
+}
+
+std::wstring ProgramFolder()
+{
+    wchar_t path[MAX_PATH] = {};
+    DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    return FolderOfPath(std::wstring(path, length < MAX_PATH ? length : 0));
+}
+
+std::wstring CurrentFolder()
+{
+    DWORD needed = GetCurrentDirectoryW(0, nullptr);
+    std::wstring folder(needed, L'\0');
+    DWORD length = needed ? GetCurrentDirectoryW(needed, folder.data()) : 0;
+    folder.resize(length < needed ? length : 0);
+    return folder;
 }

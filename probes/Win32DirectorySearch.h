@@ -1,5 +1,5 @@
 #pragma once
-#include "report/FolderCounter.h"
+#include "probes/FolderCounter.h"
 
 #include <cstdint>
 #include <vector>
@@ -17,3 +17,6 @@ private:
     // Kept between folders: one allocation for the whole walk. 8-byte aligned, as the records are.
     std::vector<uint64_t> m_listing;
 };
+
+// Counts the files and folders below folderPath on disk (see CountFolderTree); any form of path.
+uint64_t CountFilesOnDisk(const std::wstring& folderPath, uint64_t& folderCount);

@@ -1,4 +1,4 @@
-#include "SimLocator.h"
+#include "probes/SimLocator.h"
 
 #include <windows.h>
 #include <shlobj.h>

@@ -1,4 +1,4 @@
-#include "PeFile_win.h"
+#include "probes/PeFile_win.h"
 
 #include <windows.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/FileHelpers.h"
 #include "platform/UniqueHandles.h"
+#include "probes/FileHelpers.h"
 
 namespace {
 PeImageFacts Unreadable(DWORD systemError, const char* what)

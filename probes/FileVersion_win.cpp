@@ -1,11 +1,11 @@
-#include "FileVersion_win.h"
+#include "probes/FileVersion_win.h"
 
 #include <windows.h>
 
 #include <vector>
 
-#include "app/FileHelpers.h"
 #include "core/TextFormat.h"
+#include "probes/FileHelpers.h"
 
 namespace {
 using GetFileVersionInfoSizeWFunction = DWORD(WINAPI*)(LPCWSTR, LPDWORD);

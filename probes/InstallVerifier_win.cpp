@@ -1,6 +1,6 @@
-#include "InstallVerifier_win.h"
+#include "probes/InstallVerifier_win.h"
 
-#include "app/FileHelpers.h"
+#include "probes/FileHelpers.h"
 #include "sim/InstallVerifier.h"
 
 bool VerifyFSXFiles(std::wstring root, int* presentCount)

@@ -1,9 +1,9 @@
-#include "FolderCounter.h"
+#include "probes/FolderCounter.h"
 
 #include <set>
 #include <vector>
 
-#include "../core/Paths.h"
+#include "core/Paths.h"
 
 bool DirectorySearch::ForEachEntry(const std::wstring& folderPath,
                                    const std::function<void(const DirectoryEntry&)>& visit)

@@ -1,4 +1,4 @@
-#include "Win32DirectorySearch.h"
+#include "probes/Win32DirectorySearch.h"
 
 #include <windows.h>
 
@@ -6,6 +6,7 @@
 
 #include "core/Paths.h"
 #include "platform/UniqueHandles.h"
+#include "probes/FileHelpers.h"
 
 namespace {
 // Without short names and with larger directory reads where the system offers them (Windows 7 on);
@@ -116,4 +117,10 @@ std::optional<FolderIdentity> Win32DirectorySearch::IdentifyFolder(const std::ws
         return std::nullopt;
     return FolderIdentity{info.dwVolumeSerialNumber,
                           (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+uint64_t CountFilesOnDisk(const std::wstring& folderPath, uint64_t& folderCount)
+{
+    Win32DirectorySearch search;
+    return CountFolderTree(search, LongPathForm(folderPath), folderCount);
 }

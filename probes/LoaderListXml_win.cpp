@@ -1,4 +1,4 @@
-#include "LoaderListXml_win.h"
+#include "probes/LoaderListXml_win.h"
 
 #include <windows.h>
 #include <shlwapi.h>
@@ -6,10 +6,10 @@
 
 #include <vector>
 
-#include "app/FileHelpers.h"
 #include "platform/ShellFunctions.h"
 #include "platform/UniqueHandles.h"
-#include "report/SystemProbes.h"
+#include "probes/FileHelpers.h"
+#include "probes/SystemProbes.h"
 
 namespace {
 // Loader lists are a few kilobytes; anything this large is not one and would only exhaust memory.

@@ -1,13 +1,9 @@
-#include "SupportProbes_win.h"
+#include "probes/SupportProbes_win.h"
 
 #include <windows.h>
 
-#include "app/FileHelpers.h"
 #include "checks/CheckPaths.h"
-#include "checks/FileVersion_win.h"
-#include "checks/LoaderListXml_win.h"
 #include "checks/ManifestDependencies.h"
-#include "checks/PeFile_win.h"
 #include "checks/ProgramFileCheck.h"
 #include "checks/ProgramFilesCheck.h"
 #include "checks/RuntimeCheck.h"
@@ -16,10 +12,14 @@
 #include "core/RegistrySentinel.h"
 #include "core/TextFormat.h"
 #include "platform/UniqueHandles.h"
-#include "report/FolderCounter.h"
-#include "report/LoaderListCapture.h"
-#include "report/SystemProbes.h"
-#include "report/Win32DirectorySearch.h"
+#include "probes/FileHelpers.h"
+#include "probes/FileVersion_win.h"
+#include "probes/FolderCounter.h"
+#include "probes/LoaderListFiles.h"
+#include "probes/LoaderListXml_win.h"
+#include "probes/PeFile_win.h"
+#include "probes/SystemProbes.h"
+#include "probes/Win32DirectorySearch.h"
 
 namespace {
 std::wstring Joined(const std::wstring& folder, const std::wstring& name)

@@ -1,8 +1,8 @@
-#include "SystemFacts.h"
+#include "probes/SystemFacts.h"
 
 #include <cstdio>
 
-#include "../core/TextFormat.h"
+#include "core/TextFormat.h"
 
 namespace {
 constexpr double kOneOver1024 = 0.0009765625;

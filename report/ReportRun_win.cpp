@@ -1,34 +1,22 @@
-// The main window's report operations over the real machine.
-#include <windows.h>
+// A report run over the real machine: the probes behind the composer, and the file it writes.
+#include "report/ReportRun.h"
 
 #include <ctime>
 #include <optional>
 
-#include "app/FileHelpers.h"
-#include "catalogue/TitleCatalogue.h"
-#include "checks/SupportProbes_win.h"
-#include "core/Paths.h"
 #include "platform/AppMessageBox.h"
-#include "report/ReportComposer.h"
+#include "probes/FileHelpers.h"
+#include "probes/SupportProbes_win.h"
+#include "probes/SystemProbes.h"
+#include "probes/Win32DirectorySearch.h"
+#include "report/LoaderListCapture.h"
 #include "report/ReportDate.h"
 #include "report/ReportFile.h"
-#include "report/SystemProbes.h"
-#include "report/Win32DirectorySearch.h"
-#include "ui/TarvikDlg.h"
 
 namespace {
-std::wstring CurrentFolder()
-{
-    DWORD needed = GetCurrentDirectoryW(0, nullptr);
-    std::wstring folder(needed, L'\0');
-    DWORD length = needed ? GetCurrentDirectoryW(needed, folder.data()) : 0;
-    folder.resize(length < needed ? length : 0);
-    return folder;
-}
-
 class MachineProbes : public ReportProbes {
 public:
-    explicit MachineProbes(CTarvikDlg& dialog) : m_dialog(dialog) {}
+    MachineProbes(int platform, HWND owner) : m_platform(platform), m_owner(owner) {}
 
     std::wstring WindowsVersionName() override { return GetWindowsVersionName(); }
     std::wstring WindowsDirectory() override { return GetWindowsDirectoryText(); }
@@ -38,29 +26,19 @@ public:
     std::wstring FileOwnerName(const std::wstring& path) override { return GetFileOwnerName(path); }
     uint64_t CountFiles(const std::wstring& folderPath, uint64_t& folderCount) override
     {
-        return m_dialog.CountFiles(folderPath, folderCount);
+        return CountFilesOnDisk(folderPath, folderCount);
     }
     bool FileExists(const std::wstring& path) override { return ::FileExists(path); }
-    bool WriteDllXmlSection(ReportSink& sink) override { return m_dialog.WriteDllXmlSection(sink); }
+    bool WriteDllXmlSection(ReportSink& sink) override { return WriteLoaderList(m_platform, m_owner, L"\n\n", sink); }
     SupportFacts GatherSupportFacts(const ReportSubject& subject) override
     {
-        return ::GatherSupportFacts({subject.platform, subject.simPath, subject.rootSource, subject.files,
-                                     CurrentFolder()});
+        return ::GatherSupportFacts(
+            {subject.platform, subject.simPath, subject.rootSource, subject.files, CurrentFolder()});
     }
 
 private:
-    CTarvikDlg& m_dialog;
-};
-
-// The report runs on a worker thread: each step is posted to the bar, which the window's thread
-// draws in turn.
-class ProgressBarStepper : public ProgressStepper {
-public:
-    explicit ProgressBarStepper(const CProgressCtrl& bar) : m_bar(bar) {}
-    void Step() override { m_bar.StepItFromAnyThread(); }
-
-private:
-    const CProgressCtrl& m_bar;
+    int m_platform;
+    HWND m_owner;
 };
 
 // Ends the report between two blocks once the window asks it to stop, so that the file holds whole
@@ -103,8 +81,9 @@ private:
     bool m_separatorPending;
     unsigned long long& m_start;
 };
+} // namespace
 
-std::wstring CurrentDateText()
+std::wstring CurrentReportDate()
 {
     std::time_t now = std::time(nullptr);
     std::tm local = {};
@@ -113,38 +92,12 @@ std::wstring CurrentDateText()
     return FormatReportDate(local);
 }
 
-std::wstring ProgramFolder()
+bool RunDataReport(const ReportSubject& subject, const ReportRunSettings& settings, ProgressStepper& progress,
+                   const std::atomic<bool>& stop, ReportRunOutcome& outcome)
 {
-    wchar_t path[MAX_PATH] = {};
-    DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    return FolderOfPath(std::wstring(path, length < MAX_PATH ? length : 0));
-}
-
-// The first count entries of a list, as "Start" recorded them.
-std::vector<std::wstring> FirstEntries(const std::vector<std::wstring>& list, int count)
-{
-    size_t kept = count < 0 ? 0 : std::min(list.size(), static_cast<size_t>(count));
-    return std::vector<std::wstring>(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(kept));
-}
-} // namespace
-
-bool CTarvikDlg::WriteDataReport()
-{
-    ReportSubject subject;
-    subject.platform = m_nPlatform;
-    subject.simName = m_strSimName;
-    subject.simPath = m_strSimPath;
-    subject.titleName = m_nTitle >= 1 && m_nTitle <= kTitleCount ? g_strTitles[m_nTitle] : L"";
-    subject.folders = FirstEntries(m_vecFolders, m_nFolderCount);
-    subject.files = FirstEntries(m_vecFiles, m_nFileCount);
-    subject.dateText = CurrentDateText();
-    m_strAppDir = ProgramFolder();
-    subject.appDir = m_strAppDir;
-    subject.rootSource = m_rootSource;
-
     // A working folder that denies access may be swapped for the Documents folder, if the user agrees.
     std::optional<ReportFile> file(std::in_place);
-    if (m_bOfferDocuments)
+    if (settings.offerDocuments)
         file->OfferDocumentsOnDenial();
     bool existed = false;
     if (!file->Open(existed)) {
@@ -159,18 +112,11 @@ bool CTarvikDlg::WriteDataReport()
         if (!file->Open(existed))
             return false;
     }
-    m_strReportPath = file->FullPath();
-    MachineProbes probes(*this);
-    ProgressBarStepper progress(m_ctlProgress);
-    StoppableSink stoppable(*file, m_bStopReport);
-    ReportStartMarker sink(stoppable, *file, existed, m_nReportStart);
-    if (!ComposeReport(subject, existed, probes, sink, progress, &m_nProblemCount))
+    outcome.reportPath = file->FullPath();
+    MachineProbes probes(subject.platform, settings.owner);
+    StoppableSink stoppable(*file, stop);
+    ReportStartMarker sink(stoppable, *file, existed, outcome.reportStart);
+    if (!ComposeReport(subject, existed, probes, sink, progress, &outcome.problemCount))
         return false;
     return file->Close();
-}
-
-uint64_t CTarvikDlg::CountFiles(std::wstring folderPath, uint64_t& folderCount)
-{
-    Win32DirectorySearch search;
-    return CountFolderTree(search, LongPathForm(folderPath), folderCount);
 }

@@ -11,3 +11,9 @@ std::wstring LongPathForm(const std::wstring& path);
 // True when a file or folder matches the path (wildcards act as such), at any length. A path that
 // ends in a backslash matches nothing.
 bool FileExists(const std::wstring& path);
+
+// The folder this program was started from, without a trailing backslash.
+std::wstring ProgramFolder();
+
+// The process's current folder, where the report is written; empty when it cannot be told.
+std::wstring CurrentFolder();

@@ -1,4 +1,4 @@
-#include "RegistryHelpers.h"
+#include "probes/RegistryHelpers.h"
 
 #include <shlwapi.h>
 

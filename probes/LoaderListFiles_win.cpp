@@ -1,0 +1,36 @@
+#include "probes/LoaderListFiles.h"
+
+#include <windows.h>
+
+#include <shlobj.h>
+
+#include <vector>
+
+#include "core/Paths.h"
+#include "core/RegistrySentinel.h"
+#include "platform/ShellFunctions.h"
+#include "probes/FileHelpers.h"
+#include "sim/LoaderListFolders.h"
+
+std::wstring GetAppDataFolder()
+{
+    wchar_t folder[522] = {};
+    if (!late::SHGetSpecialFolderPathW(nullptr, folder, CSIDL_APPDATA, TRUE))
+        return kNoStringFound;
+    return folder;
+}
+
+std::wstring LoaderListFolderPath(int platform)
+{
+    const std::vector<const wchar_t*> folders = LoaderListFolders(platform);
+    // Without the user's application-data folder there is no place where the lists could be.
+    const std::wstring appData = GetAppDataFolder();
+    if (folders.empty() || appData == kNoStringFound)
+        return {};
+    for (const wchar_t* folder : folders) {
+        const std::wstring path = WithTrailingBackslash(appData) + folder;
+        if (FileExists(WithTrailingBackslash(path) + L"dll.xml"))
+            return path;
+    }
+    return WithTrailingBackslash(appData) + folders.front();
+}
