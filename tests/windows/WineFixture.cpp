@@ -154,11 +154,23 @@ std::vector<MessageBoxWatcher::Box> MessageBoxWatcher::Boxes() const
 void MessageBoxWatcher::Watch()
 {
     HWND answered = nullptr;
+    HWND seen = nullptr;
+    DWORD seenAt = 0;
     while (!m_stop) {
         BoxSearch search{GetCurrentProcessId(), nullptr};
         EnumWindows(FindOwnMessageBox, reinterpret_cast<LPARAM>(&search));
         if (search.found && search.found != answered) {
             Box box{WindowText(search.found), WindowText(GetDlgItem(search.found, 0xFFFF))};
+            // A box can be visible a moment before its texts are set, on a busy machine longer; it is
+            // taken once both are there, or as it is after a few seconds.
+            if (search.found != seen) {
+                seen = search.found;
+                seenAt = GetTickCount();
+            }
+            if ((box.caption.empty() || box.text.empty()) && GetTickCount() - seenAt < 5000) {
+                Sleep(30);
+                continue;
+            }
             EnterCriticalSection(&m_lock);
             m_boxes.push_back(box);
             LeaveCriticalSection(&m_lock);
