@@ -25,7 +25,8 @@ void CheckFreeSpace(const SupportFacts& facts, SupportFindings& findings)
         findings.details.push_back(FormatText(L"Free space on the %s drive (%s): %s",
                                               {drive.role, drive.path, FormatFreeSpace(drive.freeBytes)}));
         if (drive.freeBytes < kLowFreeSpaceBytes)
-            findings.problems.push_back(FormatText(L"Only %s are free on the %s drive (%s): free at least 1 GB.",
-                                                   {FormatFreeSpace(drive.freeBytes), drive.role, drive.path}));
+            findings.problems.Add(ProblemKind::LowFreeSpace,
+                                  FormatText(L"Only %s are free on the %s drive (%s): free at least 1 GB.",
+                                             {FormatFreeSpace(drive.freeBytes), drive.role, drive.path}));
     }
 }

@@ -1,6 +1,7 @@
 #include "checks/LoaderListCheck.h"
 
 #include "checks/CheckPaths.h"
+#include "checks/LoaderListReview.h"
 #include "checks/XmlErrorWords.h"
 #include "core/TextFormat.h"
 
@@ -12,53 +13,18 @@ std::wstring EntryLabel(const LoaderEntryFacts& entry)
     return entry.name.empty() ? L"an entry without a name" : FormatText(L"\"%s\"", {entry.name});
 }
 
-void CheckEntries(const LoaderListFacts& list, SupportFindings& findings)
+// Composes a problem's sentence only when the list will show it.
+template <typename Compose> void AddProblem(ProblemList& problems, ProblemKind kind, Compose compose)
 {
-    const bool modules = list.fileName == L"dll.xml";
-    for (size_t i = 0; i < list.entries.size(); ++i) {
-        const LoaderEntryFacts& entry = list.entries[i];
-        for (size_t j = 0; j < i && !entry.path.empty(); ++j) {
-            if (SamePath(list.entries[j].resolvedPath, entry.resolvedPath)) {
-                findings.problems.push_back(FormatText(L"%s lists %s twice: remove one of the two entries.",
-                                                       {list.fileName, entry.resolvedPath}));
-                break;
-            }
-        }
-        if (entry.path.empty()) {
-            if (IsEntryEnabled(entry))
-                findings.problems.push_back(FormatText(
-                    L"%s has an entry without a path (%s), which the simulator cannot load: correct or remove it.",
-                    {list.fileName, EntryLabel(entry)}));
-            continue;
-        }
-        if (!entry.exists) {
-            if (IsEntryEnabled(entry))
-                findings.problems.push_back(
-                    FormatText(L"%s loads %s from %s, but that file does not exist: reinstall the add-on or "
-                               L"remove its entry.",
-                               {list.fileName, EntryLabel(entry), entry.resolvedPath}));
-            continue;
-        }
-        if (!modules)
-            continue;
-        if (entry.module.kind == ModuleKind::Image64)
-            findings.problems.push_back(
-                FormatText(L"%s loads %s from %s, a 64-bit module that the 32-bit simulator cannot load: install "
-                           L"the add-on's version for this simulator.",
-                           {list.fileName, EntryLabel(entry), entry.resolvedPath}));
-        else if (entry.module.kind == ModuleKind::NotPe)
-            findings.problems.push_back(
-                FormatText(L"%s loads %s from %s, which is not a Windows module: reinstall the add-on.",
-                           {list.fileName, EntryLabel(entry), entry.resolvedPath}));
-        else if (entry.module.kind == ModuleKind::OtherMachine)
-            findings.problems.push_back(
-                FormatText(L"%s loads %s from %s, a module built for another processor: install the add-on's "
-                           L"version for this simulator.",
-                           {list.fileName, EntryLabel(entry), entry.resolvedPath}));
-    }
+    problems.Add(kind, problems.Shows(kind) ? compose() : std::wstring());
 }
 
-void Describe(const LoaderListFacts& list, SupportFindings& findings)
+std::wstring Counted(size_t count, const wchar_t* what)
+{
+    return FormatText(L"%d %s", {static_cast<long long>(count), what});
+}
+
+void Describe(const LoaderListFacts& list, const LoaderListReview& review, SupportFindings& findings)
 {
     std::vector<std::wstring>& d = findings.details;
     if (!list.present) {
@@ -74,9 +40,10 @@ void Describe(const LoaderListFacts& list, SupportFindings& findings)
         d.push_back(FormatText(L"  not well-formed at line %d, column %d (%s); entries before that point:",
                                {static_cast<long long>(list.errorLine), static_cast<long long>(list.errorColumn),
                                 XmlErrorWords(list.errorCode)}));
-    if (list.entries.empty())
+    const LoaderListCounts& counts = review.Counts();
+    if (counts.entries == 0)
         d.push_back(L"  no entries");
-    for (const LoaderEntryFacts& entry : list.entries) {
+    for (const LoaderEntryFacts& entry : review.ShownEntries()) {
         d.push_back(FormatText(L"  Entry: %s", {entry.name}));
         d.push_back(FormatText(L"    Path: %s", {entry.path}));
         d.push_back(FormatText(L"    Resolved: %s (%s)", {entry.resolvedPath, entry.exists ? L"found" : L"not found"}));
@@ -88,8 +55,68 @@ void Describe(const LoaderListFacts& list, SupportFindings& findings)
         else if (entry.exists && !entry.module.readError.empty())
             d.push_back(FormatText(L"    Module: could not be read: %s", {entry.module.readError}));
     }
+    if (counts.entries <= review.ShownEntries().size())
+        return;
+    // A list too long to describe entry by entry is summed up over all its entries.
+    d.push_back(FormatText(L"  ... and %d more entries; of all %d entries: %s, %s, %s, %s, %s",
+                           {static_cast<long long>(counts.entries - review.ShownEntries().size()),
+                            static_cast<long long>(counts.entries), Counted(counts.found, L"found"),
+                            Counted(counts.notFound, L"not found"), Counted(counts.withoutPath, L"without a path"),
+                            Counted(counts.disabled, L"disabled"), Counted(counts.listedTwice, L"listed twice")}));
+    if (list.fileName == L"dll.xml")
+        d.push_back(FormatText(L"  Modules found: %s, %s, %s, %s, %s, %s",
+                               {Counted(counts.dll32, L"32-bit DLL"), Counted(counts.exe32, L"32-bit program"),
+                                Counted(counts.image64, L"64-bit"), Counted(counts.notPe, L"not a Windows module"),
+                                Counted(counts.otherMachine, L"for another processor"),
+                                Counted(counts.unreadable, L"not read")}));
 }
 } // namespace
+
+void CheckLoaderEntry(const std::wstring& fileName, const LoaderEntryFacts& entry, bool listedBefore,
+                      ProblemList& problems)
+{
+    if (listedBefore)
+        AddProblem(problems, ProblemKind::ListedTwice, [&] {
+            return FormatText(L"%s lists %s twice: remove one of the two entries.", {fileName, entry.resolvedPath});
+        });
+    if (entry.path.empty()) {
+        if (IsEntryEnabled(entry))
+            AddProblem(problems, ProblemKind::EntryWithoutPath, [&] {
+                return FormatText(
+                    L"%s has an entry without a path (%s), which the simulator cannot load: correct or remove it.",
+                    {fileName, EntryLabel(entry)});
+            });
+        return;
+    }
+    if (!entry.exists) {
+        if (IsEntryEnabled(entry))
+            AddProblem(problems, ProblemKind::EntryFileMissing, [&] {
+                return FormatText(L"%s loads %s from %s, but that file does not exist: reinstall the add-on or "
+                                  L"remove its entry.",
+                                  {fileName, EntryLabel(entry), entry.resolvedPath});
+            });
+        return;
+    }
+    if (fileName != L"dll.xml")
+        return;
+    if (entry.module.kind == ModuleKind::Image64)
+        AddProblem(problems, ProblemKind::Module64, [&] {
+            return FormatText(L"%s loads %s from %s, a 64-bit module that the 32-bit simulator cannot load: install "
+                              L"the add-on's version for this simulator.",
+                              {fileName, EntryLabel(entry), entry.resolvedPath});
+        });
+    else if (entry.module.kind == ModuleKind::NotPe)
+        AddProblem(problems, ProblemKind::NotAModule, [&] {
+            return FormatText(L"%s loads %s from %s, which is not a Windows module: reinstall the add-on.",
+                              {fileName, EntryLabel(entry), entry.resolvedPath});
+        });
+    else if (entry.module.kind == ModuleKind::OtherMachine)
+        AddProblem(problems, ProblemKind::OtherProcessor, [&] {
+            return FormatText(L"%s loads %s from %s, a module built for another processor: install the add-on's "
+                              L"version for this simulator.",
+                              {fileName, EntryLabel(entry), entry.resolvedPath});
+        });
+}
 
 bool IsEntryEnabled(const LoaderEntryFacts& entry)
 {
@@ -115,26 +142,29 @@ const wchar_t* ModuleKindText(ModuleKind kind)
     return L"not read";
 }
 
-void CheckLoaderLists(const SupportFacts& facts, SupportFindings& findings)
+void CheckLoaderLists(const SupportFacts& facts, const LoaderListReviews& reviews, SupportFindings& findings)
 {
     if (facts.loaderLists.empty())
         return;
     findings.details.push_back(L"Loader lists:");
-    for (const LoaderListFacts& list : facts.loaderLists) {
+    for (size_t i = 0; i < facts.loaderLists.size(); ++i) {
+        const LoaderListFacts& list = facts.loaderLists[i];
         if (list.present && list.readError.empty()) {
             if (!list.wellFormed)
-                findings.problems.push_back(
+                findings.problems.Add(
+                    ProblemKind::ListNotWellFormed,
                     FormatText(L"%s is not well-formed: line %d, column %d: %s",
                                {list.fileName, static_cast<long long>(list.errorLine),
                                 static_cast<long long>(list.errorColumn), XmlErrorWords(list.errorCode)}));
             else if (list.rootElement != kRootElement)
-                findings.problems.push_back(
+                findings.problems.Add(
+                    ProblemKind::WrongRootElement,
                     FormatText(L"%s has the root element %s instead of SimBase.Document, so the simulator loads "
                                L"nothing from it: correct the file.",
                                {list.fileName, list.rootElement.empty() ? L"(none)" : list.rootElement}));
-            CheckEntries(list, findings);
+            findings.problems.Append(reviews[i]->EntryProblems());
         }
-        Describe(list, findings);
+        Describe(list, *reviews[i], findings);
     }
     findings.details.push_back(L"");
 }

@@ -44,7 +44,8 @@ void CheckProgramFile(const SupportFacts& facts, SupportFindings& findings)
     const ProgramFileFacts& program = facts.program;
     if (!program.present) {
         findings.details.push_back(FormatText(L"Simulator program: %s not found", {program.path}));
-        findings.problems.push_back(
+        findings.problems.Add(
+            ProblemKind::ProgramFileMissing,
             FormatText(L"The simulator's program file %s is missing from %s: repair or reinstall the simulator.",
                        {program.fileName, facts.simPath}));
     } else if (program.version.empty()) {

@@ -31,10 +31,12 @@ void CheckProgramFiles(const SupportFacts& facts, SupportFindings& findings)
         findings.details.push_back(L"Program Files: the simulator is not under Program Files");
         return;
     }
-    findings.problems.push_back(FormatText(
-        L"The simulator is installed under %s, where Windows silently redirects what it and its add-ons write: "
-        L"install it in a folder of its own outside Program Files, such as C:\\FSX.",
-        {store.programFilesFolder}));
+    findings.problems.Add(
+        ProblemKind::UnderProgramFiles,
+        FormatText(
+            L"The simulator is installed under %s, where Windows silently redirects what it and its add-ons write: "
+            L"install it in a folder of its own outside Program Files, such as C:\\FSX.",
+            {store.programFilesFolder}));
     findings.details.push_back(FormatText(L"Program Files: the simulator is under %s", {store.programFilesFolder}));
     if (!store.storeExists) {
         findings.details.push_back(FormatText(L"VirtualStore copy: none (%s)", {store.storePath}));

@@ -1,6 +1,7 @@
 #include "checks/RuntimeCheck.h"
 
 #include "checks/CheckPaths.h"
+#include "checks/LoaderListReview.h"
 #include "checks/SideBySide.h"
 #include "core/TextFormat.h"
 
@@ -21,16 +22,65 @@ const Runtime kRuntimes[] = {
     {L"2015 or later", nullptr, {L"VCRUNTIME140.DLL", L"MSVCP140.DLL", nullptr}},
 };
 
-const Runtime* RuntimeOfImport(const std::wstring& import)
+static_assert(std::size(kRuntimes) == 6, "RuntimePresence keeps one flag a runtime");
+
+// The runtime an import belongs to, and which of its files it is; null for any other DLL.
+const Runtime* RuntimeOfImport(const std::wstring& import, size_t& fileIndex)
 {
     const std::wstring name = FoldCase(import);
     for (const Runtime& runtime : kRuntimes)
-        for (const wchar_t* const* file = runtime.files; *file; ++file)
-            if (name == *file)
+        for (size_t i = 0; runtime.files[i]; ++i)
+            if (name == runtime.files[i]) {
+                fileIndex = static_cast<size_t>(&runtime - kRuntimes) * 2 + i;
                 return &runtime;
+            }
+    return nullptr;
+}
+
+const RuntimeFileFacts* InstalledFile(const SupportFacts& facts, const std::wstring& file)
+{
+    for (const RuntimeFileFacts& present : facts.systemRuntimes)
+        if (SamePath(present.fileName, file))
+            return &present;
     return nullptr;
 }
 } // namespace
+
+RuntimePresence::RuntimePresence(const SupportFacts& facts)
+{
+    for (size_t r = 0; r < std::size(kRuntimes); ++r) {
+        const Runtime& runtime = kRuntimes[r];
+        if (runtime.assemblyPrefix)
+            m_assemblies[r] = !SideBySideVersions(facts.sideBySide.folderNames, runtime.assemblyPrefix).empty();
+        for (size_t i = 0; runtime.files[i]; ++i)
+            m_systemFiles[r * 2 + i] = InstalledFile(facts, runtime.files[i]) != nullptr;
+    }
+}
+
+bool RuntimePresence::Provides(const std::wstring& import) const
+{
+    size_t fileIndex = 0;
+    const Runtime* runtime = RuntimeOfImport(import, fileIndex);
+    if (!runtime)
+        return true;
+    return runtime->assemblyPrefix ? m_assemblies[static_cast<size_t>(runtime - kRuntimes)] : m_systemFiles[fileIndex];
+}
+
+void CheckRuntimeNeeds(const LoaderEntryFacts& entry, const RuntimePresence& present, ProblemList& problems)
+{
+    for (const std::wstring& import : entry.module.imports) {
+        if (present.Provides(import))
+            continue;
+        size_t fileIndex = 0;
+        const Runtime* runtime = RuntimeOfImport(import, fileIndex);
+        problems.Add(ProblemKind::RuntimeMissing,
+                     problems.Shows(ProblemKind::RuntimeMissing)
+                         ? FormatText(L"%s needs the Visual C++ %s runtime (%s), which is not installed: install the "
+                                      L"Visual C++ %s Redistributable (x86).",
+                                      {entry.resolvedPath, runtime->year, import, runtime->year})
+                         : std::wstring());
+    }
+}
 
 const wchar_t* const kSystemRuntimeFiles[] = {L"msvcr100.dll", L"msvcp100.dll", L"msvcr110.dll",     L"msvcp110.dll",
                                               L"msvcr120.dll", L"msvcp120.dll", L"vcruntime140.dll", L"msvcp140.dll"};
@@ -38,16 +88,10 @@ const size_t kSystemRuntimeFileCount = std::size(kSystemRuntimeFiles);
 const wchar_t* const kRuntimeAssemblyPrefixes[] = {L"x86_microsoft.vc80.crt_", L"x86_microsoft.vc90.crt_"};
 const size_t kRuntimeAssemblyPrefixCount = std::size(kRuntimeAssemblyPrefixes);
 
-void CheckRuntimes(const SupportFacts& facts, SupportFindings& findings)
+void CheckRuntimes(const SupportFacts& facts, const LoaderListReviews& reviews, SupportFindings& findings)
 {
     std::vector<std::wstring>& d = findings.details;
     d.push_back(L"Visual C++ runtimes (x86):");
-    auto installedFile = [&](const std::wstring& file) -> const RuntimeFileFacts* {
-        for (const RuntimeFileFacts& present : facts.systemRuntimes)
-            if (SamePath(present.fileName, file))
-                return &present;
-        return nullptr;
-    };
     for (const Runtime& runtime : kRuntimes) {
         std::wstring found;
         if (runtime.assemblyPrefix) {
@@ -55,32 +99,13 @@ void CheckRuntimes(const SupportFacts& facts, SupportFindings& findings)
                 found += (found.empty() ? L"" : L", ") + version;
         } else {
             for (const wchar_t* const* file = runtime.files; *file; ++file)
-                if (const RuntimeFileFacts* present = installedFile(*file))
+                if (const RuntimeFileFacts* present = InstalledFile(facts, *file))
                     found += (found.empty() ? L"" : L", ") + present->fileName +
                              (present->version.empty() ? L"" : L" " + present->version);
         }
         d.push_back(FormatText(L"  %s: %s", {runtime.year, found.empty() ? L"not installed" : found}));
     }
     d.push_back(L"");
-
-    for (const LoaderListFacts& list : facts.loaderLists) {
-        if (list.fileName != L"dll.xml")
-            continue;
-        for (const LoaderEntryFacts& entry : list.entries) {
-            for (const std::wstring& import : entry.module.imports) {
-                const Runtime* runtime = RuntimeOfImport(import);
-                if (!runtime)
-                    continue;
-                const bool present =
-                    runtime->assemblyPrefix
-                        ? !SideBySideVersions(facts.sideBySide.folderNames, runtime->assemblyPrefix).empty()
-                        : installedFile(import) != nullptr;
-                if (!present)
-                    findings.problems.push_back(FormatText(
-                        L"%s needs the Visual C++ %s runtime (%s), which is not installed: install the Visual C++ %s "
-                        L"Redistributable (x86).",
-                        {entry.resolvedPath, runtime->year, import, runtime->year}));
-            }
-        }
-    }
+    for (const auto& review : reviews)
+        findings.problems.Append(review->RuntimeProblems());
 }

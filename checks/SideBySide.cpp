@@ -2,7 +2,8 @@
 
 #include "checks/CheckPaths.h"
 
-namespace {
+#include <set>
+
 std::vector<unsigned long> VersionNumbers(const std::wstring& text)
 {
     std::vector<unsigned long> numbers;
@@ -27,14 +28,15 @@ std::vector<unsigned long> VersionNumbers(const std::wstring& text)
         numbers.push_back(0);
     return numbers;
 }
-} // namespace
 
 std::vector<std::wstring> SideBySideVersions(const std::vector<std::wstring>& folderNames, const std::wstring& prefix)
 {
     std::vector<std::wstring> versions;
+    // Each version's numbers once, so that a folder of thousands of assemblies is listed in one pass.
+    std::set<std::vector<unsigned long>> seen;
     const std::wstring foldedPrefix = FoldCase(prefix);
     for (const std::wstring& name : folderNames) {
-        if (FoldCase(name).compare(0, foldedPrefix.size(), foldedPrefix) != 0)
+        if (FoldCase(std::wstring_view(name).substr(0, foldedPrefix.size())) != foldedPrefix)
             continue;
         // After the prefix: token, version, language, hash.
         const size_t tokenEnd = name.find(L'_', foldedPrefix.size());
@@ -43,12 +45,8 @@ std::vector<std::wstring> SideBySideVersions(const std::vector<std::wstring>& fo
         const size_t versionEnd = name.find(L'_', tokenEnd + 1);
         const std::wstring version = name.substr(
             tokenEnd + 1, versionEnd == std::wstring::npos ? std::wstring::npos : versionEnd - tokenEnd - 1);
-        if (VersionNumbers(version).empty())
-            continue;
-        bool known = false;
-        for (const std::wstring& v : versions)
-            known = known || SameVersion(v, version);
-        if (!known)
+        std::vector<unsigned long> numbers = VersionNumbers(version);
+        if (!numbers.empty() && seen.insert(std::move(numbers)).second)
             versions.push_back(version);
     }
     return versions;

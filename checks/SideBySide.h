@@ -10,3 +10,7 @@ std::vector<std::wstring> SideBySideVersions(const std::vector<std::wstring>& fo
 
 // Version texts compared number by number ("10.0.61259.0" against "10.0.60905.0").
 bool SameVersion(const std::wstring& a, const std::wstring& b);
+
+// A version text's numbers, padded to four ("10.0.61259" is 10, 0, 61259, 0); empty when the text is
+// not a version.
+std::vector<unsigned long> VersionNumbers(const std::wstring& text);

@@ -1,6 +1,7 @@
 #include "checks/SimConnectCheck.h"
 
 #include "checks/CheckPaths.h"
+#include "checks/LoaderListReview.h"
 #include "checks/SideBySide.h"
 #include "core/SimPlatform.h"
 #include "core/TextFormat.h"
@@ -37,7 +38,34 @@ const wchar_t* SimConnectRelease(const std::wstring& version)
     return L"";
 }
 
-void CheckSimConnect(const SupportFacts& facts, SupportFindings& findings)
+SimConnectVersions::SimConnectVersions(const SideBySideFacts& sideBySide)
+    : m_installed(SideBySideVersions(sideBySide.folderNames, kSimConnectAssemblyPrefix))
+{
+    for (const std::wstring& version : m_installed)
+        m_numbers.insert(VersionNumbers(version));
+}
+
+bool SimConnectVersions::Has(const std::wstring& version) const
+{
+    const std::vector<unsigned long> numbers = VersionNumbers(version);
+    return !numbers.empty() && m_numbers.count(numbers) > 0;
+}
+
+void CheckSimConnectNeeds(const LoaderEntryFacts& entry, const SimConnectVersions& installed, ProblemList& problems)
+{
+    for (const ModuleFacts::Dependency& dependency : entry.module.dependencies) {
+        if (FoldCase(dependency.name) != kSimConnectName || installed.Has(dependency.version))
+            continue;
+        problems.Add(ProblemKind::SimConnectMissing,
+                     problems.Shows(ProblemKind::SimConnectMissing)
+                         ? FormatText(L"%s needs SimConnect %s, which is not installed: install that SimConnect (its "
+                                      L"SimConnect.msi comes with the simulator's SDK).",
+                                      {entry.resolvedPath, Named(dependency.version)})
+                         : std::wstring());
+    }
+}
+
+void CheckSimConnect(const SupportFacts& facts, const LoaderListReviews& reviews, SupportFindings& findings)
 {
     std::vector<std::wstring>& d = findings.details;
     if (!facts.sideBySide.listed) {
@@ -46,34 +74,17 @@ void CheckSimConnect(const SupportFacts& facts, SupportFindings& findings)
         d.push_back(L"");
         return;
     }
-    const std::vector<std::wstring> installed =
-        SideBySideVersions(facts.sideBySide.folderNames, kSimConnectAssemblyPrefix);
+    const SimConnectVersions installed(facts.sideBySide);
     std::wstring list;
-    for (const std::wstring& version : installed)
+    for (const std::wstring& version : installed.Installed())
         list += (list.empty() ? L"" : L", ") + Named(version);
-    d.push_back(FormatText(L"SimConnect installed: %s", {installed.empty() ? L"none" : list}));
+    d.push_back(FormatText(L"SimConnect installed: %s", {installed.Installed().empty() ? L"none" : list}));
     d.push_back(L"");
 
-    if (installed.empty() && (facts.platform == SimPlatformFSX || facts.platform == SimPlatformFSXSE))
-        findings.problems.push_back(L"No SimConnect is installed, so add-ons cannot talk to the simulator: run "
-                                    L"SimConnect.msi from the simulator's SDK folder, or repair the simulator.");
-
-    for (const LoaderListFacts& list : facts.loaderLists) {
-        if (list.fileName != L"dll.xml")
-            continue;
-        for (const LoaderEntryFacts& entry : list.entries) {
-            for (const ModuleFacts::Dependency& dependency : entry.module.dependencies) {
-                if (FoldCase(dependency.name) != kSimConnectName)
-                    continue;
-                bool present = false;
-                for (const std::wstring& version : installed)
-                    present = present || SameVersion(version, dependency.version);
-                if (!present)
-                    findings.problems.push_back(FormatText(
-                        L"%s needs SimConnect %s, which is not installed: install that SimConnect (its SimConnect.msi "
-                        L"comes with the simulator's SDK).",
-                        {entry.resolvedPath, Named(dependency.version)}));
-            }
-        }
-    }
+    if (installed.Installed().empty() && (facts.platform == SimPlatformFSX || facts.platform == SimPlatformFSXSE))
+        findings.problems.Add(ProblemKind::NoSimConnect,
+                              L"No SimConnect is installed, so add-ons cannot talk to the simulator: run "
+                              L"SimConnect.msi from the simulator's SDK folder, or repair the simulator.");
+    for (const auto& review : reviews)
+        findings.problems.Append(review->SimConnectProblems());
 }

@@ -1,13 +1,19 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "checks/ProblemList.h"
 #include "sim/SimRootLocations.h"
 
 // What the support checks decide on. The probes gather these facts from the machine; the checks
 // turn them into problems and details without touching the machine themselves.
+
+class LoaderListReview;
+// Each loader list's review, in the order of the lists.
+using LoaderListReviews = std::vector<std::shared_ptr<const LoaderListReview>>;
 
 // An add-on module as its PE header shows it.
 enum class ModuleKind { NotRead, NotPe, Dll32, Exe32, Image64, OtherMachine };
@@ -43,7 +49,10 @@ struct LoaderListFacts {
     unsigned errorLine = 0;
     unsigned errorColumn = 0;
     std::wstring rootElement;
+    // The entries, for a list gathered whole. A list read from disk is judged entry by entry as it is
+    // read, so that its length costs no memory: its review holds the outcome and entries stays empty.
     std::vector<LoaderEntryFacts> entries;
+    std::shared_ptr<const LoaderListReview> review;
 };
 
 // The simulator's configuration file, where it remembers which modules the user trusts.
@@ -113,6 +122,6 @@ struct SupportFacts {
 
 // What the checks found: one sentence a problem, and the detail lines below them.
 struct SupportFindings {
-    std::vector<std::wstring> problems;
+    ProblemList problems;
     std::vector<std::wstring> details;
 };

@@ -3,6 +3,7 @@
 #include "checks/FreeSpaceCheck.h"
 #include "checks/GaugeDetailsCheck.h"
 #include "checks/LoaderListCheck.h"
+#include "checks/LoaderListReview.h"
 #include "checks/ProgramFileCheck.h"
 #include "checks/ProgramFilesCheck.h"
 #include "checks/RootSourceCheck.h"
@@ -14,10 +15,11 @@
 SupportFindings RunSupportChecks(const SupportFacts& facts)
 {
     SupportFindings findings;
-    CheckLoaderLists(facts, findings);
-    CheckTrust(facts, findings);
-    CheckSimConnect(facts, findings);
-    CheckRuntimes(facts, findings);
+    const LoaderListReviews reviews = ReviewLoaderLists(facts);
+    CheckLoaderLists(facts, reviews, findings);
+    CheckTrust(facts, reviews, findings);
+    CheckSimConnect(facts, reviews, findings);
+    CheckRuntimes(facts, reviews, findings);
     CheckProgramFile(facts, findings);
     DescribeRootSource(facts, findings);
     CheckFreeSpace(facts, findings);
@@ -30,8 +32,8 @@ SupportFindings RunSupportChecks(const SupportFacts& facts)
 std::wstring ComposeSupportSection(const SupportFindings& findings)
 {
     std::wstring text = L"\n\n------------------------\n\nSUPPORT CHECKS\n\n";
-    text += FormatText(L"Problems found: %d\n", {static_cast<long long>(findings.problems.size())});
-    for (const std::wstring& problem : findings.problems)
+    text += FormatText(L"Problems found: %d\n", {static_cast<long long>(findings.problems.Count())});
+    for (const std::wstring& problem : findings.problems.Lines())
         text += FormatText(L"- %s\n", {problem});
     text += L"\n";
     for (const std::wstring& line : findings.details)

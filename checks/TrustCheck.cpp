@@ -1,6 +1,7 @@
 #include "checks/TrustCheck.h"
 
 #include "checks/CheckPaths.h"
+#include "checks/LoaderListReview.h"
 #include "core/SimPlatform.h"
 #include "core/TextFormat.h"
 
@@ -14,18 +15,9 @@ std::wstring_view Trimmed(std::wstring_view text)
     return text;
 }
 
-const TrustedModule* FindTrust(const std::vector<TrustedModule>& trusted, const std::wstring& path)
+// Calls take(module path, answer) for each line of the [Trusted] section, in file order.
+template <typename Take> void ForEachTrustedLine(std::wstring_view configText, Take take)
 {
-    for (const TrustedModule& module : trusted)
-        if (SamePath(module.modulePath, path))
-            return &module;
-    return nullptr;
-}
-} // namespace
-
-std::vector<TrustedModule> ReadTrustedSection(std::wstring_view configText)
-{
-    std::vector<TrustedModule> trusted;
     bool inSection = false;
     while (!configText.empty()) {
         size_t end = configText.find(L'\n');
@@ -42,9 +34,31 @@ std::vector<TrustedModule> ReadTrustedSection(std::wstring_view configText)
         const size_t dot = key.rfind(L'.');
         if (dot == std::wstring_view::npos)
             continue;
-        trusted.push_back({std::wstring(key.substr(0, dot)), std::wstring(Trimmed(line.substr(equals + 1)))});
+        take(key.substr(0, dot), Trimmed(line.substr(equals + 1)));
     }
+}
+} // namespace
+
+std::vector<TrustedModule> ReadTrustedSection(std::wstring_view configText)
+{
+    std::vector<TrustedModule> trusted;
+    ForEachTrustedLine(configText, [&](std::wstring_view module, std::wstring_view value) {
+        trusted.push_back({std::wstring(module), std::wstring(value)});
+    });
     return trusted;
+}
+
+TrustIndex::TrustIndex(std::wstring_view configText)
+{
+    ForEachTrustedLine(configText, [&](std::wstring_view module, std::wstring_view value) {
+        m_answers.try_emplace(FoldCase(module), value);
+    });
+}
+
+const std::wstring* TrustIndex::Find(const std::wstring& foldedPath) const
+{
+    const auto found = m_answers.find(foldedPath);
+    return found == m_answers.end() ? nullptr : &found->second;
 }
 
 std::wstring TrustMeaning(const std::wstring& value)
@@ -75,7 +89,7 @@ const wchar_t* SimConfigFile(int platform)
     }
 }
 
-void CheckTrust(const SupportFacts& facts, SupportFindings& findings)
+void CheckTrust(const SupportFacts& facts, const LoaderListReviews& reviews, SupportFindings& findings)
 {
     if (facts.loaderLists.empty())
         return;
@@ -86,25 +100,19 @@ void CheckTrust(const SupportFacts& facts, SupportFindings& findings)
         return;
     }
     d.push_back(FormatText(L"Trusted modules (%s):", {facts.trust.configPath}));
-    const std::vector<TrustedModule> trusted = ReadTrustedSection(facts.trust.configText);
     bool any = false;
-    for (const LoaderListFacts& list : facts.loaderLists) {
-        for (const LoaderEntryFacts& entry : list.entries) {
-            if (!entry.exists)
-                continue;
-            any = true;
-            const TrustedModule* answer = FindTrust(trusted, entry.resolvedPath);
-            if (!answer) {
-                d.push_back(FormatText(L"  %s: not asked yet", {entry.resolvedPath}));
-                continue;
-            }
-            d.push_back(FormatText(L"  %s: %s", {entry.resolvedPath, TrustMeaning(answer->value)}));
-            if (IsMistrusted(answer->value))
-                findings.problems.push_back(FormatText(
-                    L"The simulator was told never to load %s: delete its line in the [Trusted] section of %s and "
-                    L"answer Yes when the simulator asks again.",
-                    {entry.resolvedPath, facts.trust.configPath}));
-        }
+    for (const auto& review : reviews) {
+        const LoaderListCounts& counts = review->Counts();
+        any = any || counts.found > 0;
+        d.insert(d.end(), review->TrustLines().begin(), review->TrustLines().end());
+        if (counts.found > review->TrustLines().size())
+            d.push_back(
+                FormatText(L"  ... and %d more modules of %s; of all its modules %d trusted, %d never to be "
+                           L"loaded, %d unknown answer, %d not asked yet",
+                           {static_cast<long long>(counts.found - review->TrustLines().size()), review->FileName(),
+                            static_cast<long long>(counts.trusted), static_cast<long long>(counts.mistrusted),
+                            static_cast<long long>(counts.unknownAnswer), static_cast<long long>(counts.notAsked)}));
+        findings.problems.Append(review->TrustProblems());
     }
     if (!any)
         d.push_back(L"  no module of the loader lists exists");

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "checks/SupportFacts.h"
@@ -14,6 +15,19 @@ struct TrustedModule {
 
 std::vector<TrustedModule> ReadTrustedSection(std::wstring_view configText);
 
+// The [Trusted] answers by module path, read once, so that each module is looked up in constant time
+// however long the section is. The first line for a module wins, as a search from the top finds it.
+class TrustIndex {
+public:
+    TrustIndex() = default;
+    explicit TrustIndex(std::wstring_view configText);
+    // The answer remembered for a module path already folded with FoldCase; null when never asked.
+    const std::wstring* Find(const std::wstring& foldedPath) const;
+
+private:
+    std::unordered_map<std::wstring, std::wstring> m_answers;
+};
+
 // What a remembered answer means: 1 and 2 are trusted, -1 and -2 never to be loaded.
 std::wstring TrustMeaning(const std::wstring& value);
 bool IsMistrusted(const std::wstring& value);
@@ -21,6 +35,6 @@ bool IsMistrusted(const std::wstring& value);
 // The simulator's configuration file under the roaming folder; null for FS2004.
 const wchar_t* SimConfigFile(int platform);
 
-// The remembered answer for every module of dll.xml and exe.xml; a module told never to load is a
-// problem.
-void CheckTrust(const SupportFacts& facts, SupportFindings& findings);
+// The remembered answer for every module of dll.xml and exe.xml, as each list's review judged them;
+// a module told never to load is a problem.
+void CheckTrust(const SupportFacts& facts, const LoaderListReviews& reviews, SupportFindings& findings);

@@ -2,7 +2,11 @@
 
 #include <windows.h>
 
+#include <memory>
+
 #include "checks/CheckPaths.h"
+#include "checks/LoaderEntryContext.h"
+#include "checks/LoaderListReview.h"
 #include "checks/ManifestDependencies.h"
 #include "checks/ProgramFileCheck.h"
 #include "checks/ProgramFilesCheck.h"
@@ -61,12 +65,16 @@ ModuleFacts ReadModule(const std::wstring& path)
     return module;
 }
 
-LoaderListFacts ReadLoaderList(const std::wstring& folder, const wchar_t* fileName, const std::wstring& simPath)
+// The list's own facts; its entries are judged by a review as they are read, and not kept.
+LoaderListFacts ReadLoaderList(const std::wstring& folder, const wchar_t* fileName, const std::wstring& simPath,
+                               const std::shared_ptr<const LoaderEntryContext>& context)
 {
     LoaderListFacts list;
     list.fileName = fileName;
     list.path = Joined(folder, fileName);
     list.present = !folder.empty() && FileExists(list.path);
+    auto review = std::make_shared<LoaderListReview>(list.fileName, context);
+    list.review = review;
     if (!list.present)
         return list;
     const LoaderListDocument document = ReadLoaderListXml(list.path, list.readError);
@@ -88,7 +96,7 @@ LoaderListFacts ReadLoaderList(const std::wstring& folder, const wchar_t* fileNa
         entry.exists = !addon.path.empty() && IsFile(entry.resolvedPath);
         if (entry.exists && modules)
             entry.module = ReadModule(entry.resolvedPath);
-        list.entries.push_back(std::move(entry));
+        review->Add(std::move(entry));
     }
     return list;
 }
@@ -275,14 +283,17 @@ SupportFacts GatherSupportFacts(const SupportSubject& subject)
     facts.platform = subject.platform;
     facts.simPath = subject.simPath;
     facts.rootSource = subject.rootSource;
-    if (SimConfigFile(subject.platform)) {
-        const std::wstring folder = LoaderListFolderPath(subject.platform);
-        facts.loaderLists.push_back(ReadLoaderList(folder, L"dll.xml", subject.simPath));
-        facts.loaderLists.push_back(ReadLoaderList(folder, L"exe.xml", subject.simPath));
+    // What the entries are judged against comes first, so that each entry is judged as it is read.
+    if (SimConfigFile(subject.platform))
         facts.trust = ReadTrust(subject.platform);
-    }
     facts.sideBySide = ListSideBySide();
     facts.systemRuntimes = ListSystemRuntimes();
+    if (SimConfigFile(subject.platform)) {
+        const auto context = std::make_shared<const LoaderEntryContext>(facts);
+        const std::wstring folder = LoaderListFolderPath(subject.platform);
+        facts.loaderLists.push_back(ReadLoaderList(folder, L"dll.xml", subject.simPath, context));
+        facts.loaderLists.push_back(ReadLoaderList(folder, L"exe.xml", subject.simPath, context));
+    }
     facts.program.fileName = SimProgramFile(subject.platform);
     facts.program.path = Joined(subject.simPath, facts.program.fileName);
     facts.program.present = IsFile(facts.program.path);

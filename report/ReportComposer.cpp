@@ -76,7 +76,7 @@ bool ComposeReport(const ReportSubject& subject, bool fileExisted, ReportProbes&
     if (!sink.Write(ComposeSupportSection(findings)))
         return false;
     if (problemCount)
-        *problemCount = static_cast<int>(findings.problems.size());
+        *problemCount = static_cast<int>(findings.problems.Count());
     progress.Step();
     return true;
 }

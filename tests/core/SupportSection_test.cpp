@@ -17,7 +17,7 @@ const std::vector<std::wregex>& Documented()
 TEST(SupportSection, HealthyInstallationHasNoProblem)
 {
     const SupportFindings findings = RunSupportChecks(HealthyFacts());
-    EXPECT_TRUE(findings.problems.empty()) << testing::PrintToString(findings.problems);
+    EXPECT_TRUE(findings.problems.Empty()) << testing::PrintToString(findings.problems.Lines());
     const std::wstring text = ComposeSupportSection(findings);
     EXPECT_TRUE(text.starts_with(L"\n\n------------------------\n\nSUPPORT CHECKS\n\nProblems found: 0\n\n"));
     for (const wchar_t* line : {
@@ -126,14 +126,15 @@ TEST(SupportSection, EachProblemAlone)
         SupportFacts facts = HealthyFacts();
         c.arrange(facts);
         const SupportFindings findings = RunSupportChecks(facts);
-        ASSERT_EQ(findings.problems.size(), 1u) << c.name << testing::PrintToString(findings.problems);
-        EXPECT_TRUE(findings.problems[0].starts_with(c.problem))
-            << c.name << testing::PrintToString(findings.problems[0]);
-        const int row = DocumentedRow(Documented(), findings.problems[0]);
+        ASSERT_EQ(findings.problems.Count(), 1u) << c.name << testing::PrintToString(findings.problems.Lines());
+        EXPECT_TRUE(findings.problems.Lines()[0].starts_with(c.problem))
+            << c.name << testing::PrintToString(findings.problems.Lines()[0]);
+        const int row = DocumentedRow(Documented(), findings.problems.Lines()[0]);
         EXPECT_GE(row, 0) << c.name << " is not in docs/report-format.md";
         documentedRowsSeen.insert(row);
         const std::wstring text = ComposeSupportSection(findings);
-        EXPECT_NE(text.find(L"Problems found: 1\n- " + findings.problems[0] + L"\n\n"), std::wstring::npos) << c.name;
+        EXPECT_NE(text.find(L"Problems found: 1\n- " + findings.problems.Lines()[0] + L"\n\n"), std::wstring::npos)
+            << c.name;
     }
     // And the document describes no problem that the checks never find.
     for (int row = 0; row < static_cast<int>(Documented().size()); ++row)
@@ -151,7 +152,7 @@ TEST(SupportSection, NothingToSayWhereAFactCouldNotBeGathered)
     facts.drives[0].error = L"Failed with error 21: The device is not ready.";
     facts.loaderLists[0].readError = L"Failed with error 32: in use";
     const SupportFindings findings = RunSupportChecks(facts);
-    EXPECT_TRUE(findings.problems.empty()) << testing::PrintToString(findings.problems);
+    EXPECT_TRUE(findings.problems.Empty()) << testing::PrintToString(findings.problems.Lines());
     const std::wstring text = ComposeSupportSection(findings);
     for (const wchar_t* line :
          {L"  could not be read: Failed with error 32: in use\n",
@@ -168,7 +169,7 @@ TEST(SupportSection, SeveralProblemsAreCountedAndListedInOrder)
     facts.program.present = false;
     facts.drives[0].freeBytes = 10ull << 20;
     const SupportFindings findings = RunSupportChecks(facts);
-    ASSERT_EQ(findings.problems.size(), 3u);
+    ASSERT_EQ(findings.problems.Count(), 3u);
     const std::wstring text = ComposeSupportSection(findings);
     const size_t count = text.find(L"Problems found: 3\n- dll.xml loads \"Other\"");
     const size_t program = text.find(L"\n- The simulator's program file fsx.exe");

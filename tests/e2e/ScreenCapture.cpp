@@ -35,7 +35,7 @@ ScreenImage CaptureWindow(HWND window)
 
 bool ScreenImage::SaveBitmap(const std::wstring& path) const
 {
-    const DWORD rowBytes = static_cast<DWORD>(width) * 3 + 3 & ~3u;
+    const DWORD rowBytes = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
     BITMAPFILEHEADER file = {};
     BITMAPINFOHEADER header = {};
     header.biSize = sizeof header;

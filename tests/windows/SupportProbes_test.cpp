@@ -1,4 +1,5 @@
 #include "tests/windows/WineFixture.h"
+#include "checks/LoaderListReview.h"
 #include "checks/SupportSection.h"
 #include "probes/LoaderListFiles.h"
 #include "probes/SupportProbes_win.h"
@@ -67,12 +68,14 @@ TEST_F(SupportProbesTest, BrokenInstallation)
     ASSERT_EQ(facts.loaderLists.size(), 2u);
     const LoaderListFacts& dll = facts.loaderLists[0];
     EXPECT_TRUE(dll.present && dll.wellFormed);
-    ASSERT_EQ(dll.entries.size(), 4u);
-    EXPECT_EQ(dll.entries[0].resolvedPath, root + L"\\Modules\\Good.dll");
-    EXPECT_TRUE(dll.entries[0].exists);
-    EXPECT_EQ(dll.entries[0].module.kind, ModuleKind::Dll32);
-    EXPECT_FALSE(dll.entries[1].exists);
-    EXPECT_EQ(dll.entries[3].module.kind, ModuleKind::NotPe);
+    ASSERT_TRUE(dll.review);
+    const std::vector<LoaderEntryFacts>& entries = dll.review->ShownEntries();
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[0].resolvedPath, root + L"\\Modules\\Good.dll");
+    EXPECT_TRUE(entries[0].exists);
+    EXPECT_EQ(entries[0].module.kind, ModuleKind::Dll32);
+    EXPECT_FALSE(entries[1].exists);
+    EXPECT_EQ(entries[3].module.kind, ModuleKind::NotPe);
     EXPECT_TRUE(facts.loaderLists[1].present);
     EXPECT_FALSE(facts.loaderLists[1].wellFormed);
     EXPECT_TRUE(facts.trust.read);
@@ -97,11 +100,11 @@ TEST_F(SupportProbesTest, BrokenInstallation)
     };
     for (const std::wstring& start : starts) {
         bool found = false;
-        for (const std::wstring& problem : findings.problems)
+        for (const std::wstring& problem : findings.problems.Lines())
             found = found || problem.starts_with(start);
         EXPECT_TRUE(found) << testfix::Narrow(start);
     }
-    EXPECT_EQ(findings.problems.size(), std::size(starts)) << testfix::Narrow(ComposeSupportSection(findings));
+    EXPECT_EQ(findings.problems.Count(), std::size(starts)) << testfix::Narrow(ComposeSupportSection(findings));
 }
 
 // A healthy installation says so: no check cries wolf on real files.
@@ -119,12 +122,14 @@ TEST_F(SupportProbesTest, HealthyInstallation)
 
     SupportSubject subject{10, root, {}, {}, root};
     const SupportFacts facts = GatherSupportFacts(subject);
-    ASSERT_EQ(facts.loaderLists[0].entries.size(), 1u);
-    EXPECT_EQ(facts.loaderLists[0].entries[0].name, L"Caf\u00e9 m\u00e9t\u00e9o");
-    EXPECT_TRUE(facts.loaderLists[0].entries[0].exists);
+    ASSERT_TRUE(facts.loaderLists[0].review);
+    const std::vector<LoaderEntryFacts>& entries = facts.loaderLists[0].review->ShownEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, L"Caf\u00e9 m\u00e9t\u00e9o");
+    EXPECT_TRUE(entries[0].exists);
     EXPECT_EQ(facts.program.version, L"1.0.0.0");
     const SupportFindings findings = RunSupportChecks(facts);
-    EXPECT_TRUE(findings.problems.empty()) << testfix::Narrow(ComposeSupportSection(findings));
+    EXPECT_TRUE(findings.problems.Empty()) << testfix::Narrow(ComposeSupportSection(findings));
     EXPECT_NE(ComposeSupportSection(findings).find(L"SimConnect installed: 10.0.61259.0 (FSX SP2 / Acceleration)"),
               std::wstring::npos);
 }

@@ -1,0 +1,19 @@
+#pragma once
+#include "checks/RuntimeCheck.h"
+#include "checks/SimConnectCheck.h"
+#include "checks/SupportFacts.h"
+#include "checks/TrustCheck.h"
+
+// What each loader-list entry is judged against, taken from the other facts once before the lists are
+// read: the trust answers by module, the SimConnect versions installed, the runtimes present.
+struct LoaderEntryContext {
+    LoaderEntryContext() = default;
+    // Everything but the loader lists themselves is used.
+    explicit LoaderEntryContext(const SupportFacts& facts);
+
+    bool trustRead = false;
+    std::wstring trustConfigPath;
+    TrustIndex trust;
+    SimConnectVersions simConnect;
+    RuntimePresence runtimes;
+};
