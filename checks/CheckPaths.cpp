@@ -84,3 +84,38 @@ bool IsUnderFolder(std::wstring_view path, std::wstring_view folder)
         return false;
     return p.size() == f.size() || p[f.size()] == L'\\' || p[f.size()] == L'/';
 }
+
+bool IsDevicePath(std::wstring_view path)
+{
+    if (path.starts_with(L"\\\\.\\") || path.starts_with(L"\\\\?\\")) {
+        // "\\?\C:\..." and "\\?\UNC\..." are files; everything else behind these prefixes is a device.
+        const std::wstring_view rest = path.substr(4);
+        const bool drive = rest.size() >= 2 && rest[1] == L':';
+        const bool unc = FoldCase(rest.substr(0, 4)) == L"UNC\\";
+        return !drive && !unc;
+    }
+    const size_t slash = path.find_last_of(L"\\/");
+    std::wstring name = FoldCase(slash == std::wstring_view::npos ? path : path.substr(slash + 1));
+    if (name.size() >= 2 && name[1] == L':' && slash == std::wstring_view::npos)
+        name.erase(0, 2);
+    // Windows ignores an extension, and spaces and dots before it, after a device name.
+    const size_t dot = name.find(L'.');
+    if (dot != std::wstring::npos)
+        name.erase(dot);
+    while (!name.empty() && name.back() == L' ')
+        name.pop_back();
+    static const wchar_t* const kDevices[] = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"};
+    for (const wchar_t* device : kDevices)
+        if (name == device)
+            return true;
+    return name.size() == 4 && (name.starts_with(L"COM") || name.starts_with(L"LPT")) && name[3] >= L'1' &&
+           name[3] <= L'9';
+}
+
+std::wstring NetworkHost(std::wstring_view path)
+{
+    if (!path.starts_with(L"\\\\") || IsDevicePath(path))
+        return {};
+    const size_t end = path.find(L'\\', 2);
+    return std::wstring(path.substr(2, end == std::wstring_view::npos ? std::wstring_view::npos : end - 2));
+}

@@ -19,6 +19,15 @@ template <typename Compose> void AddProblem(ProblemList& problems, ProblemKind k
     problems.Add(kind, problems.Shows(kind) ? compose() : std::wstring());
 }
 
+const wchar_t* EntryState(const LoaderEntryFacts& entry)
+{
+    if (entry.device)
+        return L"a device name, not a file";
+    if (entry.hostSilent)
+        return L"its computer did not answer";
+    return entry.exists ? L"found" : L"not found";
+}
+
 std::wstring Counted(size_t count, const wchar_t* what)
 {
     return FormatText(L"%d %s", {static_cast<long long>(count), what});
@@ -46,7 +55,7 @@ void Describe(const LoaderListFacts& list, const LoaderListReview& review, Suppo
     for (const LoaderEntryFacts& entry : review.ShownEntries()) {
         d.push_back(FormatText(L"  Entry: %s", {entry.name}));
         d.push_back(FormatText(L"    Path: %s", {entry.path}));
-        d.push_back(FormatText(L"    Resolved: %s (%s)", {entry.resolvedPath, entry.exists ? L"found" : L"not found"}));
+        d.push_back(FormatText(L"    Resolved: %s (%s)", {entry.resolvedPath, EntryState(entry)}));
         d.push_back(FormatText(L"    Disabled: %s, ManualLoad: %s",
                                {entry.disabled.empty() ? L"(not given)" : entry.disabled,
                                 entry.manualLoad.empty() ? L"(not given)" : entry.manualLoad}));
@@ -85,6 +94,24 @@ void CheckLoaderEntry(const std::wstring& fileName, const LoaderEntryFacts& entr
                 return FormatText(
                     L"%s has an entry without a path (%s), which the simulator cannot load: correct or remove it.",
                     {fileName, EntryLabel(entry)});
+            });
+        return;
+    }
+    if (entry.device) {
+        if (IsEntryEnabled(entry))
+            AddProblem(problems, ProblemKind::EntryIsDevice, [&] {
+                return FormatText(L"%s loads %s from %s, a device name, not a file, which the simulator cannot "
+                                  L"load: remove its entry.",
+                                  {fileName, EntryLabel(entry), entry.resolvedPath});
+            });
+        return;
+    }
+    if (entry.hostSilent) {
+        if (IsEntryEnabled(entry))
+            AddProblem(problems, ProblemKind::EntryHostSilent, [&] {
+                return FormatText(L"%s loads %s from %s, but %s did not answer, so the simulator cannot load it "
+                                  L"either: connect that computer or remove the entry.",
+                                  {fileName, EntryLabel(entry), entry.resolvedPath, NetworkHost(entry.resolvedPath)});
             });
         return;
     }
@@ -149,6 +176,12 @@ void CheckLoaderLists(const SupportFacts& facts, const LoaderListReviews& review
     findings.details.push_back(L"Loader lists:");
     for (size_t i = 0; i < facts.loaderLists.size(); ++i) {
         const LoaderListFacts& list = facts.loaderLists[i];
+        if (list.tooLarge)
+            findings.problems.Add(ProblemKind::ListTooLarge,
+                                  FormatText(L"%s is larger than 64 MB, far more than any loader list holds, and the "
+                                             L"simulator cannot cope with it either: restore it from a backup, or "
+                                             L"write it anew with one entry for each add-on.",
+                                             {list.fileName}));
         if (list.present && list.readError.empty()) {
             if (!list.wellFormed)
                 findings.problems.Add(

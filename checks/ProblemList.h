@@ -6,10 +6,13 @@
 
 // Every kind of problem the support checks name, in the order the report lists them.
 enum class ProblemKind {
+    ListTooLarge,
     ListNotWellFormed,
     WrongRootElement,
     EntryWithoutPath,
     EntryFileMissing,
+    EntryIsDevice,
+    EntryHostSilent,
     ListedTwice,
     Module64,
     NotAModule,

@@ -36,7 +36,9 @@ struct LoaderEntryFacts {
     std::wstring manualLoad;
     std::wstring resolvedPath; // relative paths joined to the simulator folder
     bool exists = false;
-    ModuleFacts module; // read for existing dll.xml modules only
+    bool device = false;     // the path names a device (CON, a pipe...): never opened
+    bool hostSilent = false; // on a network host that did not answer in time: not looked up
+    ModuleFacts module;      // read for existing dll.xml modules only
 };
 
 struct LoaderListFacts {
@@ -44,6 +46,7 @@ struct LoaderListFacts {
     std::wstring path;     // where it was looked for
     bool present = false;
     std::wstring readError; // present but unreadable
+    bool tooLarge = false;  // larger than any loader list can be: not read
     bool wellFormed = true;
     long errorCode = 0;
     unsigned errorLine = 0;
@@ -61,6 +64,7 @@ struct TrustFacts {
     bool read = false;
     std::wstring readError;
     std::wstring configText; // the [Trusted] lines are taken from it by the trust check
+    bool cut = false;        // the file is longer than the part read (kTrustReadBytes)
 };
 
 struct SideBySideFacts {

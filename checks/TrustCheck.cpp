@@ -100,6 +100,8 @@ void CheckTrust(const SupportFacts& facts, const LoaderListReviews& reviews, Sup
         return;
     }
     d.push_back(FormatText(L"Trusted modules (%s):", {facts.trust.configPath}));
+    if (facts.trust.cut)
+        d.push_back(L"  only the file's first 16 MB were read: a module not asked there may have an answer after it");
     bool any = false;
     for (const auto& review : reviews) {
         const LoaderListCounts& counts = review->Counts();

@@ -32,6 +32,10 @@ private:
 std::wstring TrustMeaning(const std::wstring& value);
 bool IsMistrusted(const std::wstring& value);
 
+// How much of the configuration file is read for its [Trusted] section: far more than any real one
+// holds (a few kilobytes), and bounded so that a runaway file cannot take the memory.
+inline constexpr unsigned long long kTrustReadBytes = 16ull << 20;
+
 // The simulator's configuration file under the roaming folder; null for FS2004.
 const wchar_t* SimConfigFile(int platform);
 

@@ -24,6 +24,7 @@ add_library(tarvik_program STATIC
     probes/InstallVerifier_win.cpp
     probes/LoaderListFiles_win.cpp
     probes/LoaderListXml_win.cpp
+    probes/NetworkHosts_win.cpp
     probes/PeFile_win.cpp
     probes/RegistryHelpers_win.cpp
     probes/SimLocator_win.cpp

@@ -31,9 +31,30 @@ template <typename Function> Function* Resolve(const wchar_t* library, const cha
 constexpr const wchar_t* kShell32 = L"shell32.dll";
 constexpr const wchar_t* kShlwapi = L"shlwapi.dll";
 constexpr const wchar_t* kOle32 = L"ole32.dll";
+constexpr const wchar_t* kVersion = L"version.dll";
 } // namespace
 
 namespace late {
+
+DWORD GetFileVersionInfoSizeW(LPCWSTR file, LPDWORD handle)
+{
+    TARVIK_LATE_FUNCTION(kVersion, GetFileVersionInfoSizeW);
+    if (!resolved)
+        SetLastError(ERROR_PROC_NOT_FOUND);
+    return resolved ? resolved(file, handle) : 0;
+}
+
+BOOL GetFileVersionInfoW(LPCWSTR file, DWORD handle, DWORD size, LPVOID data)
+{
+    TARVIK_LATE_FUNCTION(kVersion, GetFileVersionInfoW);
+    return resolved ? resolved(file, handle, size, data) : FALSE;
+}
+
+BOOL VerQueryValueW(LPCVOID block, LPCWSTR subBlock, LPVOID* buffer, PUINT length)
+{
+    TARVIK_LATE_FUNCTION(kVersion, VerQueryValueW);
+    return resolved ? resolved(block, subBlock, buffer, length) : FALSE;
+}
 
 BOOL SHGetSpecialFolderPathW(HWND owner, LPWSTR path, int folder, BOOL create)
 {

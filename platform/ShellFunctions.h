@@ -3,8 +3,9 @@
 #include <objidl.h>
 #include <shlobj.h>
 
-// The few functions of shell32, shlwapi and ole32 that Tarvik uses, resolved when first called: only
-// the folder picker, the viewer, the loader-list check and the application-data folder need them, so
+// The few functions of shell32, shlwapi, ole32 and version that Tarvik uses, resolved when first called: only
+// the folder picker, the viewer, the loader-list check, the application-data folder and file
+// versions need them, so
 // start-up maps none of those libraries. Each fails as the real one would when its DLL or function is
 // missing (FALSE, null, E_NOTIMPL or ERROR_PROC_NOT_FOUND).
 namespace late {
@@ -16,6 +17,9 @@ BOOL SHGetPathFromIDListW(PCIDLIST_ABSOLUTE item, LPWSTR path);
 HINSTANCE ShellExecuteW(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR folder, INT show);
 IStream* SHCreateMemStream(const BYTE* bytes, UINT count);
 LSTATUS SHDeleteKeyW(HKEY key, LPCWSTR subKey);
+DWORD GetFileVersionInfoSizeW(LPCWSTR file, LPDWORD handle);
+BOOL GetFileVersionInfoW(LPCWSTR file, DWORD handle, DWORD size, LPVOID data);
+BOOL VerQueryValueW(LPCVOID block, LPCWSTR subBlock, LPVOID* buffer, PUINT length);
 
 // COM for the current thread, for as long as the object lives.
 class ComInitialization {

@@ -5,44 +5,24 @@
 #include <vector>
 
 #include "core/TextFormat.h"
+#include "platform/ShellFunctions.h"
 #include "probes/FileHelpers.h"
-
-namespace {
-using GetFileVersionInfoSizeWFunction = DWORD(WINAPI*)(LPCWSTR, LPDWORD);
-using GetFileVersionInfoWFunction = BOOL(WINAPI*)(LPCWSTR, DWORD, DWORD, LPVOID);
-using VerQueryValueWFunction = BOOL(WINAPI*)(LPCVOID, LPCWSTR, LPVOID*, PUINT);
-
-// version.dll is loaded when the first report asks, so that start-up does not pay for it.
-struct VersionLibrary {
-    HMODULE module = LoadLibraryW(L"version.dll");
-    GetFileVersionInfoSizeWFunction infoSize = Get<GetFileVersionInfoSizeWFunction>("GetFileVersionInfoSizeW");
-    GetFileVersionInfoWFunction info = Get<GetFileVersionInfoWFunction>("GetFileVersionInfoW");
-    VerQueryValueWFunction query = Get<VerQueryValueWFunction>("VerQueryValueW");
-
-    template <typename Function> Function Get(const char* name) const
-    {
-        return module ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
-    }
-    bool Usable() const { return infoSize && info && query; }
-};
-} // namespace
 
 std::wstring GetFileVersionText(const std::wstring& path)
 {
-    static const VersionLibrary library;
-    if (!library.Usable())
-        return {};
+    // version.dll comes from the system folder, loaded when the first report asks (the program runs
+    // elevated, and a DLL of that name beside it must never be taken).
     const std::wstring longPath = LongPathForm(path);
     DWORD ignored = 0;
-    DWORD size = library.infoSize(longPath.c_str(), &ignored);
+    DWORD size = late::GetFileVersionInfoSizeW(longPath.c_str(), &ignored);
     if (size == 0)
         return {};
     std::vector<BYTE> data(size);
-    if (!library.info(longPath.c_str(), 0, size, data.data()))
+    if (!late::GetFileVersionInfoW(longPath.c_str(), 0, size, data.data()))
         return {};
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT length = 0;
-    if (!library.query(data.data(), L"\\", reinterpret_cast<void**>(&fixed), &length) || !fixed ||
+    if (!late::VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&fixed), &length) || !fixed ||
         length < sizeof(VS_FIXEDFILEINFO) || fixed->dwSignature != 0xFEEF04BD)
         return {};
     return FormatText(L"%d.%d.%d.%d", {static_cast<int>(HIWORD(fixed->dwFileVersionMS)),

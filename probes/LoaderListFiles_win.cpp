@@ -15,7 +15,8 @@
 std::wstring GetAppDataFolder()
 {
     wchar_t folder[522] = {};
-    if (!late::SHGetSpecialFolderPathW(nullptr, folder, CSIDL_APPDATA, TRUE))
+    // Asked without creating it: a report looks at the machine and leaves it as it was.
+    if (!late::SHGetSpecialFolderPathW(nullptr, folder, CSIDL_APPDATA, FALSE))
         return kNoStringFound;
     return folder;
 }

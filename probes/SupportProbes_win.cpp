@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <unordered_map>
 
 #include "checks/CheckPaths.h"
 #include "checks/LoaderEntryContext.h"
@@ -21,6 +22,7 @@
 #include "probes/FolderCounter.h"
 #include "probes/LoaderListFiles.h"
 #include "probes/LoaderListXml_win.h"
+#include "probes/NetworkHosts_win.h"
 #include "probes/PeFile_win.h"
 #include "probes/SystemProbes.h"
 #include "probes/Win32DirectorySearch.h"
@@ -65,9 +67,44 @@ ModuleFacts ReadModule(const std::wstring& path)
     return module;
 }
 
-// The list's own facts; its entries are judged by a review as they are read, and not kept.
+// What one report learns of the modules its lists name: each distinct module is read once, and each
+// network host asked once.
+class ModuleReader {
+public:
+    const ModuleFacts& Read(const std::wstring& path)
+    {
+        const std::wstring folded = FoldCase(path);
+        const auto known = m_modules.find(folded);
+        if (known != m_modules.end())
+            return known->second;
+        // Past this many distinct modules a repeat is read again rather than remembered: memory stays
+        // bounded on a list of any length.
+        if (m_modules.size() >= 4096)
+            m_modules.clear();
+        return m_modules.emplace(folded, ReadModule(path)).first->second;
+    }
+    NetworkHosts& Hosts() { return m_hosts; }
+
+private:
+    std::unordered_map<std::wstring, ModuleFacts> m_modules;
+    NetworkHosts m_hosts;
+};
+
+// The XML reader refuses a list larger than this; the simulator would not cope with one either.
+constexpr uint64_t kLargestLoaderListBytes = 64ull << 20;
+
+bool IsTooLargeForALoaderList(const std::wstring& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    return GetFileAttributesExW(LongPathForm(path).c_str(), GetFileExInfoStandard, &data) &&
+           ((static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow) > kLargestLoaderListBytes;
+}
+
+// The list's own facts; its entries are judged by a review as they are read, and not kept. A stop
+// ends the reading at the next entry.
 LoaderListFacts ReadLoaderList(const std::wstring& folder, const wchar_t* fileName, const std::wstring& simPath,
-                               const std::shared_ptr<const LoaderEntryContext>& context)
+                               const std::shared_ptr<const LoaderEntryContext>& context, ModuleReader& modules,
+                               const std::atomic<bool>& stop)
 {
     LoaderListFacts list;
     list.fileName = fileName;
@@ -77,7 +114,29 @@ LoaderListFacts ReadLoaderList(const std::wstring& folder, const wchar_t* fileNa
     list.review = review;
     if (!list.present)
         return list;
-    const LoaderListDocument document = ReadLoaderListXml(list.path, list.readError);
+    list.tooLarge = IsTooLargeForALoaderList(list.path);
+    const bool isModules = list.fileName == L"dll.xml";
+    auto judge = [&](LoaderListAddon&& addon) {
+        if (stop)
+            return false;
+        LoaderEntryFacts entry;
+        entry.name = std::move(addon.name);
+        entry.path = std::move(addon.path);
+        entry.disabled = std::move(addon.disabled);
+        entry.manualLoad = std::move(addon.manualLoad);
+        entry.resolvedPath = ResolveLoaderPath(simPath, entry.path);
+        if (!entry.path.empty()) {
+            // A device is never opened: a console or a pipe that nobody writes can block a read for ever.
+            entry.device = IsDevicePath(entry.resolvedPath);
+            entry.hostSilent = !entry.device && !modules.Hosts().Answers(entry.resolvedPath);
+            entry.exists = !entry.device && !entry.hostSilent && IsFile(entry.resolvedPath);
+        }
+        if (entry.exists && isModules)
+            entry.module = modules.Read(entry.resolvedPath);
+        review->Add(std::move(entry));
+        return true;
+    };
+    LoaderListDocument document = ReadLoaderListXml(list.path, list.readError);
     if (!list.readError.empty())
         return list;
     list.wellFormed = document.wellFormed;
@@ -85,19 +144,9 @@ LoaderListFacts ReadLoaderList(const std::wstring& folder, const wchar_t* fileNa
     list.errorLine = document.errorLine;
     list.errorColumn = document.errorColumn;
     list.rootElement = document.rootElement;
-    const bool modules = list.fileName == L"dll.xml";
-    for (const LoaderListAddon& addon : document.addons) {
-        LoaderEntryFacts entry;
-        entry.name = addon.name;
-        entry.path = addon.path;
-        entry.disabled = addon.disabled;
-        entry.manualLoad = addon.manualLoad;
-        entry.resolvedPath = ResolveLoaderPath(simPath, addon.path);
-        entry.exists = !addon.path.empty() && IsFile(entry.resolvedPath);
-        if (entry.exists && modules)
-            entry.module = ReadModule(entry.resolvedPath);
-        review->Add(std::move(entry));
-    }
+    for (LoaderListAddon& addon : document.addons)
+        if (!judge(std::move(addon)))
+            break;
     return list;
 }
 
@@ -120,13 +169,18 @@ TrustFacts ReadTrust(int platform)
     std::string bytes;
     char block[65536];
     DWORD read = 0;
-    while (bytes.size() < (16u << 20)) {
+    for (;;) {
         if (!ReadFile(file.Get(), block, sizeof block, &read, nullptr)) {
             trust.readError = FormatErrorText(GetLastError());
             return trust;
         }
         if (read == 0)
             break;
+        if (bytes.size() + read > kTrustReadBytes) {
+            bytes.append(block, static_cast<size_t>(kTrustReadBytes - bytes.size()));
+            trust.cut = true;
+            break;
+        }
         bytes.append(block, read);
     }
     if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
@@ -277,7 +331,7 @@ GaugeFileFacts LookAtGauge(const std::wstring& simPath, const std::wstring& file
 }
 } // namespace
 
-SupportFacts GatherSupportFacts(const SupportSubject& subject)
+SupportFacts GatherSupportFacts(const SupportSubject& subject, const std::atomic<bool>& stop)
 {
     SupportFacts facts;
     facts.platform = subject.platform;
@@ -291,8 +345,9 @@ SupportFacts GatherSupportFacts(const SupportSubject& subject)
     if (SimConfigFile(subject.platform)) {
         const auto context = std::make_shared<const LoaderEntryContext>(facts);
         const std::wstring folder = LoaderListFolderPath(subject.platform);
-        facts.loaderLists.push_back(ReadLoaderList(folder, L"dll.xml", subject.simPath, context));
-        facts.loaderLists.push_back(ReadLoaderList(folder, L"exe.xml", subject.simPath, context));
+        ModuleReader modules;
+        facts.loaderLists.push_back(ReadLoaderList(folder, L"dll.xml", subject.simPath, context, modules, stop));
+        facts.loaderLists.push_back(ReadLoaderList(folder, L"exe.xml", subject.simPath, context, modules, stop));
     }
     facts.program.fileName = SimProgramFile(subject.platform);
     facts.program.path = Joined(subject.simPath, facts.program.fileName);

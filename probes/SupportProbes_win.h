@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -15,5 +16,6 @@ struct SupportSubject {
 };
 
 // Gathers the facts from this machine. Nothing here fails the report: what cannot be learned is
-// recorded with its reason.
-SupportFacts GatherSupportFacts(const SupportSubject& subject);
+// recorded with its reason. A stop asked through stop ends the gathering early; the facts are then
+// incomplete, and the report leaves the section out.
+SupportFacts GatherSupportFacts(const SupportSubject& subject, const std::atomic<bool>& stop);

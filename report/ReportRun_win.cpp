@@ -16,7 +16,10 @@
 namespace {
 class MachineProbes : public ReportProbes {
 public:
-    MachineProbes(int platform, HWND owner) : m_platform(platform), m_owner(owner) {}
+    MachineProbes(int platform, HWND owner, const std::atomic<bool>& stop)
+        : m_platform(platform), m_owner(owner), m_stop(stop)
+    {
+    }
 
     std::wstring WindowsVersionName() override { return GetWindowsVersionName(); }
     std::wstring WindowsDirectory() override { return GetWindowsDirectoryText(); }
@@ -33,12 +36,13 @@ public:
     SupportFacts GatherSupportFacts(const ReportSubject& subject) override
     {
         return ::GatherSupportFacts(
-            {subject.platform, subject.simPath, subject.rootSource, subject.files, CurrentFolder()});
+            {subject.platform, subject.simPath, subject.rootSource, subject.files, CurrentFolder()}, m_stop);
     }
 
 private:
     int m_platform;
     HWND m_owner;
+    const std::atomic<bool>& m_stop;
 };
 
 // Ends the report between two blocks once the window asks it to stop, so that the file holds whole
@@ -113,7 +117,7 @@ bool RunDataReport(const ReportSubject& subject, const ReportRunSettings& settin
             return false;
     }
     outcome.reportPath = file->FullPath();
-    MachineProbes probes(subject.platform, settings.owner);
+    MachineProbes probes(subject.platform, settings.owner, stop);
     StoppableSink stoppable(*file, stop);
     ReportStartMarker sink(stoppable, *file, existed, outcome.reportStart);
     if (!ComposeReport(subject, existed, probes, sink, progress, &outcome.problemCount))

@@ -71,6 +71,29 @@ TEST(SupportSection, EachProblemAlone)
         {"enabled module missing", [](SupportFacts& f) { f.loaderLists[0].entries[1].exists = false; },
          L"dll.xml loads \"Other\" from D:\\Addons\\other.dll, but that file does not exist: reinstall the add-on or "
          L"remove its entry."},
+        {"entry naming a device",
+         [](SupportFacts& f) {
+             f.loaderLists[0].entries[1].resolvedPath = L"C:\\FSX\\Modules\\con.dll";
+             f.loaderLists[0].entries[1].exists = false;
+             f.loaderLists[0].entries[1].device = true;
+         },
+         L"dll.xml loads \"Other\" from C:\\FSX\\Modules\\con.dll, a device name, not a file, which the simulator "
+         L"cannot load: remove its entry."},
+        {"entry on a host that did not answer",
+         [](SupportFacts& f) {
+             f.loaderLists[0].entries[1].resolvedPath = L"\\\\hangar\\addons\\other.dll";
+             f.loaderLists[0].entries[1].exists = false;
+             f.loaderLists[0].entries[1].hostSilent = true;
+         },
+         L"dll.xml loads \"Other\" from \\\\hangar\\addons\\other.dll, but hangar did not answer, so the simulator "
+         L"cannot load it either: connect that computer or remove the entry."},
+        {"loader list over 64 MB",
+         [](SupportFacts& f) {
+             f.loaderLists[0].tooLarge = true;
+             f.loaderLists[0].readError = L"The file is larger than 64 MB, too large for a loader list.";
+         },
+         L"dll.xml is larger than 64 MB, far more than any loader list holds, and the simulator cannot cope with it "
+         L"either: restore it from a backup, or write it anew with one entry for each add-on."},
         {"64-bit module", [](SupportFacts& f) { f.loaderLists[0].entries[0].module.kind = ModuleKind::Image64; },
          L"dll.xml loads \"Caf\u00e9 Loader\" from C:\\FSX\\Modules\\cafe.dll, a 64-bit module that the 32-bit "
          L"simulator cannot load: install the add-on's version for this simulator."},

@@ -175,3 +175,16 @@ TEST_F(LoaderListTest, NoAppDataFolder)
     Sleep(200);
     EXPECT_TRUE(boxes.Boxes().empty());
 }
+
+// A roaming folder that the user's settings name but that does not exist is not made by asking for it.
+TEST_F(LoaderListTest, MissingAppDataFolderIsNotCreated)
+{
+    const std::wstring shellFolders = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\";
+    testfix::RegistryValueRestorer userFolder(HKEY_CURRENT_USER, shellFolders + L"User Shell Folders", L"AppData");
+    testfix::RegistryValueRestorer folder(HKEY_CURRENT_USER, shellFolders + L"Shell Folders", L"AppData");
+    const std::wstring missing = testfix::MakeScratchFolder(L"roaming") + L"\\NotThere";
+    for (const wchar_t* key : {L"User Shell Folders", L"Shell Folders"})
+        testfix::SetRegistryText(HKEY_CURRENT_USER, shellFolders + key, L"AppData", missing);
+    EXPECT_EQ(GetAppDataFolder(), L"No string found");
+    EXPECT_FALSE(testfix::PathExists(missing));
+}

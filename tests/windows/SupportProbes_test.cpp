@@ -37,6 +37,7 @@ protected:
     }
     std::wstring m_lists;
     std::wstring m_sxs;
+    std::atomic<bool> m_noStop{false};
 };
 } // namespace
 
@@ -63,7 +64,7 @@ TEST_F(SupportProbesTest, BrokenInstallation)
                         "[Main]\r\n[Trusted]\r\n" + testfix::Narrow(root) + "\\Modules\\Good.dll.abcdef=-1\r\n");
 
     SupportSubject subject{10, root, {}, {L"Gauges\\Mesorin.dll", L"Gauges\\KV-30.dll"}, root};
-    const SupportFacts facts = GatherSupportFacts(subject);
+    const SupportFacts facts = GatherSupportFacts(subject, m_noStop);
 
     ASSERT_EQ(facts.loaderLists.size(), 2u);
     const LoaderListFacts& dll = facts.loaderLists[0];
@@ -121,7 +122,7 @@ TEST_F(SupportProbesTest, HealthyInstallation)
     testfix::WriteBytes(m_lists + L"fsx.cfg", "[Trusted]\r\n" + testfix::Narrow(root) + "\\Modules\\Caf?.dll.x=1\r\n");
 
     SupportSubject subject{10, root, {}, {}, root};
-    const SupportFacts facts = GatherSupportFacts(subject);
+    const SupportFacts facts = GatherSupportFacts(subject, m_noStop);
     ASSERT_TRUE(facts.loaderLists[0].review);
     const std::vector<LoaderEntryFacts>& entries = facts.loaderLists[0].review->ShownEntries();
     ASSERT_EQ(entries.size(), 1u);
@@ -149,7 +150,7 @@ TEST_F(SupportProbesTest, ProgramFilesVirtualStoreAndFullDrive)
 
     testfix::FullDiskFolder disk;
     SupportSubject subject{9, root, {}, {}, disk.Ready() ? disk.Path() : root};
-    const SupportFacts facts = GatherSupportFacts(subject);
+    const SupportFacts facts = GatherSupportFacts(subject, m_noStop);
     EXPECT_TRUE(facts.loaderLists.empty());
     EXPECT_TRUE(facts.virtualStore.underProgramFiles);
     EXPECT_TRUE(facts.virtualStore.storeExists);
@@ -163,4 +164,62 @@ TEST_F(SupportProbesTest, ProgramFilesVirtualStoreAndFullDrive)
                   std::wstring::npos)
             << testfix::Narrow(section);
     }
+}
+
+// Paths that are not files are never opened: each device is named as such, a silent network host is
+// asked once, and a configuration file longer than the part read says so.
+TEST_F(SupportProbesTest, EntriesThatAreNoFiles)
+{
+    const std::wstring root = testfix::MakeInstallation(10, 10);
+    struct Case {
+        const char* path;
+        const wchar_t* state;
+    };
+    const Case cases[] = {
+        {"CON", L"(a device name, not a file)"},
+        {"Modules\\nul.dll", L"(a device name, not a file)"},
+        {"C:\\FSX\\COM1.dll", L"(a device name, not a file)"},
+        {"LPT1", L"(a device name, not a file)"},
+        {"\\\\.\\pipe\\tarvik-test", L"(a device name, not a file)"},
+        {"\\\\.\\PhysicalDrive0", L"(a device name, not a file)"},
+        {"Modules\\console.dll", L"(not found)"},
+    };
+    std::string list = "<?xml version=\"1.0\"?>\r\n<SimBase.Document>\r\n";
+    for (const Case& c : cases)
+        list += std::string("<Launch.Addon><Name>x</Name><Path>") + c.path + "</Path></Launch.Addon>\r\n";
+    list += "</SimBase.Document>\r\n";
+    testfix::WriteBytes(m_lists + L"dll.xml", list);
+    // Longer than the part read: an answer past it is not known.
+    testfix::WriteBytes(m_lists + L"fsx.cfg", "[Trusted]\r\n" + std::string(16u << 20, ';') + "\r\n");
+
+    SupportSubject subject{10, root, {}, {}, root};
+    const SupportFacts facts = GatherSupportFacts(subject, m_noStop);
+    const std::vector<LoaderEntryFacts>& entries = facts.loaderLists[0].review->ShownEntries();
+    ASSERT_EQ(entries.size(), std::size(cases));
+    const std::wstring text = ComposeSupportSection(RunSupportChecks(facts));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_FALSE(entries[i].exists) << cases[i].path;
+        EXPECT_NE(text.find(L"    Resolved: " + entries[i].resolvedPath + L" " + cases[i].state), std::wstring::npos)
+            << cases[i].path;
+    }
+    EXPECT_NE(text.find(L"- dll.xml loads \"x\" from " + root + L"\\CON, a device name, not a file"),
+              std::wstring::npos)
+        << testfix::Narrow(text);
+    EXPECT_TRUE(facts.trust.cut);
+    EXPECT_NE(text.find(L"  only the file's first 16 MB were read"), std::wstring::npos);
+}
+
+// A stop asked before the lists are read leaves them unjudged and comes back at once.
+TEST_F(SupportProbesTest, StopEndsTheReading)
+{
+    const std::wstring root = testfix::MakeInstallation(10, 10);
+    std::string list = "<?xml version=\"1.0\"?>\r\n<SimBase.Document>\r\n";
+    for (int i = 0; i < 1000; ++i)
+        list += "<Launch.Addon><Name>x</Name><Path>Modules\\m" + std::to_string(i) + ".dll</Path></Launch.Addon>\r\n";
+    list += "</SimBase.Document>\r\n";
+    testfix::WriteBytes(m_lists + L"dll.xml", list);
+    std::atomic<bool> stop{true};
+    SupportSubject subject{10, root, {}, {}, root};
+    const SupportFacts facts = GatherSupportFacts(subject, stop);
+    EXPECT_EQ(facts.loaderLists[0].review->Counts().entries, 0u);
 }

@@ -1,0 +1,27 @@
+#include "probes/NetworkHosts_win.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+// A host that never answers costs one bounded wait for the whole report, however many entries name
+// it; other hosts and local paths are asked as usual.
+TEST(NetworkHosts, EachHostAskedOnceWithABoundedWait)
+{
+    std::atomic<int> asked{0};
+    NetworkHosts hosts(300, [&](const std::wstring& path) {
+        ++asked;
+        if (path.starts_with(L"\\\\Silent\\"))
+            Sleep(20000);
+    });
+    const DWORD start = GetTickCount();
+    for (int i = 0; i < 50; ++i)
+        EXPECT_FALSE(hosts.Answers(L"\\\\Silent\\share\\module" + std::to_wstring(i) + L".dll"));
+    EXPECT_TRUE(hosts.Answers(L"\\\\other\\share\\a.dll"));
+    EXPECT_TRUE(hosts.Answers(L"\\\\OTHER\\share\\b.dll"));
+    EXPECT_TRUE(hosts.Answers(L"C:\\FSX\\Modules\\c.dll"));
+    EXPECT_TRUE(hosts.Answers(L"\\\\.\\pipe\\d"));
+    EXPECT_EQ(asked, 2);
+    // One wait for the silent host, not fifty; the bound is far above that one wait's 300 ms.
+    EXPECT_LT(GetTickCount() - start, 10000u);
+}
