@@ -115,12 +115,15 @@ add_executable(BarePlatformDialog WIN32 EXCLUDE_FROM_ALL tests/bench/MinimalDial
 target_compile_definitions(BarePlatformDialog PRIVATE MINIMAL_DIALOG_ID=141) # IDD_SIMVERSION
 add_executable(tarvik_bench EXCLUDE_FROM_ALL tests/bench/WindowsCompare_win.cpp)
 target_link_libraries(tarvik_bench PRIVATE tarvik_program)
-foreach(program MinimalDialog MinimalDialogManifest BarePlatformDialog tarvik_bench)
+# One side of a report-growth line a process, started by tarvik_bench, so each peak working set is its own.
+add_executable(report_growth EXCLUDE_FROM_ALL tests/bench/ReportGrowth_win.cpp)
+target_link_libraries(report_growth PRIVATE tarvik_program)
+foreach(program MinimalDialog MinimalDialogManifest BarePlatformDialog tarvik_bench report_growth)
     target_compile_options(${program} PRIVATE ${TARVIK_WINDOWS_FLAGS})
     target_link_options(${program} PRIVATE -municode ${TARVIK_STATIC_RUNTIME})
     set_target_properties(${program} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 endforeach()
-add_dependencies(tarvik_bench Tarvik MinimalDialog MinimalDialogManifest BarePlatformDialog)
+add_dependencies(tarvik_bench Tarvik MinimalDialog MinimalDialogManifest BarePlatformDialog report_growth)
 
 # Only Windows' own DLLs may be imported.
 add_test(NAME Tarvik.ImportsOnlySystemDlls

@@ -36,26 +36,14 @@ inline void PrintHeader()
                 "baseline (min / median)", "ratio (min / med)", "goal");
 }
 
-// unit: "s" for times (printed in ms) or "MiB" for memory figures (given in bytes).
-inline void Compare(const std::string& what, const char* build, const char* unit, const char* goal, int runs,
-                    const Side& ours, const Side& baseline)
+// unit: "s" for times (printed in ms), "us" for times (printed in microseconds) or "MiB" for memory
+// figures (given in bytes). Prints one line of figures already measured, min and median of each side.
+inline void PrintFigures(const std::string& what, const char* build, const char* unit, const char* goal,
+                         const std::vector<double>& oursFigures, const std::vector<double>& baseFigures)
 {
-    std::vector<double> oursFigures;
-    std::vector<double> baseFigures;
-    baseline.run(); // warms caches for both sides alike
-    for (int i = 0; i < runs; ++i) {
-        // Alternate which side goes first so that neither always runs on a freshly warmed cache.
-        if (i % 2) {
-            baseFigures.push_back(baseline.run());
-            oursFigures.push_back(ours.run());
-        } else {
-            oursFigures.push_back(ours.run());
-            baseFigures.push_back(baseline.run());
-        }
-    }
-    const bool memory = std::string(unit) == "MiB";
-    const double scale = memory ? 1.0 / (1024.0 * 1024.0) : 1000.0;
-    const char* shown = memory ? "MiB" : "ms";
+    const std::string given = unit;
+    const double scale = given == "MiB" ? 1.0 / (1024.0 * 1024.0) : given == "us" ? 1e6 : 1000.0;
+    const char* shown = given == "MiB" ? "MiB" : given == "us" ? "us" : "ms";
     const double oursMin = *std::min_element(oursFigures.begin(), oursFigures.end());
     const double baseMin = *std::min_element(baseFigures.begin(), baseFigures.end());
     const double oursMedian = Median(oursFigures);
@@ -67,8 +55,51 @@ inline void Compare(const std::string& what, const char* build, const char* unit
     std::snprintf(baseText, sizeof baseText, "%.1f / %.1f %s", baseMin * scale, baseMedian * scale, shown);
     std::snprintf(ratioText, sizeof ratioText, "%.2fx / %.2fx", oursMin / baseMin, oursMedian / baseMedian);
     std::printf("%-52s %-8s %-26s %-26s %-17s %s\n", what.c_str(), build, oursText, baseText, ratioText, goal);
-    std::printf("%-52s %-8s   ours: %s, baseline: %s, %d runs each\n", "", "", ours.name, baseline.name, runs);
     std::fflush(stdout);
+}
+
+// A note under the line above it, indented past the measure and build columns.
+inline void PrintNote(const std::string& note)
+{
+    std::printf("%-61s   %s\n", "", note.c_str());
+    std::fflush(stdout);
+}
+
+struct Figures {
+    std::vector<double> ours;
+    std::vector<double> baseline;
+};
+
+// Runs the two sides `runs` times each, alternating which goes first so that neither always runs on
+// a freshly warmed cache.
+inline Figures RunAlternately(int runs, const Side& ours, const Side& baseline)
+{
+    Figures figures;
+    for (int i = 0; i < runs; ++i) {
+        if (i % 2) {
+            figures.baseline.push_back(baseline.run());
+            figures.ours.push_back(ours.run());
+        } else {
+            figures.ours.push_back(ours.run());
+            figures.baseline.push_back(baseline.run());
+        }
+    }
+    return figures;
+}
+
+inline void PrintSides(const Side& ours, const Side& baseline, int runs)
+{
+    PrintNote(std::string("ours: ") + ours.name + ", baseline: " + baseline.name + ", " + std::to_string(runs) +
+              (runs == 1 ? " run each" : " runs each"));
+}
+
+inline void Compare(const std::string& what, const char* build, const char* unit, const char* goal, int runs,
+                    const Side& ours, const Side& baseline)
+{
+    baseline.run(); // warms caches for both sides alike
+    const Figures figures = RunAlternately(runs, ours, baseline);
+    PrintFigures(what, build, unit, goal, figures.ours, figures.baseline);
+    PrintSides(ours, baseline, runs);
 }
 
 } // namespace bench

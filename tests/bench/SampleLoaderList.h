@@ -1,11 +1,11 @@
 #pragma once
-// A dll.xml of about `bytes` for the loader-list benchmarks: the same add-on entry over and over, with
-// the CR LF line ends that the simulators write.
+// Loader lists for the benchmarks, with the CR LF line ends that the simulators write.
 #include <cstddef>
 #include <string>
 
 namespace bench {
 
+// A dll.xml of about `bytes`: the same add-on entry over and over.
 inline std::string SampleLoaderList(size_t bytes)
 {
     const std::string line =
@@ -14,6 +14,38 @@ inline std::string SampleLoaderList(size_t bytes)
     text.reserve(bytes + line.size());
     while (text.size() < bytes)
         text += line;
+    return text;
+}
+
+// Entry `number` of MissingModulesLoaderList, named by its number; every entry is the same length up to
+// number 999,999.
+inline std::string MissingModuleEntry(size_t number)
+{
+    std::string digits = std::to_string(number);
+    if (digits.size() < 6)
+        digits.insert(0, 6 - digits.size(), '0');
+    return "  <Launch.Addon><Name>" + digits + "</Name><Path>Modules\\missing" + digits +
+           ".dll</Path></Launch.Addon>\r\n";
+}
+
+// A well-formed dll.xml of `entries` add-ons, each naming a module of its own that is not there
+// (Modules\missing000001.dll and on), as an installer that appends its entry on every run leaves the
+// list. The declaration says UTF-8 rather than the simulators' Windows-1252, which Wine's XmlLite
+// refuses: the bare XmlLite reader that the report is held against must read the file as it is, and
+// the text is ASCII either way.
+inline std::string MissingModulesLoaderList(size_t entries)
+{
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                             "<SimBase.Document Type=\"Launch\" version=\"1,0\">\r\n"
+                             "  <Descr>Launch</Descr>\r\n"
+                             "  <Filename>dll.xml</Filename>\r\n";
+    const std::string tail = "</SimBase.Document>\r\n";
+    std::string text;
+    text.reserve(head.size() + entries * MissingModuleEntry(0).size() + tail.size());
+    text += head;
+    for (size_t number = 1; number <= entries; ++number)
+        text += MissingModuleEntry(number);
+    text += tail;
     return text;
 }
 

@@ -1,12 +1,17 @@
 // Tarvik's Win32 parts against bare programs doing the same work, under Wine:
-//   tarvik_bench.exe TREE [folders | start-up | loader-list]
+//   tarvik_bench.exe TREE [folders | start-up | loader-list | growth]
 // TREE is a folder of many files and folders, laid beforehand; a part's name runs that part alone.
 // Start-up is measured from this process: Tarvik.exe and the minimal dialogs beside this program are
 // started, their first visible dialog is waited for, their peak working set read, and they are ended.
+// Growth runs each side in report_growth.exe beside this program, one process a run, so that every
+// peak working set is that run's own; BENCH_GROWTH_DIVISOR=N in the environment divides its list
+// lengths by N, for a quick look.
 #include <windows.h>
 #include <psapi.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -115,15 +120,14 @@ Launch StartToDialog(const std::wstring& program)
     return launch;
 }
 
-// A dll.xml of about `bytes` where FSX keeps its loader list.
-void LayLoaderList(size_t bytes)
+// The text as the dll.xml where FSX keeps its loader list.
+void LayLoaderList(const std::string& text)
 {
     std::wstring folder = GetAppDataFolder();
     for (const wchar_t* part : {L"\\Microsoft", L"\\FSX"}) {
         folder += part;
         CreateDirectoryW(folder.c_str(), nullptr);
     }
-    const std::string text = bench::SampleLoaderList(bytes);
     HANDLE file = CreateFileW((folder + L"\\dll.xml").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     DWORD written = 0;
@@ -256,7 +260,7 @@ void StartUpLines()
 void CaptureLines()
 {
     for (size_t megabytes : {5, 50}) {
-        LayLoaderList(megabytes << 20);
+        LayLoaderList(bench::SampleLoaderList(megabytes << 20));
         const std::wstring path = LoaderListFolderPath(SimPlatformFSX) + L"\\dll.xml";
         volatile size_t sink = 0;
         const bench::Side capture{"WriteLoaderList into a sink that keeps no bytes", [&] {
@@ -275,6 +279,153 @@ void CaptureLines()
                         [&] { return bench::Seconds([&] { sink = ReadInBlocks(path); }); }});
     }
 }
+
+// What one run of report_growth.exe printed.
+struct GrowthRun {
+    double seconds = 0;
+    double peakWorkingSet = 0;
+    long long counted = -1; // the report's problems or the floor's paths; -1 when the run failed
+};
+
+// Runs report_growth.exe with the arguments and reads its line through a pipe until it ends.
+GrowthRun RunGrowthSide(const std::wstring& arguments)
+{
+    GrowthRun run;
+    SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &inheritable, 0)) {
+        std::fprintf(stderr, "cannot make a pipe (error %lu)\n", GetLastError());
+        return run;
+    }
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION process{};
+    const std::wstring program = ProgramFolder() + L"\\report_growth.exe";
+    std::wstring commandLine = L"\"" + program + L"\" " + arguments;
+    const bool started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        nullptr, &startup, &process);
+    const DWORD startError = GetLastError();
+    CloseHandle(writeEnd); // the child's copy is the one left, so the pipe ends with the child
+    std::string output;
+    char buffer[256];
+    DWORD read = 0;
+    while (started && ReadFile(readEnd, buffer, sizeof buffer, &read, nullptr) && read > 0)
+        output.append(buffer, read);
+    CloseHandle(readEnd);
+    if (!started) {
+        std::fprintf(stderr, "cannot start %ls (error %lu)\n", program.c_str(), startError);
+        return run;
+    }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    if (std::sscanf(output.c_str(), "%lf %lf %lld", &run.seconds, &run.peakWorkingSet, &run.counted) != 3)
+        std::fprintf(stderr, "report_growth.exe %ls printed \"%s\"\n", arguments.c_str(), output.c_str());
+    return run;
+}
+
+// 582542 as "582,542".
+std::string WithThousands(size_t number)
+{
+    const std::string digits = std::to_string(number);
+    std::string grouped;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            grouped += ',';
+        grouped += digits[i];
+    }
+    return grouped;
+}
+
+std::vector<double> PerEntry(const std::vector<GrowthRun>& runs, size_t entries)
+{
+    std::vector<double> figures;
+    for (const GrowthRun& run : runs)
+        figures.push_back(run.seconds / static_cast<double>(entries));
+    return figures;
+}
+
+std::vector<double> Peaks(const std::vector<GrowthRun>& runs)
+{
+    std::vector<double> figures;
+    for (const GrowthRun& run : runs)
+        figures.push_back(run.peakWorkingSet);
+    return figures;
+}
+
+// The whole report, as "Start" writes it, on FSX with a dll.xml that names more and more modules that
+// are not there, each size against the least any reader of the list must do.
+void GrowthLines(const std::wstring& tree)
+{
+    const std::wstring simFolder = tree.substr(0, tree.find_last_of(L'\\'));
+    size_t divisor = 1;
+    if (const wchar_t* divisorText = _wgetenv(L"BENCH_GROWTH_DIVISOR"))
+        divisor = std::max<size_t>(1, std::wcstoul(divisorText, nullptr, 10));
+    struct Size {
+        size_t entries;
+        int runs;
+        std::string megabytes; // the list's size, "50.0 MB"
+        std::vector<GrowthRun> report;
+        std::vector<GrowthRun> floor;
+    };
+    const size_t fiftyMegabyteEntries = (size_t{50} << 20) / bench::MissingModuleEntry(0).size();
+    std::vector<Size> sizes;
+    for (const auto& [entries, runs] :
+         {std::pair<size_t, int>{1000, 3}, {16000, 3}, {64000, 1}, {fiftyMegabyteEntries, 1}})
+        sizes.push_back({std::max<size_t>(1, entries / divisor), runs, {}, {}, {}});
+
+    for (Size& size : sizes) {
+        const std::string text = bench::MissingModulesLoaderList(size.entries);
+        LayLoaderList(text);
+        char megabytes[32];
+        std::snprintf(megabytes, sizeof megabytes, "%.1f MB", static_cast<double>(text.size()) / (1 << 20));
+        size.megabytes = megabytes;
+        const bool largest = &size == &sizes.back();
+        const std::string label = "report, dll.xml of " + (largest ? size.megabytes + ", " : std::string()) +
+                                  WithThousands(size.entries) + " entries vs floor";
+        const bench::Side report{"RunDataReport in report_growth.exe, FSX", [&] {
+                                     size.report.push_back(RunGrowthSide(L"report \"" + simFolder + L"\""));
+                                     return size.report.back().seconds;
+                                 }};
+        const bench::Side floor{"XmlLite over the file + GetFileAttributesW", [&] {
+                                    size.floor.push_back(RunGrowthSide(L"floor \"" + simFolder + L"\""));
+                                    return size.floor.back().seconds;
+                                }};
+        RunGrowthSide(L"floor \"" + simFolder + L"\""); // brings the list into the file cache for both sides
+        const bench::Figures seconds = bench::RunAlternately(size.runs, report, floor);
+        bench::PrintFigures(label, kBuild, "s", largest ? "<= 2x" : "", seconds.ours, seconds.baseline);
+        bench::PrintSides(report, floor, size.runs);
+        bench::PrintFigures("  time per entry", kBuild, "us", "", PerEntry(size.report, size.entries),
+                            PerEntry(size.floor, size.entries));
+        bench::PrintFigures("  peak working set", kBuild, "MiB", "", Peaks(size.report), Peaks(size.floor));
+        // What each side saw: a list that does not read to its end would make both figures meaningless.
+        const long long paths = size.floor.back().counted;
+        const long long problems = size.report.back().counted;
+        bench::PrintNote("laid " + WithThousands(size.entries) + " entries; the floor " +
+                         (paths < 0 ? std::string("did not read the list")
+                                    : "read " + WithThousands(static_cast<size_t>(paths)) + " paths") +
+                         "; the report " +
+                         (problems < 0 ? std::string("was not written")
+                                       : "found " + WithThousands(static_cast<size_t>(problems)) + " problems"));
+    }
+
+    const Size& smallest = sizes.front();
+    const Size& longest = sizes[2];
+    const Size& largest = sizes.back();
+    bench::PrintFigures("report per entry, " + WithThousands(longest.entries) + " vs " +
+                            WithThousands(smallest.entries) + " entries",
+                        kBuild, "us", "<= 1.3x", PerEntry(longest.report, longest.entries),
+                        PerEntry(smallest.report, smallest.entries));
+    bench::PrintFigures("report peak working set, " + largest.megabytes + " vs " + WithThousands(smallest.entries) +
+                            " entries",
+                        kBuild, "MiB", "<= 1.5x", Peaks(largest.report), Peaks(smallest.report));
+}
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -287,5 +438,7 @@ int wmain(int argc, wchar_t** argv)
         StartUpLines();
     if (part.empty() || part == L"loader-list")
         CaptureLines();
+    if (argc > 1 && (part.empty() || part == L"growth"))
+        GrowthLines(argv[1]);
     return 0;
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the benchmarks from release code and prints Tarvik's figures beside bare programs doing the
 # same work; nothing is judged. Inputs are generated under the bench folder, never committed.
-#   tests/bench/run-bench.sh [BENCH_DIR [folders | start-up | loader-list]]   (default build/bench;
-#   a part's name runs that part of the Windows lines alone)
+#   tests/bench/run-bench.sh [BENCH_DIR [folders | start-up | loader-list | growth]]   (default
+#   build/bench; a part's name runs that part of the Windows lines alone). BENCH_GROWTH_DIVISOR=N in the
+#   environment divides the growth part's list lengths by N, for a quick look.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 cd "$root"

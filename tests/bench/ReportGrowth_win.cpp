@@ -1,0 +1,146 @@
+// One side of tarvik_bench's report-growth lines, in a process of its own so that the peak working set
+// it prints is that side's alone:
+//   report_growth.exe report SIMFOLDER   the whole report, as "Start" writes it, on FSX installed in
+//                                        SIMFOLDER, into DataReport.txt in a working folder of its own
+//   report_growth.exe floor SIMFOLDER    XmlLite reading FSX's dll.xml node by node, collecting each
+//                                        <Path> text, and GetFileAttributesW for each path in SIMFOLDER
+// Lays nothing: FSX's dll.xml is the caller's. Does one run and prints "SECONDS PEAK COUNT" on one line:
+// the run's time, the process's peak working set in bytes, and what it counted (the report's problems,
+// the floor's paths).
+#include <windows.h>
+#include <psapi.h>
+#include <shlwapi.h>
+#include <xmllite.h>
+
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "catalogue/TitleCatalogue.h"
+#include "core/SimPlatform.h"
+#include "platform/UniqueHandles.h"
+#include "probes/FileHelpers.h"
+#include "probes/LoaderListFiles.h"
+#include "report/ReportRun.h"
+#include "tests/bench/BenchCompare.h"
+
+namespace {
+// Declared by mingw-w64's xmllite.h, but no library of it defines it.
+const IID kXmlReaderInterface = {0x7279fc81, 0x709d, 0x4095, {0xb6, 0x3d, 0x69, 0xfe, 0x4b, 0x0d, 0x90, 0x30}};
+
+struct ModuleTraits {
+    static HMODULE Invalid() { return nullptr; }
+    static void Close(HMODULE module) { FreeLibrary(module); }
+};
+template <typename Interface> struct ComTraits {
+    static Interface* Invalid() { return nullptr; }
+    static void Close(Interface* object) { object->Release(); }
+};
+
+class NoProgress : public ProgressStepper {
+public:
+    void Step() override {}
+};
+
+// The report goes to the current folder: one of its own, without a report from before, which the new
+// one would be appended to.
+void EnterEmptyWorkingFolder()
+{
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring work = std::wstring(temp) + L"tarvik-bench-growth";
+    CreateDirectoryW(work.c_str(), nullptr);
+    SetCurrentDirectoryW(work.c_str());
+    DeleteFileW((work + L"\\DataReport.txt").c_str());
+}
+
+// The whole report on FSX in simFolder, as the window hands it over; the title's folders and gauge
+// files are left out, so that what grows with the list is not hidden behind a walk of the title's
+// files. The number of problems it found, or -1 when it was not written.
+int WholeReport(const std::wstring& simFolder)
+{
+    ReportSubject subject;
+    subject.platform = SimPlatformFSX;
+    subject.simName = L"Microsoft Flight Simulator X";
+    subject.simPath = simFolder;
+    subject.titleName = g_strTitles[7];
+    subject.dateText = CurrentReportDate();
+    subject.appDir = ProgramFolder();
+    NoProgress progress;
+    const std::atomic<bool> stop{false};
+    ReportRunOutcome outcome;
+    if (!RunDataReport(subject, {}, progress, stop, outcome))
+        return -1;
+    return outcome.problemCount;
+}
+
+// The least any reader of the list must do: XmlLite over the file, each <Path> text collected, then
+// one look at each path in the simulator folder. The number of paths, or -1 when the file did not read
+// to its end.
+int BareXmlLite(const std::wstring& listPath, const std::wstring& simFolder)
+{
+    wchar_t systemFolder[MAX_PATH] = {};
+    GetSystemDirectoryW(systemFolder, MAX_PATH);
+    UniqueHandle<HMODULE, ModuleTraits> xmlLite(LoadLibraryW((std::wstring(systemFolder) + L"\\xmllite.dll").c_str()));
+    using CreateXmlReaderFunction = HRESULT(WINAPI*)(REFIID, void**, IMalloc*);
+    const auto createXmlReader = xmlLite ? reinterpret_cast<CreateXmlReaderFunction>(reinterpret_cast<void*>(
+                                               GetProcAddress(xmlLite.Get(), "CreateXmlReader")))
+                                         : nullptr;
+    UniqueHandle<IStream*, ComTraits<IStream>> stream;
+    UniqueHandle<IXmlReader*, ComTraits<IXmlReader>> reader;
+    if (!createXmlReader ||
+        FAILED(SHCreateStreamOnFileEx(listPath.c_str(), STGM_READ | STGM_SHARE_DENY_WRITE, FILE_ATTRIBUTE_NORMAL, FALSE,
+                                      nullptr, stream.Receive())) ||
+        FAILED(createXmlReader(kXmlReaderInterface, reinterpret_cast<void**>(reader.Receive()), nullptr)) ||
+        FAILED(reader.Get()->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit)) ||
+        FAILED(reader.Get()->SetInput(stream.Get())))
+        return -1;
+
+    std::vector<std::wstring> paths;
+    bool inPath = false;
+    XmlNodeType nodeType = XmlNodeType_None;
+    HRESULT result = S_OK;
+    while ((result = reader.Get()->Read(&nodeType)) == S_OK) {
+        const wchar_t* value = nullptr;
+        UINT length = 0;
+        if (nodeType == XmlNodeType_Element) {
+            reader.Get()->GetLocalName(&value, &length);
+            inPath = !reader.Get()->IsEmptyElement() && std::wstring_view(value, length) == L"Path";
+            if (inPath)
+                paths.emplace_back();
+        } else if (nodeType == XmlNodeType_EndElement) {
+            inPath = false;
+        } else if (inPath && nodeType == XmlNodeType_Text) {
+            reader.Get()->GetValue(&value, &length);
+            paths.back().append(value, length);
+        }
+    }
+    if (result != S_FALSE)
+        return -1;
+    for (const std::wstring& path : paths)
+        GetFileAttributesW((simFolder + L"\\" + path).c_str());
+    return static_cast<int>(paths.size());
+}
+} // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    const std::wstring side = argc > 2 ? argv[1] : L"";
+    if (side != L"report" && side != L"floor") {
+        std::fprintf(stderr, "usage: report_growth.exe report|floor SIMFOLDER\n");
+        return 2;
+    }
+    const std::wstring simFolder = argv[2];
+    const std::wstring listPath = LoaderListFolderPath(SimPlatformFSX) + L"\\dll.xml";
+    if (side == L"report")
+        EnterEmptyWorkingFolder();
+    int counted = 0;
+    const double seconds = bench::Seconds(
+        [&] { counted = side == L"report" ? WholeReport(simFolder) : BareXmlLite(listPath, simFolder); });
+    PROCESS_MEMORY_COUNTERS memory{};
+    memory.cb = sizeof memory;
+    GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
+    std::printf("%.6f %llu %d\n", seconds, static_cast<unsigned long long>(memory.PeakWorkingSetSize), counted);
+    return counted < 0 ? 1 : 0;
+}
