@@ -95,8 +95,7 @@ void CheckRuntimes(const SupportFacts& facts, const LoaderListReviews& reviews, 
     for (const Runtime& runtime : kRuntimes) {
         std::wstring found;
         if (runtime.assemblyPrefix) {
-            for (const std::wstring& version : SideBySideVersions(facts.sideBySide.folderNames, runtime.assemblyPrefix))
-                found += (found.empty() ? L"" : L", ") + version;
+            found = JoinedFirst(SideBySideVersions(facts.sideBySide.folderNames, runtime.assemblyPrefix));
         } else {
             for (const wchar_t* const* file = runtime.files; *file; ++file)
                 if (const RuntimeFileFacts* present = InstalledFile(facts, *file))

@@ -9,6 +9,8 @@
 const wchar_t* const kSimConnectAssemblyPrefix = L"x86_microsoft.flightsimulator.simconnect_";
 
 namespace {
+// A details line names this many versions, then counts the rest.
+constexpr size_t kVersionsShown = 10;
 const wchar_t* const kSimConnectName = L"MICROSOFT.FLIGHTSIMULATOR.SIMCONNECT";
 
 struct KnownRelease {
@@ -75,10 +77,12 @@ void CheckSimConnect(const SupportFacts& facts, const LoaderListReviews& reviews
         return;
     }
     const SimConnectVersions installed(facts.sideBySide);
-    std::wstring list;
-    for (const std::wstring& version : installed.Installed())
-        list += (list.empty() ? L"" : L", ") + Named(version);
-    d.push_back(FormatText(L"SimConnect installed: %s", {installed.Installed().empty() ? L"none" : list}));
+    std::vector<std::wstring> named;
+    for (size_t i = 0; i < installed.Installed().size() && i < kVersionsShown; ++i)
+        named.push_back(Named(installed.Installed()[i]));
+    named.resize(installed.Installed().size()); // the rest are only counted
+    d.push_back(FormatText(L"SimConnect installed: %s",
+                           {installed.Installed().empty() ? L"none" : JoinedFirst(named, kVersionsShown)}));
     d.push_back(L"");
 
     if (installed.Installed().empty() && (facts.platform == SimPlatformFSX || facts.platform == SimPlatformFSXSE))

@@ -48,3 +48,13 @@ std::wstring_view TrimTrailingLineEnds(std::wstring_view text)
     size_t kept = text.find_last_not_of(L"\r\n ");
     return kept == std::wstring_view::npos ? std::wstring_view() : text.substr(0, kept + 1);
 }
+
+std::wstring JoinedFirst(const std::vector<std::wstring>& items, size_t shown)
+{
+    std::wstring text;
+    for (size_t i = 0; i < items.size() && i < shown; ++i)
+        text += (i ? L", " : L"") + items[i];
+    if (items.size() > shown)
+        text += FormatText(L" and %d more", {static_cast<long long>(items.size() - shown)});
+    return text;
+}

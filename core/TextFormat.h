@@ -2,6 +2,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // One argument of FormatText: a text for %s or a whole number for %d.
 class FormatArg {
@@ -30,3 +31,7 @@ std::wstring WidenLatin1(std::string_view bytes);
 
 // The text without the line ends and spaces at its end, as system messages carry them.
 std::wstring_view TrimTrailingLineEnds(std::wstring_view text);
+
+// The items joined by ", ", at most `shown` of them, then "and N more": a details line stays readable
+// however many items a machine holds.
+std::wstring JoinedFirst(const std::vector<std::wstring>& items, size_t shown = 10);

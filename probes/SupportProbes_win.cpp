@@ -204,7 +204,7 @@ TrustFacts ReadTrust(int platform)
     return trust;
 }
 
-SideBySideFacts ListSideBySide()
+SideBySideFacts ListSideBySide(const std::atomic<bool>& stop)
 {
     SideBySideFacts facts;
     wchar_t windows[MAX_PATH] = {};
@@ -233,7 +233,7 @@ SideBySideFacts ListSideBySide()
         for (const std::wstring& prefix : prefixes)
             if (name.starts_with(FoldCase(prefix)))
                 facts.folderNames.push_back(found.cFileName);
-    } while (FindNextFileW(search.Get(), &found));
+    } while (!stop && FindNextFileW(search.Get(), &found));
     return facts;
 }
 
@@ -281,7 +281,35 @@ std::wstring EnvironmentText(const wchar_t* name)
     return value;
 }
 
-VirtualStoreFacts LookAtVirtualStore(const std::wstring& simPath)
+// Enters no further folder once a stop is asked, so that counting a large tree ends within a folder.
+class StoppableSearch : public DirectorySearch {
+public:
+    StoppableSearch(DirectorySearch& search, const std::atomic<bool>& stop) : m_search(search), m_stop(stop) {}
+    bool ForEachMatch(const std::wstring& pattern, const std::function<void(const DirectoryEntry&)>& visit) override
+    {
+        return !m_stop && m_search.ForEachMatch(pattern, [&](const DirectoryEntry& entry) {
+            if (!m_stop)
+                visit(entry);
+        });
+    }
+    bool ForEachEntry(const std::wstring& folderPath, const std::function<void(const DirectoryEntry&)>& visit) override
+    {
+        return !m_stop && m_search.ForEachEntry(folderPath, [&](const DirectoryEntry& entry) {
+            if (!m_stop)
+                visit(entry);
+        });
+    }
+    std::optional<FolderIdentity> IdentifyFolder(const std::wstring& path) override
+    {
+        return m_search.IdentifyFolder(path);
+    }
+
+private:
+    DirectorySearch& m_search;
+    const std::atomic<bool>& m_stop;
+};
+
+VirtualStoreFacts LookAtVirtualStore(const std::wstring& simPath, const std::atomic<bool>& stop)
 {
     const std::vector<std::wstring> programFiles = {
         EnvironmentText(L"ProgramFiles"), EnvironmentText(L"ProgramFiles(x86)"), EnvironmentText(L"ProgramW6432")};
@@ -293,7 +321,8 @@ VirtualStoreFacts LookAtVirtualStore(const std::wstring& simPath)
     store.storeExists = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
     if (!store.storeExists)
         return store;
-    Win32DirectorySearch search;
+    Win32DirectorySearch disk;
+    StoppableSearch search(disk, stop);
     uint64_t folders = 0;
     store.storeFiles = CountFolderTree(search, longStore, folders);
     search.ForEachMatch(WithTrailingBackslash(longStore) + L"*", [&](const DirectoryEntry& entry) {
@@ -340,7 +369,7 @@ SupportFacts GatherSupportFacts(const SupportSubject& subject, const std::atomic
     // What the entries are judged against comes first, so that each entry is judged as it is read.
     if (SimConfigFile(subject.platform))
         facts.trust = ReadTrust(subject.platform);
-    facts.sideBySide = ListSideBySide();
+    facts.sideBySide = ListSideBySide(stop);
     facts.systemRuntimes = ListSystemRuntimes();
     if (SimConfigFile(subject.platform)) {
         const auto context = std::make_shared<const LoaderEntryContext>(facts);
@@ -355,7 +384,7 @@ SupportFacts GatherSupportFacts(const SupportSubject& subject, const std::atomic
     if (facts.program.present)
         facts.program.version = GetFileVersionText(facts.program.path);
     facts.drives = {FreeSpaceOf(L"simulator", subject.simPath), FreeSpaceOf(L"report", subject.reportFolder)};
-    facts.virtualStore = LookAtVirtualStore(subject.simPath);
+    facts.virtualStore = LookAtVirtualStore(subject.simPath, stop);
     for (const std::wstring& file : subject.gaugeFiles)
         facts.gauges.push_back(LookAtGauge(subject.simPath, file));
     return facts;

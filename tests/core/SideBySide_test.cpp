@@ -1,5 +1,7 @@
 #include "checks/SideBySide.h"
 #include "checks/SimConnectCheck.h"
+#include "checks/SupportSection.h"
+#include "tests/core/SupportFactsFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -28,4 +30,21 @@ TEST(SideBySideVersions, VersionsAndReleases)
     EXPECT_FALSE(SameVersion(L"10.x", L"10.x"));
     EXPECT_STREQ(SimConnectRelease(L"10.0.61242.0"), L"FSX SP1");
     EXPECT_STREQ(SimConnectRelease(L"10.0.62608.0"), L"");
+}
+
+// A side-by-side folder of thousands of assemblies gives one short details line, and every
+// version still counts for the modules that need it.
+TEST(SideBySideVersions, ThousandsOfAssembliesGiveOneShortLine)
+{
+    SupportFacts facts = HealthyFacts();
+    for (int i = 0; i < 5000; ++i)
+        facts.sideBySide.folderNames.push_back(L"x86_microsoft.flightsimulator.simconnect_67c7c14424d61b5b_10.0." +
+                                               std::to_wstring(i) + L".0_none_" + std::to_wstring(i));
+    facts.loaderLists[0].entries[1].module.dependencies = {{L"Microsoft.FlightSimulator.SimConnect", L"10.0.4999.0"}};
+    const SupportFindings findings = RunSupportChecks(facts);
+    EXPECT_TRUE(findings.problems.Empty()) << testing::PrintToString(findings.problems.Lines());
+    const std::wstring text = ComposeSupportSection(findings);
+    const size_t line = text.find(L"SimConnect installed: 10.0.61259.0 (FSX SP2 / Acceleration), 10.0.0.0, ");
+    ASSERT_NE(line, std::wstring::npos);
+    EXPECT_EQ(text.substr(text.find(L'\n', line) - 14, 14), L" and 4991 more");
 }
