@@ -27,8 +27,12 @@ std::wstring TrimXmlWhitespace(const std::wstring& text)
 }
 } // namespace
 
+LoaderListBuilder::LoaderListBuilder(LoaderListAddonSink onAddon) : m_onAddon(std::move(onAddon)) {}
+
 void LoaderListBuilder::OnStartElement(std::wstring_view localName, unsigned line)
 {
+    if (m_stopped)
+        return;
     if (m_depth == 0) {
         if (!m_sawRoot) {
             m_sawRoot = true;
@@ -55,15 +59,18 @@ void LoaderListBuilder::OnStartElement(std::wstring_view localName, unsigned lin
 
 void LoaderListBuilder::OnEndElement()
 {
-    if (m_depth == 0)
+    if (m_stopped || m_depth == 0)
         return;
     --m_depth;
     if (m_depth == 2 && m_field) {
         m_addon.*m_field = TrimXmlWhitespace(m_fieldText);
         m_field = nullptr;
     } else if (m_depth == 1 && m_inAddon) {
-        m_document.addons.push_back(std::move(m_addon));
         m_inAddon = false;
+        if (!m_onAddon)
+            m_document.addons.push_back(std::move(m_addon));
+        else if (!m_onAddon(std::move(m_addon)))
+            m_stopped = true;
     } else if (m_depth == 0) {
         m_inRoot = false;
     }
@@ -71,18 +78,21 @@ void LoaderListBuilder::OnEndElement()
 
 void LoaderListBuilder::OnText(std::wstring_view text)
 {
-    if (m_field && m_depth == 3)
+    if (!m_stopped && m_field && m_depth == 3)
         m_fieldText += text;
 }
 
 LoaderListDocument LoaderListBuilder::Finish()
 {
     m_document.wellFormed = true;
+    m_document.stopped = m_stopped;
     return std::move(m_document);
 }
 
 LoaderListDocument LoaderListBuilder::Fail(long errorCode, unsigned line, unsigned column)
 {
+    if (m_stopped)
+        return Finish();
     m_document.wellFormed = false;
     m_document.errorCode = errorCode;
     m_document.errorLine = line;

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,9 @@ struct LoaderListAddon {
     unsigned line = 0; // of the entry's start tag
 };
 
+// Receives each entry as it closes, in document order; answering false stops the read.
+using LoaderListAddonSink = std::function<bool(LoaderListAddon&&)>;
+
 // The facts of one parsed loader list. When the XML reader stopped at a fault, wellFormed is false,
 // errorCode is its HRESULT and errorLine/errorColumn where it stopped; the entries closed before the
 // fault are kept.
@@ -29,6 +33,10 @@ struct LoaderListDocument {
     unsigned errorLine = 0;
     unsigned errorColumn = 0;
     std::wstring rootElement; // the first element's local name as written, empty when there was none
+    // True when the entries' receiver answered false and the read ended there: no fault was met before it
+    // and the text after that entry was never judged, so wellFormed is true and no error is set.
+    bool stopped = false;
+    // Empty when the entries went to a receiver instead.
     std::vector<LoaderListAddon> addons;
 };
 
@@ -40,6 +48,13 @@ struct LoaderListDocument {
 // ignored, so any sequence of events is safe to feed.
 class LoaderListBuilder {
 public:
+    // Keeps every entry in the document's addons.
+    LoaderListBuilder() = default;
+    // Hands each entry to onAddon as it closes instead of keeping it; an empty function keeps them as above.
+    // Once onAddon answers false the builder is stopped: it ignores every later event, and the reader
+    // feeding it should stop reading at once.
+    explicit LoaderListBuilder(LoaderListAddonSink onAddon);
+
     // An element that is written empty (<Name/>) is a start followed at once by its end.
     void OnStartElement(std::wstring_view localName, unsigned line);
     void OnEndElement();
@@ -49,13 +64,19 @@ public:
     // True once the first element has started and ended: a reader may report the end of its input with
     // elements still open, which a document cannot have.
     bool RootElementClosed() const { return m_sawRoot && !m_inRoot; }
+    // True once the entries' receiver answered false.
+    bool Stopped() const { return m_stopped; }
 
-    // The document after the reader reached the end without a fault; call one of these two, once.
+    // The document after the reader reached the end without a fault, or stopped when the receiver asked;
+    // call one of these two, once.
     LoaderListDocument Finish();
-    // The document after the reader stopped at a fault.
+    // The document after the reader stopped at a fault. A fault met after a stop lies past where the read
+    // ended, so a stopped builder answers as Finish does.
     LoaderListDocument Fail(long errorCode, unsigned line, unsigned column);
 
 private:
+    LoaderListAddonSink m_onAddon;
+    bool m_stopped = false;
     LoaderListDocument m_document;
     LoaderListAddon m_addon;
     std::wstring m_fieldText;

@@ -1,18 +1,21 @@
 #include "probes/LoaderListXml_win.h"
 
 #include <windows.h>
-#include <shlwapi.h>
 #include <xmllite.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <exception>
+#include <string_view>
 #include <vector>
 
-#include "platform/ShellFunctions.h"
 #include "platform/UniqueHandles.h"
 #include "probes/FileHelpers.h"
 #include "probes/SystemProbes.h"
 
 namespace {
-// Loader lists are a few kilobytes; anything this large is not one and would only exhaust memory.
+// Loader lists are a few kilobytes; anything this large is not one.
 constexpr LONGLONG kLargestLoaderList = 64 * 1024 * 1024;
 
 // Declared by mingw-w64's xmllite.h, but no library of it defines it.
@@ -29,52 +32,129 @@ template <typename Interface> struct ComTraits {
 using UniqueModule = UniqueHandle<HMODULE, ModuleTraits>;
 template <typename Interface> using ComReference = UniqueHandle<Interface*, ComTraits<Interface>>;
 
-bool ReadFileBytes(const std::wstring& path, std::string& bytes, std::wstring& readError)
-{
-    UniqueFile file(CreateFileW(LongPathForm(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!file) {
-        readError = FormatErrorText(GetLastError());
-        return false;
-    }
-    LARGE_INTEGER size = {};
-    if (!GetFileSizeEx(file.Get(), &size)) {
-        readError = FormatErrorText(GetLastError());
-        return false;
-    }
-    if (size.QuadPart > kLargestLoaderList) {
-        readError = L"The file is larger than 64 MB, too large for a loader list.";
-        return false;
-    }
-    bytes.resize(static_cast<size_t>(size.QuadPart));
-    size_t filled = 0;
-    while (filled < bytes.size()) {
-        DWORD read = 0;
-        if (!ReadFile(file.Get(), bytes.data() + filled, static_cast<DWORD>(bytes.size() - filled), &read, nullptr)) {
+// The loader list's bytes, block by block from the start, as often as a pass over them needs. Never more
+// bytes than the file had when it was opened, so a file that grows meanwhile cannot make a read run on.
+class LoaderListFile {
+public:
+    // On failure, readError says why.
+    bool Open(const std::wstring& path, std::wstring& readError)
+    {
+        m_file.Reset(CreateFileW(LongPathForm(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+        if (!m_file) {
             readError = FormatErrorText(GetLastError());
             return false;
         }
-        if (read == 0)
-            break; // shorter than it was a moment ago
-        filled += read;
+        LARGE_INTEGER size = {};
+        if (!GetFileSizeEx(m_file.Get(), &size)) {
+            readError = FormatErrorText(GetLastError());
+            return false;
+        }
+        if (size.QuadPart > kLargestLoaderList) {
+            readError = L"The file is larger than 64 MB, too large for a loader list.";
+            return false;
+        }
+        m_size = static_cast<UINT64>(size.QuadPart);
+        m_left = m_size;
+        return true;
     }
-    bytes.resize(filled);
-    return true;
+
+    UINT64 Size() const { return m_size; }
+    // The first read error, ERROR_SUCCESS while there was none.
+    DWORD Error() const { return m_error; }
+    bool AtEnd() const { return m_left == 0; }
+
+    // Back to the first byte.
+    bool Rewind()
+    {
+        LARGE_INTEGER start = {};
+        if (!SetFilePointerEx(m_file.Get(), start, nullptr, FILE_BEGIN)) {
+            Failed(GetLastError());
+            return false;
+        }
+        m_left = m_size;
+        return true;
+    }
+
+    // Appends the next block, short only at the end.
+    bool ReadBlock(std::string& bytes)
+    {
+        if (m_error != ERROR_SUCCESS)
+            return false;
+        const size_t wanted = static_cast<size_t>(std::min<UINT64>(kLoaderListBlockSize, m_left));
+        const size_t start = bytes.size();
+        bytes.resize(start + wanted);
+        size_t filled = 0;
+        while (filled < wanted) {
+            DWORD read = 0;
+            if (!ReadFile(m_file.Get(), bytes.data() + start + filled, static_cast<DWORD>(wanted - filled), &read,
+                          nullptr)) {
+                bytes.resize(start + filled);
+                Failed(GetLastError());
+                return false;
+            }
+            if (read == 0) {
+                m_left = filled; // shorter than it was a moment ago
+                break;
+            }
+            filled += read;
+        }
+        bytes.resize(start + filled);
+        m_left -= filled;
+        return true;
+    }
+
+private:
+    void Failed(DWORD error) { m_error = error == ERROR_SUCCESS ? ERROR_READ_FAULT : error; }
+
+    UniqueFile m_file;
+    UINT64 m_size = 0;
+    UINT64 m_left = 0;
+    DWORD m_error = ERROR_SUCCESS;
+};
+
+enum class TextEncoding { Windows1252, Utf8, Utf16LittleEndian, Utf16BigEndian };
+
+// How the file's bytes become the text XmlLite reads.
+struct TextLayout {
+    TextEncoding encoding = TextEncoding::Windows1252;
+    size_t byteOrderMark = 0; // bytes skipped at the start
+    // The declaration's encoding pseudo-attribute, blanked with spaces so that XmlLite takes the text as it
+    // is; counted in UTF-16 units of the text, and empty when there is none.
+    UINT64 blankBegin = 0;
+    UINT64 blankEnd = 0;
+};
+
+TextLayout LayoutOf(const std::string& start)
+{
+    auto startsWith = [&](const char* prefix, size_t length) {
+        return start.size() >= length && start.compare(0, length, prefix, length) == 0;
+    };
+    if (startsWith("\xEF\xBB\xBF", 3))
+        return {TextEncoding::Utf8, 3};
+    if (startsWith("\xFF\xFE", 2))
+        return {TextEncoding::Utf16LittleEndian, 2};
+    if (startsWith("\xFE\xFF", 2))
+        return {TextEncoding::Utf16BigEndian, 2};
+    if (startsWith("<\0?\0", 4))
+        return {TextEncoding::Utf16LittleEndian, 0};
+    if (startsWith("\0<\0?", 4))
+        return {TextEncoding::Utf16BigEndian, 0};
+    return {};
 }
 
-std::wstring Decode(UINT codePage, const char* bytes, size_t count)
+// At most one UTF-16 unit comes of each byte, in both code pages the lists use.
+void DecodeCodePage(UINT codePage, const char* bytes, size_t count, std::wstring& text)
 {
-    if (count == 0)
-        return {};
-    const int length = MultiByteToWideChar(codePage, 0, bytes, static_cast<int>(count), nullptr, 0);
-    std::wstring text(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(codePage, 0, bytes, static_cast<int>(count), text.data(), length);
-    return text;
+    text.resize(count);
+    if (count != 0)
+        text.resize(static_cast<size_t>(
+            MultiByteToWideChar(codePage, 0, bytes, static_cast<int>(count), text.data(), static_cast<int>(count))));
 }
 
-std::wstring DecodeUtf16(const char* bytes, size_t count, bool bigEndian)
+void DecodeUtf16(const char* bytes, size_t count, bool bigEndian, std::wstring& text)
 {
-    std::wstring text(count / 2, L'\0');
+    text.resize(count / 2);
     for (size_t i = 0; i < text.size(); ++i) {
         const auto first = static_cast<unsigned char>(bytes[2 * i]);
         const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
@@ -83,16 +163,84 @@ std::wstring DecodeUtf16(const char* bytes, size_t count, bool bigEndian)
     // A half character at the end shows as a replacement character rather than vanishing.
     if (count % 2)
         text += L'\xFFFD';
-    return text;
 }
 
-// Where the XML declaration's encoding="..." pseudo-attribute stands, from the 'e' to the closing
-// quote, and the value it names. Only a well-formed declaration at the very start counts; anything
-// else is left for the reader to judge.
-struct EncodingDeclaration {
-    size_t begin = 0;
-    size_t end = 0;
-    std::wstring value;
+// The file's text, piece by piece from its start, each piece one block's worth, decoded as the layout says.
+// A character whose bytes straddle two blocks is decoded whole with the later piece, so the pieces join to
+// the text the whole file decodes to.
+class TextDecoder {
+public:
+    TextDecoder(LoaderListFile& file, const TextLayout& layout) : m_file(file), m_layout(layout)
+    {
+        m_ended = !m_file.Rewind();
+    }
+
+    // The next piece, possibly empty; false once the text has ended or the file failed (its Error()).
+    bool Next(std::wstring& piece)
+    {
+        piece.clear();
+        if (m_ended)
+            return false;
+        if (!m_file.ReadBlock(m_bytes)) {
+            m_ended = true;
+            return false;
+        }
+        if (m_atStart) {
+            m_bytes.erase(0, std::min(m_layout.byteOrderMark, m_bytes.size()));
+            m_atStart = false;
+        }
+        m_ended = m_file.AtEnd();
+        const size_t count = m_ended ? m_bytes.size() : WholeCharacterBytes();
+        switch (m_layout.encoding) {
+        case TextEncoding::Windows1252:
+            DecodeCodePage(1252, m_bytes.data(), count, piece);
+            break;
+        case TextEncoding::Utf8:
+            DecodeCodePage(CP_UTF8, m_bytes.data(), count, piece);
+            break;
+        case TextEncoding::Utf16LittleEndian:
+        case TextEncoding::Utf16BigEndian:
+            DecodeUtf16(m_bytes.data(), count, m_layout.encoding == TextEncoding::Utf16BigEndian, piece);
+            break;
+        }
+        m_bytes.erase(0, count);
+
+        const UINT64 blankBegin = std::max(m_layout.blankBegin, m_decoded);
+        const UINT64 blankEnd = std::min(m_layout.blankEnd, m_decoded + piece.size());
+        if (blankBegin < blankEnd)
+            std::fill(piece.begin() + static_cast<ptrdiff_t>(blankBegin - m_decoded),
+                      piece.begin() + static_cast<ptrdiff_t>(blankEnd - m_decoded), L' ');
+        m_decoded += piece.size();
+        return true;
+    }
+
+private:
+    // How many of the bytes held end on a character boundary: a UTF-8 sequence still missing bytes, or the
+    // first byte of a UTF-16 unit, waits for the next block. A UTF-8 decoder starts afresh at every byte
+    // that does not continue a sequence, so cutting just before one changes nothing of the text.
+    size_t WholeCharacterBytes() const
+    {
+        const size_t size = m_bytes.size();
+        if (m_layout.encoding == TextEncoding::Utf16LittleEndian || m_layout.encoding == TextEncoding::Utf16BigEndian)
+            return size - size % 2;
+        if (m_layout.encoding != TextEncoding::Utf8)
+            return size;
+        for (size_t back = 1; back <= 4 && back <= size; ++back) {
+            const auto byte = static_cast<unsigned char>(m_bytes[size - back]);
+            if ((byte & 0xC0) == 0x80)
+                continue;
+            const size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+            return length > back ? size - back : size;
+        }
+        return size;
+    }
+
+    LoaderListFile& m_file;
+    TextLayout m_layout;
+    std::string m_bytes; // the block being decoded, after what the last one left over
+    UINT64 m_decoded = 0;
+    bool m_atStart = true;
+    bool m_ended = false;
 };
 
 bool IsXmlSpace(wchar_t c)
@@ -100,77 +248,159 @@ bool IsXmlSpace(wchar_t c)
     return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n';
 }
 
-bool FindEncodingDeclaration(const std::wstring& text, EncodingDeclaration& found)
+bool IsAsciiLetter(wchar_t c)
 {
-    if (text.compare(0, 5, L"<?xml") != 0 || text.size() < 6 || !IsXmlSpace(text[5]))
-        return false;
-    size_t at = 5;
-    for (;;) {
-        while (at < text.size() && IsXmlSpace(text[at]))
-            ++at;
-        const size_t nameBegin = at;
-        while (at < text.size() && ((text[at] >= L'a' && text[at] <= L'z') || (text[at] >= L'A' && text[at] <= L'Z')))
-            ++at;
-        if (at == nameBegin)
-            return false;
-        const std::wstring name = text.substr(nameBegin, at - nameBegin);
-        while (at < text.size() && IsXmlSpace(text[at]))
-            ++at;
-        if (at >= text.size() || text[at] != L'=')
-            return false;
-        ++at;
-        while (at < text.size() && IsXmlSpace(text[at]))
-            ++at;
-        if (at >= text.size() || (text[at] != L'"' && text[at] != L'\''))
-            return false;
-        const size_t closing = text.find(text[at], at + 1);
-        if (closing == std::wstring::npos || text.find(L'>', at) < closing)
-            return false;
-        if (name == L"encoding") {
-            found.begin = nameBegin;
-            found.end = closing + 1;
-            found.value = text.substr(at + 1, closing - at - 1);
-            return true;
-        }
-        at = closing + 1;
-    }
+    return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');
 }
 
-// The file's text in UTF-16, its encoding declaration blanked out so that XmlLite takes the text as it
-// is; the blanks keep every line and column where they were in the file.
-std::wstring DecodeLoaderList(const std::string& bytes)
-{
-    const char* data = bytes.data();
-    const size_t size = bytes.size();
-    auto startsWith = [&](const char* prefix, size_t length) {
-        return size >= length && bytes.compare(0, length, prefix, length) == 0;
-    };
-
-    std::wstring text;
-    if (startsWith("\xEF\xBB\xBF", 3)) {
-        text = Decode(CP_UTF8, data + 3, size - 3);
-    } else if (startsWith("\xFF\xFE", 2)) {
-        text = DecodeUtf16(data + 2, size - 2, false);
-    } else if (startsWith("\xFE\xFF", 2)) {
-        text = DecodeUtf16(data + 2, size - 2, true);
-    } else if (startsWith("<\0?\0", 4)) {
-        text = DecodeUtf16(data, size, false);
-    } else if (startsWith("\0<\0?", 4)) {
-        text = DecodeUtf16(data, size, true);
-    } else {
-        // The declaration is ASCII in both candidates, so the Windows-1252 reading is enough to find it.
-        text = Decode(1252, data, size);
-        EncodingDeclaration declaration;
-        if (FindEncodingDeclaration(text, declaration) &&
-            (CompareStringOrdinal(declaration.value.c_str(), -1, L"utf-8", -1, TRUE) == CSTR_EQUAL ||
-             CompareStringOrdinal(declaration.value.c_str(), -1, L"utf8", -1, TRUE) == CSTR_EQUAL))
-            text = Decode(CP_UTF8, data, size);
+// Finds the XML declaration's encoding="..." pseudo-attribute as the text arrives, from the 'e' to the
+// closing quote. Only a well-formed declaration at the very start counts: "<?xml", a space, then
+// name="value" pairs (letters, either quote, no '>' inside a value); anything else is left for the
+// reader to judge.
+class EncodingDeclarationScanner {
+public:
+    // Takes the text's next piece; true once the answer is known.
+    bool Take(std::wstring_view piece)
+    {
+        for (const wchar_t c : piece) {
+            if (Decided())
+                break;
+            Step(c);
+            ++m_at;
+        }
+        return Decided();
     }
 
-    EncodingDeclaration declaration;
-    if (FindEncodingDeclaration(text, declaration))
-        text.replace(declaration.begin, declaration.end - declaration.begin, declaration.end - declaration.begin, L' ');
-    return text;
+    // Whether it was found; a text that ends before the answer is known has none.
+    bool Found() const { return m_state == State::Found; }
+    UINT64 Begin() const { return m_nameBegin; }
+    UINT64 End() const { return m_end; }
+    bool NamesUtf8() const
+    {
+        return CompareStringOrdinal(m_value.c_str(), -1, L"utf-8", -1, TRUE) == CSTR_EQUAL ||
+               CompareStringOrdinal(m_value.c_str(), -1, L"utf8", -1, TRUE) == CSTR_EQUAL;
+    }
+
+private:
+    enum class State { Start, BeforeName, Name, AfterName, BeforeValue, Value, Found, Absent };
+
+    bool Decided() const { return m_state == State::Found || m_state == State::Absent; }
+
+    void Step(wchar_t c)
+    {
+        switch (m_state) {
+        case State::Start:
+            if (m_at < 5)
+                m_state = c == L"<?xml"[m_at] ? State::Start : State::Absent;
+            else
+                m_state = IsXmlSpace(c) ? State::BeforeName : State::Absent;
+            break;
+        case State::BeforeName:
+            if (IsAsciiLetter(c)) {
+                m_state = State::Name;
+                m_nameBegin = m_at;
+                m_name.assign(1, c);
+            } else if (!IsXmlSpace(c)) {
+                m_state = State::Absent;
+            }
+            break;
+        case State::Name:
+            if (IsAsciiLetter(c)) {
+                if (m_name.size() < kNameKept)
+                    m_name += c;
+            } else if (IsXmlSpace(c)) {
+                m_state = State::AfterName;
+            } else {
+                m_state = c == L'=' ? State::BeforeValue : State::Absent;
+            }
+            break;
+        case State::AfterName:
+            if (c == L'=')
+                m_state = State::BeforeValue;
+            else if (!IsXmlSpace(c))
+                m_state = State::Absent;
+            break;
+        case State::BeforeValue:
+            if (c == L'"' || c == L'\'') {
+                m_state = State::Value;
+                m_quote = c;
+                m_value.clear();
+            } else if (!IsXmlSpace(c)) {
+                m_state = State::Absent;
+            }
+            break;
+        case State::Value:
+            if (c == m_quote) {
+                m_state = m_name == L"encoding" ? State::Found : State::BeforeName;
+                m_end = m_at + 1;
+            } else if (c == L'>') {
+                m_state = State::Absent;
+            } else if (m_value.size() < kValueKept) {
+                m_value += c;
+            }
+            break;
+        case State::Found:
+        case State::Absent:
+            break;
+        }
+    }
+
+    // One letter more than "encoding", one character more than "utf-8": enough to tell them from longer ones.
+    static constexpr size_t kNameKept = 9;
+    static constexpr size_t kValueKept = 6;
+
+    State m_state = State::Start;
+    UINT64 m_at = 0; // of the character being taken
+    UINT64 m_nameBegin = 0;
+    UINT64 m_end = 0;
+    std::wstring m_name;
+    std::wstring m_value;
+    wchar_t m_quote = 0;
+};
+
+// One pass over the text as the layout decodes it, to its encoding declaration; false on a read error.
+bool ScanEncodingDeclaration(LoaderListFile& file, const TextLayout& layout, EncodingDeclarationScanner& scanner)
+{
+    TextDecoder decoder(file, layout);
+    std::wstring piece;
+    while (decoder.Next(piece) && !scanner.Take(piece)) {
+    }
+    return file.Error() == ERROR_SUCCESS;
+}
+
+// How the file is to be decoded: its byte-order mark or first characters say, else its declaration; false on
+// a read error. The declaration is ASCII in both candidates, so the Windows-1252 reading is enough to find
+// a declared UTF-8; where it stands in the text is then found in the UTF-8 reading.
+bool FindTextLayout(LoaderListFile& file, TextLayout& layout)
+{
+    std::string start;
+    if (!file.Rewind() || !file.ReadBlock(start))
+        return false;
+    layout = LayoutOf(start);
+    EncodingDeclarationScanner declaration;
+    if (!ScanEncodingDeclaration(file, layout, declaration))
+        return false;
+    if (layout.encoding == TextEncoding::Windows1252 && declaration.Found() && declaration.NamesUtf8()) {
+        layout.encoding = TextEncoding::Utf8;
+        declaration = EncodingDeclarationScanner();
+        if (!ScanEncodingDeclaration(file, layout, declaration))
+            return false;
+    }
+    if (declaration.Found()) {
+        layout.blankBegin = declaration.Begin();
+        layout.blankEnd = declaration.End();
+    }
+    return true;
+}
+
+// XML never allows a NUL, and Wine's reader would stop there as if at the end: the text ends at the first.
+bool CutAtNul(std::wstring& piece)
+{
+    const size_t at = piece.find(L'\0');
+    if (at == std::wstring::npos)
+        return false;
+    piece.resize(at);
+    return true;
 }
 
 // Where the text ends, counted as XmlLite counts: lines from 1, each CR LF, CR or LF one line break,
@@ -180,34 +410,207 @@ struct TextPosition {
     unsigned column = 1;
 };
 
-TextPosition EndOf(const std::wstring& text)
-{
-    TextPosition end;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == L'\n' || (text[i] == L'\r' && (i + 1 == text.size() || text[i + 1] != L'\n'))) {
-            ++end.line;
-            end.column = 1;
-        } else if (text[i] != L'\r') {
-            ++end.column;
+class TextEndCounter {
+public:
+    void Take(std::wstring_view piece)
+    {
+        for (const wchar_t c : piece) {
+            // A CR breaks the line unless an LF follows, which breaks it instead; the LF may be in the next piece.
+            if (m_afterCarriageReturn && c != L'\n')
+                NewLine();
+            m_afterCarriageReturn = c == L'\r';
+            if (c == L'\n')
+                NewLine();
+            else if (c != L'\r')
+                ++m_at.column;
         }
     }
-    return end;
+
+    TextPosition End() const
+    {
+        TextPosition end = m_at;
+        if (m_afterCarriageReturn) {
+            ++end.line;
+            end.column = 1;
+        }
+        return end;
+    }
+
+private:
+    void NewLine()
+    {
+        ++m_at.line;
+        m_at.column = 1;
+    }
+
+    TextPosition m_at;
+    bool m_afterCarriageReturn = false;
+};
+
+// Whether the text, up to a NUL, has an element's start; Wine's reader ends the program (a failed assertion)
+// when its input stops before any element. The search stops at the first, near the start of any real list;
+// a text with none is read to its end, and then cutAtNul and end say how and where it ended.
+bool FindElementStart(LoaderListFile& file, const TextLayout& layout, bool& cutAtNul, TextPosition& end)
+{
+    TextDecoder decoder(file, layout);
+    TextEndCounter counter;
+    std::wstring piece;
+    bool afterOpening = false; // the last character was '<'
+    cutAtNul = false;
+    while (!cutAtNul && decoder.Next(piece)) {
+        cutAtNul = CutAtNul(piece);
+        for (const wchar_t c : piece) {
+            if (afterOpening && c != L'?' && c != L'!' && c != L'/' && !IsXmlSpace(c))
+                return true;
+            afterOpening = c == L'<';
+        }
+        counter.Take(piece);
+    }
+    end = counter.End();
+    return false;
 }
 
-// XmlLite gets UTF-8 after a byte-order mark: Wine's reader garbles UTF-16 input past its first 8 KB (it
-// copies the whole raw buffer again on every refill), and UTF-8 reads the same on Windows.
-std::string Utf8WithMark(const std::wstring& text)
-{
-    std::string utf8 = "\xEF\xBB\xBF";
-    if (text.empty())
-        return utf8;
-    const int length =
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    utf8.resize(3 + static_cast<size_t>(length));
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data() + 3, length, nullptr,
-                        nullptr);
-    return utf8;
-}
+// The text as XmlLite reads it: UTF-8 after a byte-order mark, made block by block as XmlLite asks, so only
+// a few blocks are held whatever the file's size. UTF-8 because Wine's reader garbles UTF-16 input past its
+// first 8 KB (it copies the whole raw buffer again on every refill), and UTF-8 reads the same on Windows.
+class XmlInput final : public ISequentialStream {
+public:
+    XmlInput(LoaderListFile& file, const TextLayout& layout) : m_file(file), m_decoder(file, layout) {}
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID interfaceId, void** object) override
+    {
+        if (!object)
+            return E_POINTER;
+        if (IsEqualIID(interfaceId, __uuidof(IUnknown)) || IsEqualIID(interfaceId, __uuidof(ISequentialStream))) {
+            *object = static_cast<ISequentialStream*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&m_references)); }
+    ULONG STDMETHODCALLTYPE Release() override
+    {
+        const LONG left = InterlockedDecrement(&m_references);
+        if (left == 0)
+            delete this;
+        return static_cast<ULONG>(left);
+    }
+
+    // Hands out at most the bytes asked for, S_FALSE once none are left. Short of the end, a handful ends on an ASCII
+    // byte where it holds one: Wine's reader decodes each handful that ends on another byte without its last byte and
+    // then keeps the wrong byte for the next, which garbles the character there. A handful with no ASCII byte at all
+    // ends on a whole character, which is enough for Windows.
+    HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG size, ULONG* read) override
+    {
+        if (read)
+            *read = 0;
+        if (!buffer)
+            return STG_E_INVALIDPOINTER;
+        try {
+            while (m_utf8.size() - m_handedOut < size && DecodeMore(true)) {
+            }
+        } catch (const std::exception&) { // no exception may cross into XmlLite
+            return E_OUTOFMEMORY;
+        }
+        const size_t available = m_utf8.size() - m_handedOut;
+        size_t count = std::min<size_t>(size, available);
+        if (count < available)
+            count = HandfulEnd(count);
+        if (count == 0 && m_file.Error() != ERROR_SUCCESS)
+            return HRESULT_FROM_WIN32(m_file.Error());
+        std::memcpy(buffer, m_utf8.data() + m_handedOut, count);
+        m_handedOut += count;
+        if (read)
+            *read = static_cast<ULONG>(count);
+        return count == 0 && size != 0 ? S_FALSE : S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE Write(const void*, ULONG, ULONG*) override { return STG_E_ACCESSDENIED; }
+
+    // True when XmlLite has taken every byte of the text.
+    bool Consumed() const { return m_textEnded && m_handedOut == m_utf8.size(); }
+
+    // Reads the rest of the text without handing it on, so that how and where it ends is known.
+    void ReadToEnd()
+    {
+        while (DecodeMore(false)) {
+        }
+    }
+    bool CutAtNul() const { return m_cutAtNul; }
+    TextPosition End() const { return m_end.End(); }
+
+private:
+    ~XmlInput() = default;
+
+    // Where a handful of at most count bytes from the next one to hand out ends, as Read says.
+    size_t HandfulEnd(size_t count) const
+    {
+        const char* const handful = m_utf8.data() + m_handedOut;
+        auto isAscii = [&](size_t at) { return static_cast<unsigned char>(handful[at]) < 0x80; };
+        for (size_t end = count; end > 0; --end) {
+            if (isAscii(end - 1))
+                return end;
+        }
+        // The next character starts at the first byte that does not continue a sequence.
+        for (size_t end = count; end > 0; --end) {
+            if ((static_cast<unsigned char>(handful[end]) & 0xC0) != 0x80)
+                return end;
+        }
+        return count;
+    }
+
+    // Decodes one more block; false once the text has ended.
+    bool DecodeMore(bool handOn)
+    {
+        if (m_textEnded)
+            return false;
+        m_textEnded = !m_decoder.Next(m_piece);
+        if (!m_textEnded && ::CutAtNul(m_piece)) {
+            m_cutAtNul = true;
+            m_textEnded = true;
+        }
+        m_end.Take(m_piece);
+        if (handOn)
+            AppendUtf8();
+        return true;
+    }
+
+    // A surrogate pair split between two pieces is encoded whole with the later one.
+    void AppendUtf8()
+    {
+        if (m_heldSurrogate) {
+            m_piece.insert(m_piece.begin(), m_heldSurrogate);
+            m_heldSurrogate = 0;
+        }
+        if (!m_textEnded && !m_piece.empty() && m_piece.back() >= 0xD800 && m_piece.back() <= 0xDBFF) {
+            m_heldSurrogate = m_piece.back();
+            m_piece.pop_back();
+        }
+        m_utf8.erase(0, m_handedOut);
+        m_handedOut = 0;
+        if (m_piece.empty())
+            return;
+        // At most three bytes come of each UTF-16 unit.
+        const size_t start = m_utf8.size();
+        m_utf8.resize(start + 3 * m_piece.size());
+        const int length =
+            WideCharToMultiByte(CP_UTF8, 0, m_piece.data(), static_cast<int>(m_piece.size()), m_utf8.data() + start,
+                                static_cast<int>(3 * m_piece.size()), nullptr, nullptr);
+        m_utf8.resize(start + static_cast<size_t>(length));
+    }
+
+    LONG m_references = 1;
+    LoaderListFile& m_file;
+    TextDecoder m_decoder;
+    std::wstring m_piece;
+    std::string m_utf8 = "\xEF\xBB\xBF";
+    size_t m_handedOut = 0; // of m_utf8
+    wchar_t m_heldSurrogate = 0;
+    bool m_textEnded = false;
+    bool m_cutAtNul = false;
+    TextEndCounter m_end;
+};
 
 // XmlLite's answer as a view; Wine's reader can answer a null pointer for an empty text.
 std::wstring_view TextOf(const wchar_t* value, UINT length)
@@ -218,16 +621,6 @@ std::wstring_view TextOf(const wchar_t* value, UINT length)
 constexpr HRESULT kUnexpectedEnd = static_cast<HRESULT>(0xC00CEE01);       // MX_E_INPUTEND
 constexpr HRESULT kCharacterNotAllowed = static_cast<HRESULT>(0xC00CEE2B); // WC_E_XMLCHARACTER
 
-bool HasElementStart(const std::wstring& text)
-{
-    for (size_t at = text.find(L'<'); at != std::wstring::npos && at + 1 < text.size(); at = text.find(L'<', at + 1)) {
-        const wchar_t next = text[at + 1];
-        if (next != L'?' && next != L'!' && next != L'/' && !IsXmlSpace(next))
-            return true;
-    }
-    return false;
-}
-
 // A text that stopped short: at a NUL, which XML never allows (and where Wine's reader would stop as if at
 // the end), or at its real end.
 LoaderListDocument EndedEarly(LoaderListBuilder& builder, bool cutAtNul, TextPosition end)
@@ -235,12 +628,12 @@ LoaderListDocument EndedEarly(LoaderListBuilder& builder, bool cutAtNul, TextPos
     return builder.Fail(cutAtNul ? kCharacterNotAllowed : kUnexpectedEnd, end.line, end.column);
 }
 
-// XmlLite, loaded for one read and set up over a text; everything is released on destruction, the reader
+// XmlLite, loaded for one read and set up over an input; everything is released on destruction, the reader
 // before the module that made it.
 class XmlLiteSession {
 public:
     // On failure, error says why.
-    bool Open(const std::string& input, std::wstring& error)
+    bool Open(IUnknown* input, std::wstring& error)
     {
         // From the system folder by its full path, so a DLL of that name beside the program is never loaded.
         wchar_t systemFolder[MAX_PATH] = {};
@@ -258,18 +651,11 @@ public:
             error = L"XmlLite could not be loaded: " + FormatErrorText(GetLastError());
             return false;
         }
-        m_stream.Reset(
-            late::SHCreateMemStream(reinterpret_cast<const BYTE*>(input.data()), static_cast<UINT>(input.size())));
-        if (!m_stream) {
-            error = FormatErrorText(ERROR_NOT_ENOUGH_MEMORY);
-            return false;
-        }
-        m_inputSize = input.size();
         HRESULT result = createXmlReader(kXmlReaderInterface, reinterpret_cast<void**>(m_reader.Receive()), nullptr);
         if (SUCCEEDED(result))
             result = m_reader.Get()->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit);
         if (SUCCEEDED(result))
-            result = m_reader.Get()->SetInput(m_stream.Get());
+            result = m_reader.Get()->SetInput(input);
         if (FAILED(result)) {
             error = L"XmlLite could not be started: " + FormatErrorText(static_cast<DWORD>(result));
             return false;
@@ -279,43 +665,25 @@ public:
 
     IXmlReader* Reader() const { return m_reader.Get(); }
 
-    // True when the reader has taken every byte of the input.
-    bool InputConsumed() const
-    {
-        LARGE_INTEGER none = {};
-        ULARGE_INTEGER position = {};
-        return SUCCEEDED(m_stream.Get()->Seek(none, STREAM_SEEK_CUR, &position)) && position.QuadPart == m_inputSize;
-    }
-
 private:
     UniqueModule m_module;
-    ComReference<IStream> m_stream;
     ComReference<IXmlReader> m_reader;
-    UINT64 m_inputSize = 0;
 };
 
-// Runs XmlLite over the text and feeds the builder.
-LoaderListDocument ParseWithXmlLite(std::wstring text, std::wstring& readError)
+// Runs XmlLite over the file's text and feeds the builder.
+LoaderListDocument ParseWithXmlLite(LoaderListFile& file, const TextLayout& layout, LoaderListBuilder& builder,
+                                    std::wstring& readError)
 {
-    const bool cutAtNul = text.find(L'\0') != std::wstring::npos;
-    if (cutAtNul)
-        text.resize(text.find(L'\0'));
-    const TextPosition end = EndOf(text);
-    LoaderListBuilder builder;
-    // Wine's reader ends the program (a failed assertion) when its input stops before any element.
-    if (!HasElementStart(text))
-        return EndedEarly(builder, cutAtNul, end);
-
-    const std::string input = Utf8WithMark(text);
-    text = std::wstring();
+    ComReference<XmlInput> input(new XmlInput(file, layout));
     XmlLiteSession xmlLite;
-    if (!xmlLite.Open(input, readError))
+    if (!xmlLite.Open(input.Get(), readError))
         return {};
     IXmlReader* reader = xmlLite.Reader();
 
     // Wine's reader, when the text ends inside text, a comment and the like, answers S_OK forever with the
-    // same node at the same place. Every node takes at least one character, so more reads than characters
-    // mean the same, whatever else gives it away.
+    // same node at the same place. Every node takes at least one byte of the UTF-8 text, which is at most
+    // three bytes for each byte of the file (after its three-byte mark), so more reads than that mean the
+    // same, whatever else gives it away.
     struct NodeAt {
         XmlNodeType type = XmlNodeType_None;
         UINT line = 0;
@@ -325,7 +693,7 @@ LoaderListDocument ParseWithXmlLite(std::wstring text, std::wstring& readError)
     // Where each open element starts. Wine's reader, at the end of a text cut after an end tag, closes the
     // elements still open with end nodes placed where those elements start, which no real end tag can be.
     std::vector<NodeAt> openElements;
-    size_t readsLeft = input.size() + 2;
+    UINT64 readsLeft = 3 * file.Size() + 3 + 2;
     XmlNodeType nodeType = XmlNodeType_None;
     HRESULT result = S_OK;
     while ((result = reader->Read(&nodeType)) == S_OK) {
@@ -333,7 +701,7 @@ LoaderListDocument ParseWithXmlLite(std::wstring text, std::wstring& readError)
         node.type = nodeType;
         reader->GetLineNumber(&node.line);
         reader->GetLinePosition(&node.column);
-        if ((node == previous && xmlLite.InputConsumed()) || readsLeft-- == 0) {
+        if ((node == previous && input.Get()->Consumed()) || readsLeft-- == 0) {
             result = kUnexpectedEnd;
             break;
         }
@@ -365,7 +733,20 @@ LoaderListDocument ParseWithXmlLite(std::wstring text, std::wstring& readError)
                 break;
             builder.OnText(TextOf(value, length));
         }
+        // The receiver has what it wanted: the rest is neither read nor judged.
+        if (builder.Stopped())
+            return builder.Finish();
     }
+
+    // How and where the text ends decides the faults below; after a fault part-way, that is past where
+    // XmlLite stopped.
+    input.Get()->ReadToEnd();
+    if (file.Error() != ERROR_SUCCESS) {
+        readError = FormatErrorText(file.Error());
+        return {};
+    }
+    const bool cutAtNul = input.Get()->CutAtNul();
+    const TextPosition end = input.Get()->End();
 
     // A document needs a root element, closed; Wine's reader takes a text without one, or cut after an end tag.
     if (result == S_FALSE && !builder.RootElementClosed())
@@ -385,11 +766,24 @@ LoaderListDocument ParseWithXmlLite(std::wstring text, std::wstring& readError)
 }
 } // namespace
 
-LoaderListDocument ReadLoaderListXml(const std::wstring& path, std::wstring& readError)
+LoaderListDocument ReadLoaderListXml(const std::wstring& path, std::wstring& readError,
+                                     const LoaderListAddonSink& onAddon)
 {
     readError.clear();
-    std::string bytes;
-    if (!ReadFileBytes(path, bytes, readError))
+    LoaderListFile file;
+    if (!file.Open(path, readError))
         return {};
-    return ParseWithXmlLite(DecodeLoaderList(bytes), readError);
+    TextLayout layout;
+    bool cutAtNul = false;
+    TextPosition end;
+    const bool readable = FindTextLayout(file, layout);
+    const bool hasElement = readable && FindElementStart(file, layout, cutAtNul, end);
+    if (file.Error() != ERROR_SUCCESS) {
+        readError = FormatErrorText(file.Error());
+        return {};
+    }
+    LoaderListBuilder builder(onAddon);
+    if (!hasElement)
+        return EndedEarly(builder, cutAtNul, end);
+    return ParseWithXmlLite(file, layout, builder, readError);
 }

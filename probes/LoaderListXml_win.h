@@ -1,16 +1,27 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 #include "checks/LoaderListDocument.h"
+
+// The loader list is read in blocks of this many bytes, so a read holds a few blocks of it at a time, plus
+// what XmlLite keeps, whatever the file's size.
+constexpr size_t kLoaderListBlockSize = 64 * 1024;
 
 // Reads a simulator's loader list (dll.xml or exe.xml) at any path length and parses it with Windows'
 // XmlLite. When the file cannot be read (missing, locked, a folder, too large) or XmlLite cannot be
 // loaded, readError says why and the document is empty; otherwise readError is empty and the document
 // tells whether the XML is well-formed and what it lists.
 //
+// Without onAddon the document keeps every entry. With it, each entry goes to onAddon as it closes and the
+// document's addons stay empty; when onAddon answers false the read ends at once with the document's
+// stopped set (see LoaderListDocument). A file that fails to read part-way gives readError as above, after
+// onAddon has had the entries before that point.
+//
 // The bytes are decoded here, not by XmlLite, which refuses "Windows-1252" on some systems: as UTF-16
 // after a UTF-16 byte-order mark, as UTF-8 after a UTF-8 one or under encoding="utf-8", else as
 // Windows-1252. Lines and columns are those of the file, in characters. No DTD is processed, so a
 // file cannot make the reader expand entities. A text that stops short (cut, or at a NUL) fails at
 // its end with MX_E_INPUTEND (WC_E_XMLCHARACTER for the NUL) unless the reader found a fault before.
-LoaderListDocument ReadLoaderListXml(const std::wstring& path, std::wstring& readError);
+LoaderListDocument ReadLoaderListXml(const std::wstring& path, std::wstring& readError,
+                                     const LoaderListAddonSink& onAddon = {});

@@ -202,3 +202,58 @@ TEST(LoaderListBuilder, RootElementClosed)
         EXPECT_EQ(builder.RootElementClosed(), c.closed);
     }
 }
+
+// With a receiver each entry leaves the builder as it closes; an answer of false ends the read there, and
+// what came after (entries, or a fault the reader met) leaves the document as it was at the stop.
+TEST(LoaderListBuilder, ReceiverTakesEntriesAsTheyClose)
+{
+    const std::vector<Event> threeEntries = Join({{S(L"SimBase.Document", 1), S(L"Launch.Addon", 2)},
+                                                  Field(L"Name", L"first"),
+                                                  {E(), S(L"Launch.Addon", 5)},
+                                                  Field(L"Path", L"second.dll"),
+                                                  {E(), S(L"Launch.Addon", 8)},
+                                                  Field(L"Name", L"third"),
+                                                  {E(), S(L"Launch.Addon", 11)},
+                                                  Field(L"Name", L"still open")});
+    const std::wstring first = L"2 name[first] path- disabled- manual- command-";
+    const std::wstring second = L"5 name- path[second.dll] disabled- manual- command-";
+    const std::wstring third = L"8 name[third] path- disabled- manual- command-";
+    const struct {
+        const char* name;
+        size_t answerFalseAt; // 1-based; 0 answers true throughout
+        bool readerFails;
+        std::vector<std::wstring> received;
+        bool stopped;
+    } cases[] = {
+        {"every closed entry, in order", 0, false, {first, second, third}, false},
+        {"a fault after the last entry", 0, true, {first, second, third}, false},
+        {"stopped at the second: nothing after it arrives", 2, false, {first, second}, true},
+        {"stopped at the first, and the fault met later is not the document's", 1, true, {first}, true},
+        {"stopped at the last closed entry", 3, false, {first, second, third}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::wstring> received;
+        LoaderListBuilder builder([&](LoaderListAddon&& addon) {
+            received.push_back(Describe(addon));
+            return received.size() != c.answerFalseAt;
+        });
+        Feed(builder, threeEntries);
+        EXPECT_EQ(builder.Stopped(), c.stopped);
+        const LoaderListDocument document =
+            c.readerFails ? builder.Fail(static_cast<long>(0xC00CEE01L), 12, 5) : builder.Finish();
+        EXPECT_EQ(received, c.received);
+        EXPECT_TRUE(document.addons.empty());
+        EXPECT_EQ(document.stopped, c.stopped);
+        EXPECT_EQ(document.wellFormed, c.stopped || !c.readerFails);
+        EXPECT_EQ(document.errorCode != 0, !c.stopped && c.readerFails);
+        EXPECT_EQ(document.rootElement, L"SimBase.Document");
+    }
+
+    // An empty receiver is no receiver: the entries stay in the document.
+    LoaderListBuilder keeping{LoaderListAddonSink()};
+    Feed(keeping, threeEntries);
+    const LoaderListDocument document = keeping.Finish();
+    EXPECT_FALSE(document.stopped);
+    EXPECT_EQ(Describe(document.addons), (std::vector<std::wstring>{first, second, third}));
+}

@@ -9,9 +9,12 @@
 //   11: the reader fails: the HRESULT in the next 4 bytes (little-endian), column from the low 6 bits;
 //       nothing after it is read.
 // Without a failure the stream ends when the input does.
+// The same events also go to a builder that hands its entries to a receiver, and to one whose receiver
+// answers false at entry 1 + (input size % 4): they must see the kept entries, the second only up to its stop.
 #include "checks/LoaderListDocument.h"
 #include "checks/XmlErrorWords.h"
 
+#include "tests/DescribeLoaderListAddon.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <algorithm>
@@ -106,6 +109,18 @@ std::wstring HexForm(uint32_t code)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     LoaderListBuilder builder;
+    std::vector<std::wstring> received;
+    LoaderListBuilder receiving([&](LoaderListAddon&& addon) {
+        received.push_back(Describe(addon));
+        return true;
+    });
+    const size_t stopAt = 1 + size % 4;
+    std::vector<std::wstring> receivedUntilStop;
+    LoaderListBuilder stopping([&](LoaderListAddon&& addon) {
+        receivedUntilStop.push_back(Describe(addon));
+        return receivedUntilStop.size() != stopAt;
+    });
+    LoaderListBuilder* const builders[] = {&builder, &receiving, &stopping};
     std::vector<std::unique_ptr<Element>> topLevel;
     std::vector<Element*> open;
     unsigned line = 1;
@@ -120,7 +135,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 0: {
             line += (lead >> 4) & 3;
             const wchar_t* name = kNames[lead & 0x0F];
-            builder.OnStartElement(name, line);
+            for (LoaderListBuilder* each : builders)
+                each->OnStartElement(name, line);
             auto element = std::make_unique<Element>();
             element->name = name;
             element->line = line;
@@ -130,7 +146,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         }
         case 1:
-            builder.OnEndElement();
+            for (LoaderListBuilder* each : builders)
+                each->OnEndElement();
             if (!open.empty()) {
                 open.back()->closed = true;
                 open.pop_back();
@@ -140,7 +157,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const size_t length = std::min<size_t>(lead & 0x3F, size - at);
             const std::wstring text(data + at, data + at + length);
             at += length;
-            builder.OnText(text);
+            for (LoaderListBuilder* each : builders)
+                each->OnText(text);
             if (!open.empty())
                 open.back()->ownText += text;
             break;
@@ -155,10 +173,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     FUZZ_CHECK(builder.RootElementClosed() == (!topLevel.empty() && topLevel.front()->closed));
-    const LoaderListDocument document =
-        failed ? builder.Fail(static_cast<long>(static_cast<int32_t>(errorCode)), line, errorColumn) : builder.Finish();
+    auto finish = [&](LoaderListBuilder& which) {
+        return failed ? which.Fail(static_cast<long>(static_cast<int32_t>(errorCode)), line, errorColumn)
+                      : which.Finish();
+    };
+    const LoaderListDocument document = finish(builder);
     FUZZ_CHECK(document.wellFormed == !failed);
+    FUZZ_CHECK(!document.stopped && !builder.Stopped());
     CheckAgainstTree(document, topLevel);
+
+    const std::vector<std::wstring> kept = Describe(document.addons);
+    const LoaderListDocument handedOver = finish(receiving);
+    FUZZ_CHECK(received == kept && handedOver.addons.empty() && !handedOver.stopped);
+    FUZZ_CHECK(handedOver.wellFormed == document.wellFormed && handedOver.errorCode == document.errorCode);
+    FUZZ_CHECK(handedOver.rootElement == document.rootElement);
+
+    const bool stopped = kept.size() >= stopAt;
+    FUZZ_CHECK(stopping.Stopped() == stopped);
+    const LoaderListDocument cut = finish(stopping);
+    FUZZ_CHECK(cut.stopped == stopped && cut.addons.empty());
+    FUZZ_CHECK(receivedUntilStop ==
+               std::vector<std::wstring>(kept.begin(), kept.begin() + std::min(kept.size(), stopAt)));
+    // A fault after the stop is not the document's; before it, there is none to see.
+    FUZZ_CHECK(cut.wellFormed == (stopped || !failed));
+    FUZZ_CHECK(cut.errorCode == (stopped ? 0 : document.errorCode) &&
+               cut.errorLine == (stopped ? 0 : document.errorLine) &&
+               cut.errorColumn == (stopped ? 0 : document.errorColumn));
 
     if (failed) {
         FUZZ_CHECK(static_cast<uint32_t>(document.errorCode) == errorCode);

@@ -21,12 +21,76 @@ std::wstring WriteList(const std::wstring& name, const std::string& bytes)
     return path;
 }
 
-LoaderListDocument Read(const std::wstring& path)
+LoaderListDocument Read(const std::wstring& path, const LoaderListAddonSink& onAddon = {})
 {
     std::wstring readError;
-    LoaderListDocument document = ReadLoaderListXml(path, readError);
+    LoaderListDocument document = ReadLoaderListXml(path, readError, onAddon);
     EXPECT_EQ(readError, L"");
     return document;
+}
+
+std::string Utf8Of(const std::wstring& text)
+{
+    std::string bytes;
+    for (size_t i = 0; i < text.size(); ++i) {
+        unsigned code = text[i];
+        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < text.size())
+            code = 0x10000 + ((code - 0xD800) << 10) + (text[++i] - 0xDC00);
+        if (code < 0x80) {
+            bytes += static_cast<char>(code);
+            continue;
+        }
+        const int continuations = code < 0x800 ? 1 : code < 0x10000 ? 2 : 3;
+        const unsigned leads[] = {0xC0, 0xE0, 0xF0};
+        bytes += static_cast<char>(leads[continuations - 1] | (code >> (6 * continuations)));
+        for (int shift = 6 * (continuations - 1); shift >= 0; shift -= 6)
+            bytes += static_cast<char>(0x80 | ((code >> shift) & 0x3F));
+    }
+    return bytes;
+}
+
+std::string Utf16LittleEndianOf(const std::wstring& text)
+{
+    std::string bytes;
+    for (const wchar_t c : text) {
+        bytes += static_cast<char>(c & 0xFF);
+        bytes += static_cast<char>(c >> 8);
+    }
+    return bytes;
+}
+
+std::string Utf16BigEndianOf(const std::wstring& text)
+{
+    std::string bytes;
+    for (const wchar_t c : text) {
+        bytes += static_cast<char>(c >> 8);
+        bytes += static_cast<char>(c & 0xFF);
+    }
+    return bytes;
+}
+
+// The ways a list's bytes can come: a byte-order mark, and the text as its encoding writes it.
+struct ListEncoding {
+    const char* name;
+    std::string mark;
+    std::string (*encode)(const std::wstring&);
+    size_t unit; // bytes of one UTF-16 unit's worth of ASCII
+};
+const ListEncoding kWindows1252 = {"Windows-1252", "", testfix::Narrow, 1};
+const ListEncoding kUtf8AfterMark = {"UTF-8 after a byte-order mark", "\xEF\xBB\xBF", Utf8Of, 1};
+const ListEncoding kUtf8Declared = {"UTF-8 declared", "", Utf8Of, 1};
+const ListEncoding kUtf16AfterMark = {"UTF-16 after a byte-order mark", "\xFF\xFE", Utf16LittleEndianOf, 2};
+const ListEncoding kUtf16BigEndian = {"UTF-16 big-endian, no mark", "", Utf16BigEndianOf, 2};
+
+// head, then a comment padded so that what follows it starts `before` bytes ahead of the first block's end.
+std::string PaddedToBlockEnd(const ListEncoding& encoding, const std::wstring& head, size_t before,
+                             const std::wstring& rest)
+{
+    const size_t fixedBytes = encoding.mark.size() + encoding.encode(head + L"<!---->").size();
+    const size_t padBytes = kLoaderListBlockSize - before - fixedBytes;
+    EXPECT_EQ(padBytes % encoding.unit, 0u);
+    return encoding.mark +
+           encoding.encode(head + L"<!--" + std::wstring(padBytes / encoding.unit, L'x') + L"-->" + rest);
 }
 
 } // namespace
@@ -236,4 +300,179 @@ TEST(LoaderListXml, ReadFailuresSayWhy)
         EXPECT_TRUE(document.addons.empty());
     }
     CloseHandle(holder);
+}
+
+// Every character comes out whole however the file's blocks cut it: a UTF-8 sequence or a UTF-16 surrogate
+// pair split between two blocks, and a run of them longer than a block, which XmlLite also takes in handfuls
+// of its own.
+TEST(LoaderListXml, CharactersSplitBetweenBlocks)
+{
+    const ListEncoding* encodings[] = {&kUtf8AfterMark, &kUtf8Declared, &kUtf16AfterMark, &kUtf16BigEndian};
+    std::wstring run;
+    for (int i = 0; i < 8000; ++i)
+        run += L"\U0001F600\u20AC\u00E9a";
+    const struct {
+        const char* name;
+        std::wstring text;
+        size_t firstCharacterUnits; // the character split, at the start of the text
+    } names[] = {
+        {"two UTF-8 bytes", L"\u00E9t\u00E9", 1},
+        {"three UTF-8 bytes", L"\u20AC", 1},
+        {"four UTF-8 bytes, a surrogate pair in UTF-16", L"\U0001F600", 2},
+        {"a run longer than a block", run, 2},
+    };
+    for (const ListEncoding* encoding : encodings) {
+        const std::wstring declaration =
+            encoding == &kUtf8Declared ? L"<?xml version='1.0' encoding='utf-8'?>\r\n" : L"<?xml version=\"1.0\"?>\r\n";
+        for (const auto& name : names) {
+            const size_t splitBytes = encoding->encode(name.text.substr(0, name.firstCharacterUnits)).size();
+            for (size_t before = encoding->unit; before < splitBytes; before += encoding->unit) {
+                SCOPED_TRACE(std::string(encoding->name) + ", " + name.name + ", " + std::to_string(before) +
+                             " bytes in the first block");
+                const std::string bytes =
+                    PaddedToBlockEnd(*encoding, declaration + L"<SimBase.Document><Launch.Addon><Name>", before,
+                                     name.text + L"</Name></Launch.Addon></SimBase.Document>");
+                const LoaderListDocument document = Read(WriteList(L"dll.xml", bytes));
+                EXPECT_TRUE(document.wellFormed) << std::hex << document.errorCode;
+                ASSERT_EQ(document.addons.size(), 1u);
+                EXPECT_TRUE(document.addons[0].name == name.text)
+                    << testfix::Narrow(document.addons[0].name.substr(0, 40));
+            }
+        }
+    }
+}
+
+// Where a text ends is counted across blocks as within one: a CR LF pair split between blocks is one line
+// break, a NUL or a UTF-16 file's odd last byte in a later block ends the text there, and a '<' at the end
+// of a block opens the element whose name starts the next.
+TEST(LoaderListXml, TextEndsPastTheFirstBlock)
+{
+    const std::wstring declaration(kDeclaration1252.begin(), kDeclaration1252.end());
+    const std::wstring head = declaration + std::wstring(kRootStart.begin(), kRootStart.end());
+    const std::wstring entry = L"\r\n  <Launch.Addon><Name>after</Name></Launch.Addon>\r\n";
+    const std::wstring after = L"4 name[after] path- disabled- manual- command-";
+    const struct {
+        const char* name;
+        std::string bytes;
+        unsigned long code;
+        unsigned line;
+        unsigned column;
+        std::vector<std::wstring> addons;
+    } cases[] = {
+        {"CR LF split between blocks, cut after an end tag, Windows-1252",
+         PaddedToBlockEnd(kWindows1252, head, 1, entry),
+         0xC00CEE01,
+         5,
+         1,
+         {after}},
+        {"CR LF split between blocks, cut after an end tag, UTF-16",
+         PaddedToBlockEnd(kUtf16AfterMark, head, 2, entry),
+         0xC00CEE01,
+         5,
+         1,
+         {after}},
+        {"CR LF split between blocks, no element at all",
+         PaddedToBlockEnd(kWindows1252, declaration, 1, L"\r\nx"),
+         0xC00CEE01,
+         3,
+         2,
+         {}},
+        {"a NUL in the second block",
+         PaddedToBlockEnd(kWindows1252, head, 10,
+                          entry + L"  <Launch.Addon>" + std::wstring(1, L'\0') + L"</Launch.Addon></SimBase.Document>"),
+         0xC00CEE2B,
+         5,
+         17,
+         {after}},
+        {"UTF-16's odd last byte alone in the last block",
+         PaddedToBlockEnd(kUtf16AfterMark, head, 2 * (entry.size() + 11), entry + L"    <Name>x") + "y",
+         0xC00CEE01,
+         5,
+         13,
+         {after}},
+        {"the only element's '<' and its name in different blocks",
+         PaddedToBlockEnd(kWindows1252, declaration, 1, L"<SimBase.Document/>\r\n"),
+         0,
+         0,
+         0,
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(c.bytes.size(), kLoaderListBlockSize);
+        const LoaderListDocument document = Read(WriteList(L"dll.xml", c.bytes));
+        EXPECT_EQ(document.wellFormed, c.code == 0);
+        EXPECT_EQ(static_cast<unsigned long>(document.errorCode), c.code);
+        EXPECT_EQ(document.errorLine, c.line);
+        EXPECT_EQ(document.errorColumn, c.column);
+        EXPECT_EQ(Describe(document.addons), c.addons);
+    }
+}
+
+// A list far larger than any real one goes to a receiver entry by entry, in order, and none is kept.
+TEST(LoaderListXml, ReceiverTakesEveryEntryOfALargeList)
+{
+    constexpr unsigned kEntries = 100000;
+    std::string list = kDeclaration1252 + kRootStart;
+    for (unsigned i = 0; i < kEntries; ++i)
+        list += "  <Launch.Addon>\r\n    <Name>Add-on n\xB0 " + std::to_string(i) + "</Name>\r\n    <Path>Modules\\" +
+                std::to_string(i) + ".dll</Path>\r\n  </Launch.Addon>\r\n";
+    list += "</SimBase.Document>\r\n";
+    const std::wstring path = WriteList(L"dll.xml", list);
+    list = std::string();
+
+    unsigned received = 0;
+    unsigned outOfOrder = 0;
+    unsigned lastLine = 0;
+    const LoaderListDocument document = Read(path, [&](LoaderListAddon&& addon) {
+        if (addon.name != L"Add-on n\u00B0 " + std::to_wstring(received) ||
+            addon.path != L"Modules\\" + std::to_wstring(received) + L".dll")
+            ++outOfOrder;
+        lastLine = addon.line;
+        ++received;
+        return true;
+    });
+    EXPECT_TRUE(document.wellFormed) << std::hex << document.errorCode;
+    EXPECT_FALSE(document.stopped);
+    EXPECT_TRUE(document.addons.empty());
+    EXPECT_EQ(received, kEntries);
+    EXPECT_EQ(outOfOrder, 0u);
+    EXPECT_EQ(lastLine, 3 + 4 * (kEntries - 1));
+}
+
+// A receiver's false ends the read at once: the entries before it were handed over, and a fault further on
+// is never met.
+TEST(LoaderListXml, ReceiverEndsTheRead)
+{
+    std::string list = kDeclaration1252 + kRootStart;
+    for (int i = 1; i <= 3; ++i)
+        list += "  <Launch.Addon><Name>" + std::to_string(i) + "</Name></Launch.Addon>\r\n";
+    list += "  <Launch.Addon><Path>Modules\\addon.dll</Pathx></Launch.Addon>\r\n</SimBase.Document>\r\n";
+    const std::wstring path = WriteList(L"dll.xml", list);
+
+    const struct {
+        const char* name;
+        size_t answerFalseAt; // 1-based; 0 answers true throughout
+        std::vector<std::wstring> received;
+        bool stopped;
+        unsigned long code;
+    } cases[] = {
+        {"at the first entry", 1, {L"1"}, true, 0},
+        {"at the last entry before the fault", 3, {L"1", L"2", L"3"}, true, 0},
+        {"never: the fault ends the read", 0, {L"1", L"2", L"3"}, false, 0xC00CEE3B},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::wstring> received;
+        const LoaderListDocument document = Read(path, [&](LoaderListAddon&& addon) {
+            received.push_back(addon.name);
+            return received.size() != c.answerFalseAt;
+        });
+        EXPECT_EQ(received, c.received);
+        EXPECT_EQ(document.stopped, c.stopped);
+        EXPECT_EQ(document.wellFormed, c.code == 0);
+        EXPECT_EQ(static_cast<unsigned long>(document.errorCode), c.code);
+        EXPECT_EQ(document.rootElement, L"SimBase.Document");
+        EXPECT_TRUE(document.addons.empty());
+    }
 }
