@@ -116,7 +116,7 @@ LoaderListFacts ReadLoaderList(const std::wstring& folder, const wchar_t* fileNa
         return list;
     list.tooLarge = IsTooLargeForALoaderList(list.path);
     const bool isModules = list.fileName == L"dll.xml";
-    auto judge = [&](LoaderListAddon&& addon) {
+    const LoaderListAddonSink judge = [&](LoaderListAddon&& addon) {
         if (stop)
             return false;
         LoaderEntryFacts entry;
@@ -136,7 +136,7 @@ LoaderListFacts ReadLoaderList(const std::wstring& folder, const wchar_t* fileNa
         review->Add(std::move(entry));
         return true;
     };
-    LoaderListDocument document = ReadLoaderListXml(list.path, list.readError);
+    const LoaderListDocument document = ReadLoaderListXml(list.path, list.readError, judge);
     if (!list.readError.empty())
         return list;
     list.wellFormed = document.wellFormed;
@@ -144,9 +144,6 @@ LoaderListFacts ReadLoaderList(const std::wstring& folder, const wchar_t* fileNa
     list.errorLine = document.errorLine;
     list.errorColumn = document.errorColumn;
     list.rootElement = document.rootElement;
-    for (LoaderListAddon& addon : document.addons)
-        if (!judge(std::move(addon)))
-            break;
     return list;
 }
 
