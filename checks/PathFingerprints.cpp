@@ -20,7 +20,8 @@ uint64_t Fingerprint(std::wstring_view text)
 
 bool PathFingerprints::Insert(std::wstring_view foldedPath)
 {
-    if ((m_used + 1) * 2 > m_slots.size())
+    // Filled up to three quarters: a few probes a lookup, and eight to eleven bytes a path.
+    if ((m_used + 1) * 4 > m_slots.size() * 3)
         Grow();
     const uint64_t fingerprint = Fingerprint(foldedPath);
     const size_t mask = m_slots.size() - 1;

@@ -4,7 +4,7 @@
 #include <vector>
 
 // Remembers which paths were seen, by a 64-bit fingerprint of each: a loader list of hundreds of
-// thousands of entries is checked for repeats in one pass, in eight bytes a path. Two different
+// thousands of entries is checked for repeats in one pass, in about ten bytes a path. Two different
 // paths share a fingerprint with a chance of about n * n / 2^65 (below one in a hundred million for
 // 600,000 paths).
 class PathFingerprints {
