@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <thread>
+
 namespace {
 std::wstring WindowsFolder()
 {
@@ -222,4 +225,27 @@ TEST_F(SupportProbesTest, StopEndsTheReading)
     SupportSubject subject{10, root, {}, {}, root};
     const SupportFacts facts = GatherSupportFacts(subject, stop);
     EXPECT_EQ(facts.loaderLists[0].review->Counts().entries, 0u);
+}
+
+// A stop asked in the middle of a long list ends the reading there, not at the list's end.
+TEST_F(SupportProbesTest, StopDuringALongListEndsItThere)
+{
+    const std::wstring root = testfix::MakeInstallation(10, 10);
+    constexpr size_t kEntries = 300000;
+    std::string list = "<?xml version=\"1.0\"?>\r\n<SimBase.Document>\r\n";
+    for (size_t i = 0; i < kEntries; ++i)
+        list += "<Launch.Addon><Name>x</Name><Path>Modules\\m" + std::to_string(i) + ".dll</Path></Launch.Addon>\r\n";
+    list += "</SimBase.Document>\r\n";
+    testfix::WriteBytes(m_lists + L"dll.xml", list);
+    std::atomic<bool> stop{false};
+    SupportSubject subject{10, root, {}, {}, root};
+    SupportFacts facts;
+    std::thread gathering([&] { facts = GatherSupportFacts(subject, stop); });
+    Sleep(500);
+    stop = true;
+    const DWORD stoppedAt = GetTickCount();
+    gathering.join();
+    std::printf("the gathering ended %lu ms after the stop\n", GetTickCount() - stoppedAt);
+    ASSERT_FALSE(facts.loaderLists.empty());
+    EXPECT_LT(facts.loaderLists[0].review->Counts().entries, kEntries);
 }
