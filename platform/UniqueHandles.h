@@ -60,12 +60,22 @@ struct LocalMemoryTraits {
     static HLOCAL Invalid() { return nullptr; }
     static void Close(HLOCAL memory) { LocalFree(memory); }
 };
+struct LibraryTraits {
+    static HMODULE Invalid() { return nullptr; }
+    static void Close(HMODULE module) { FreeLibrary(module); }
+};
+template <typename Interface> struct ComReleaseTraits {
+    static Interface* Invalid() { return nullptr; }
+    static void Close(Interface* object) { object->Release(); }
+};
 
 using UniqueRegKey = UniqueHandle<HKEY, RegKeyTraits>;
 using UniqueFile = UniqueHandle<HANDLE, FileHandleTraits>;
 using UniqueFind = UniqueHandle<HANDLE, FindHandleTraits>;
 using UniqueBrush = UniqueHandle<HBRUSH, GdiBrushTraits>;
 using UniqueLocalMemory = UniqueHandle<HLOCAL, LocalMemoryTraits>;
+using UniqueLibrary = UniqueHandle<HMODULE, LibraryTraits>;
+template <typename Interface> using ComReference = UniqueHandle<Interface*, ComReleaseTraits<Interface>>;
 
 // COM for the current thread, for as long as the object lives.
 class ComInitialization {

@@ -29,15 +29,6 @@ namespace {
 // Declared by mingw-w64's xmllite.h, but no library of it defines it.
 const IID kXmlReaderInterface = {0x7279fc81, 0x709d, 0x4095, {0xb6, 0x3d, 0x69, 0xfe, 0x4b, 0x0d, 0x90, 0x30}};
 
-struct ModuleTraits {
-    static HMODULE Invalid() { return nullptr; }
-    static void Close(HMODULE module) { FreeLibrary(module); }
-};
-template <typename Interface> struct ComTraits {
-    static Interface* Invalid() { return nullptr; }
-    static void Close(Interface* object) { object->Release(); }
-};
-
 class NoProgress : public ProgressStepper {
 public:
     void Step() override {}
@@ -82,13 +73,13 @@ int BareXmlLite(const std::wstring& listPath, const std::wstring& simFolder)
 {
     wchar_t systemFolder[MAX_PATH] = {};
     GetSystemDirectoryW(systemFolder, MAX_PATH);
-    UniqueHandle<HMODULE, ModuleTraits> xmlLite(LoadLibraryW((std::wstring(systemFolder) + L"\\xmllite.dll").c_str()));
+    UniqueLibrary xmlLite(LoadLibraryW((std::wstring(systemFolder) + L"\\xmllite.dll").c_str()));
     using CreateXmlReaderFunction = HRESULT(WINAPI*)(REFIID, void**, IMalloc*);
     const auto createXmlReader = xmlLite ? reinterpret_cast<CreateXmlReaderFunction>(reinterpret_cast<void*>(
                                                GetProcAddress(xmlLite.Get(), "CreateXmlReader")))
                                          : nullptr;
-    UniqueHandle<IStream*, ComTraits<IStream>> stream;
-    UniqueHandle<IXmlReader*, ComTraits<IXmlReader>> reader;
+    ComReference<IStream> stream;
+    ComReference<IXmlReader> reader;
     if (!createXmlReader ||
         FAILED(SHCreateStreamOnFileEx(listPath.c_str(), STGM_READ | STGM_SHARE_DENY_WRITE, FILE_ATTRIBUTE_NORMAL, FALSE,
                                       nullptr, stream.Receive())) ||
