@@ -31,12 +31,6 @@ void CheckProgramFiles(const SupportFacts& facts, SupportFindings& findings)
         findings.details.push_back(L"Program Files: the simulator is not under Program Files");
         return;
     }
-    findings.problems.Add(
-        ProblemKind::UnderProgramFiles,
-        FormatText(
-            L"The simulator is installed under %s, where Windows silently redirects what it and its add-ons write: "
-            L"install it in a folder of its own outside Program Files, such as C:\\FSX.",
-            {store.programFilesFolder}));
     findings.details.push_back(FormatText(L"Program Files: the simulator is under %s", {store.programFilesFolder}));
     if (!store.storeExists) {
         findings.details.push_back(FormatText(L"VirtualStore copy: none (%s)", {store.storePath}));
@@ -46,4 +40,12 @@ void CheckProgramFiles(const SupportFacts& facts, SupportFindings& findings)
         FormatText(L"VirtualStore copy: %s, %d files", {store.storePath, static_cast<long long>(store.storeFiles)}));
     for (const std::wstring& entry : store.firstEntries)
         findings.details.push_back(FormatText(L"  %s", {entry}));
+    // Windows redirects a write into Program Files only when it was denied to a program that runs
+    // without a manifest; files in the copy are the evidence that this happened here.
+    if (store.storeFiles > 0)
+        findings.problems.Add(ProblemKind::UnderProgramFiles,
+                              FormatText(L"Windows has redirected %d files written into %s to %s, so the simulator and "
+                                         L"its add-ons may read different copies: move them into the simulator's "
+                                         L"folder as an administrator and delete the VirtualStore copy.",
+                                         {static_cast<long long>(store.storeFiles), facts.simPath, store.storePath}));
 }

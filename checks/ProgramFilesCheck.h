@@ -12,6 +12,7 @@ VirtualStoreFacts LocateVirtualStore(const std::wstring& simPath, const std::vec
 // How many entries of the VirtualStore copy the report lists.
 constexpr size_t kVirtualStoreEntriesShown = 10;
 
-// A simulator under Program Files is a problem: it and its add-ons write into their own folder, and
-// Windows silently sends those writes elsewhere.
+// A simulator under Program Files is a detail: installers put Prepar3D and Steam's library there, and
+// both run healthy. It is a problem only when the user's VirtualStore copy of its folder holds files:
+// Windows redirected writes there, and the simulator and its add-ons then see different files.
 void CheckProgramFiles(const SupportFacts& facts, SupportFindings& findings);

@@ -42,6 +42,41 @@ TEST(SupportSection, HealthyInstallationHasNoProblem)
     EXPECT_EQ(text.find(L"KV-30"), std::wstring::npos);
 }
 
+// Installers put Prepar3D and Steam's library under Program Files, and both run healthy there: only
+// files that Windows redirected into the VirtualStore copy are evidence of trouble.
+TEST(SupportSection, HealthyUnderProgramFiles)
+{
+    struct Case {
+        const char* name;
+        int platform;
+        const wchar_t* simPath;
+        bool storeExists;
+    };
+    const Case cases[] = {
+        {"Prepar3D v2 at its installer's default", SimPlatformPrepar3Dv2,
+         L"C:\\Program Files\\Lockheed Martin\\Prepar3D v2", false},
+        {"FSX Steam Edition in Steam's library, an empty copy", SimPlatformFSXSE,
+         L"C:\\Program Files (x86)\\Steam\\steamapps\\common\\FSX", true},
+    };
+    for (const Case& c : cases) {
+        SupportFacts facts = HealthyFacts();
+        facts.platform = c.platform;
+        facts.simPath = c.simPath;
+        facts.virtualStore.underProgramFiles = true;
+        facts.virtualStore.programFilesFolder =
+            std::wstring(c.simPath).substr(0, std::wstring(c.simPath).find(L'\\', 3));
+        facts.virtualStore.storePath =
+            L"C:\\Users\\pilot\\AppData\\Local\\VirtualStore" + std::wstring(c.simPath).substr(2);
+        facts.virtualStore.storeExists = c.storeExists;
+        const SupportFindings findings = RunSupportChecks(facts);
+        EXPECT_TRUE(findings.problems.Empty()) << c.name << testing::PrintToString(findings.problems.Lines());
+        EXPECT_NE(ComposeSupportSection(findings).find(L"Program Files: the simulator is under " +
+                                                       facts.virtualStore.programFilesFolder + L"\n"),
+                  std::wstring::npos)
+            << c.name;
+    }
+}
+
 TEST(SupportSection, EachProblemAlone)
 {
     struct Case {
@@ -136,13 +171,18 @@ TEST(SupportSection, EachProblemAlone)
          L"The simulator's program file fsx.exe is missing from C:\\FSX: repair or reinstall the simulator."},
         {"little free space on the report's drive", [](SupportFacts& f) { f.drives[1].freeBytes = 200ull << 20; },
          L"Only 200 MB are free on the report drive (C:\\Tools): free at least 1 GB."},
-        {"under Program Files",
+        {"files in the VirtualStore copy",
          [](SupportFacts& f) {
              f.virtualStore.underProgramFiles = true;
              f.virtualStore.programFilesFolder = L"C:\\Program Files (x86)";
+             f.virtualStore.storePath = L"C:\\Users\\pilot\\AppData\\Local\\VirtualStore\\Program Files (x86)\\FSX";
+             f.virtualStore.storeExists = true;
+             f.virtualStore.storeFiles = 2;
          },
-         L"The simulator is installed under C:\\Program Files (x86), where Windows silently redirects what it and its "
-         L"add-ons write: install it in a folder of its own outside Program Files, such as C:\\FSX."},
+         L"Windows has redirected 2 files written into C:\\FSX to "
+         L"C:\\Users\\pilot\\AppData\\Local\\VirtualStore\\Program "
+         L"Files (x86)\\FSX, so the simulator and its add-ons may read different copies: move them into the "
+         L"simulator's folder as an administrator and delete the VirtualStore copy."},
     };
     std::set<int> documentedRowsSeen;
     for (const Case& c : cases) {

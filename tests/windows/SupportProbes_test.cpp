@@ -138,7 +138,8 @@ TEST_F(SupportProbesTest, HealthyInstallation)
               std::wstring::npos);
 }
 
-// Under Program Files, the copy Windows keeps in VirtualStore is listed; a nearly full drive is named.
+// Under Program Files, the files Windows redirected into the VirtualStore copy are counted, listed and a
+// problem; a nearly full drive is named.
 TEST_F(SupportProbesTest, ProgramFilesVirtualStoreAndFullDrive)
 {
     wchar_t programFiles[MAX_PATH] = {};
@@ -160,7 +161,9 @@ TEST_F(SupportProbesTest, ProgramFilesVirtualStoreAndFullDrive)
     EXPECT_EQ(facts.virtualStore.storeFiles, 2u);
     EXPECT_EQ(facts.virtualStore.firstEntries, (std::vector<std::wstring>{L"fsx.cfg", L"Modules\\"}));
     const std::wstring section = ComposeSupportSection(RunSupportChecks(facts));
-    EXPECT_NE(section.find(L"- The simulator is installed under " + std::wstring(programFiles)), std::wstring::npos);
+    EXPECT_NE(section.find(L"- Windows has redirected 2 files written into " + root + L" to " + store),
+              std::wstring::npos)
+        << testfix::Narrow(section);
     EXPECT_NE(section.find(L"VirtualStore copy: " + store + L", 2 files"), std::wstring::npos);
     if (disk.Ready()) {
         EXPECT_NE(section.find(L"are free on the report drive (" + disk.Path() + L"): free at least 1 GB."),
