@@ -6,10 +6,13 @@
 
 #include <vector>
 
+#include "checks/TrustCheck.h"
 #include "core/Paths.h"
+#include "core/SimPlatform.h"
 #include "core/RegistrySentinel.h"
 #include "platform/ShellFunctions.h"
 #include "probes/FileHelpers.h"
+#include "probes/SimLocator.h"
 #include "sim/LoaderListFolders.h"
 
 std::wstring GetAppDataFolder()
@@ -23,7 +26,8 @@ std::wstring GetAppDataFolder()
 
 std::wstring LoaderListFolderPath(int platform)
 {
-    const std::vector<const wchar_t*> folders = LoaderListFolders(platform);
+    const bool boxedFsxRecorded = platform == SimPlatformFSXSE && LookUpSimRoot(SimPlatformFSX) != kNoStringFound;
+    const std::vector<const wchar_t*> folders = LoaderListFolders(platform, boxedFsxRecorded);
     // Without the user's application-data folder there is no place where the lists could be.
     const std::wstring appData = GetAppDataFolder();
     if (folders.empty() || appData == kNoStringFound)
@@ -34,4 +38,19 @@ std::wstring LoaderListFolderPath(int platform)
             return path;
     }
     return WithTrailingBackslash(appData) + folders.front();
+}
+
+std::wstring SimConfigPath(int platform)
+{
+    const wchar_t* own = SimConfigFile(platform);
+    const std::wstring appData = GetAppDataFolder();
+    if (!own || appData == kNoStringFound)
+        return own ? own : L"";
+    if (platform == SimPlatformFSXSE) {
+        const std::wstring lists = LoaderListFolderPath(platform);
+        const std::wstring fsx = WithTrailingBackslash(appData) + L"Microsoft\\FSX";
+        if (CompareStringOrdinal(lists.c_str(), -1, fsx.c_str(), -1, TRUE) == CSTR_EQUAL)
+            return fsx + L"\\fsx.cfg";
+    }
+    return WithTrailingBackslash(appData) + own;
 }

@@ -152,8 +152,7 @@ LoaderListFacts ReadLoaderList(const std::wstring& folder, const wchar_t* fileNa
 TrustFacts ReadTrust(int platform)
 {
     TrustFacts trust;
-    const std::wstring appData = GetAppDataFolder();
-    trust.configPath = Joined(appData == kNoStringFound ? L"" : appData, SimConfigFile(platform));
+    trust.configPath = SimConfigPath(platform);
     UniqueFile file(CreateFileW(LongPathForm(trust.configPath).c_str(), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                                 nullptr));

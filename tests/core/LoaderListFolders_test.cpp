@@ -14,17 +14,20 @@ TEST(LoaderListFolder, PerPlatform)
     EXPECT_EQ(LoaderListFolder(13), nullptr);
 }
 
-TEST(LoaderListFolders, Prepar3DV2HasItsOwnFolderAfterTheFirst)
+TEST(LoaderListFolders, OwnFolderFirstAndTheSteamEditionAlone)
 {
     using Folders = std::vector<std::wstring>;
-    auto folders = [](int platform) {
+    auto folders = [](int platform, bool boxedFsx) {
         Folders names;
-        for (const wchar_t* folder : LoaderListFolders(platform))
+        for (const wchar_t* folder : LoaderListFolders(platform, boxedFsx))
             names.push_back(folder);
         return names;
     };
-    EXPECT_EQ(folders(10), Folders{L"Microsoft\\FSX"});
-    EXPECT_EQ(folders(11), Folders{L"Microsoft\\FSX-SE"});
-    EXPECT_EQ(folders(12), (Folders{L"Lockheed Martin\\Prepar3D", L"Lockheed Martin\\Prepar3D v2"}));
-    EXPECT_TRUE(folders(9).empty());
+    for (bool boxedFsx : {false, true}) {
+        EXPECT_EQ(folders(10, boxedFsx), Folders{L"Microsoft\\FSX"});
+        EXPECT_EQ(folders(12, boxedFsx), (Folders{L"Lockheed Martin\\Prepar3D v2", L"Lockheed Martin\\Prepar3D"}));
+        EXPECT_TRUE(folders(9, boxedFsx).empty());
+    }
+    EXPECT_EQ(folders(11, true), Folders{L"Microsoft\\FSX-SE"});
+    EXPECT_EQ(folders(11, false), (Folders{L"Microsoft\\FSX-SE", L"Microsoft\\FSX"}));
 }

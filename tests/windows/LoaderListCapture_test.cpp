@@ -60,21 +60,40 @@ TEST_F(LoaderListTest, PerPlatform)
                                L"\nEND CONTENTS OF DLL.XML\n\n");
 }
 
-// Prepar3D v2 keeps its list in a folder of its own; the first Prepar3D's folder is still asked first.
+// Prepar3D v2 keeps its list in a folder of its own, asked first; the first Prepar3D's folder only when
+// the own one holds none.
 TEST_F(LoaderListTest, Prepar3DV2Folder)
 {
+    const std::wstring firstPath = m_appData + L"\\Lockheed Martin\\Prepar3D\\dll.xml";
+    testfix::WriteBytes(firstPath, "first\r\n");
+    EXPECT_NE(Section(12).find(L"Path to dll.xml file: " + firstPath + L"\n"), std::wstring::npos);
+    EXPECT_EQ(LoaderListFolderPath(12), m_appData + L"\\Lockheed Martin\\Prepar3D");
+
     const std::wstring v2Path = m_appData + L"\\Lockheed Martin\\Prepar3D v2\\dll.xml";
     testfix::WriteBytes(v2Path, "<SimBase.Document/>\r\n");
     EXPECT_EQ(Section(12), L"\nPath to dll.xml file: " + v2Path +
                                L"\nCONTENTS OF DLL.XML----------------------------------\n\n"
                                L"<SimBase.Document/>\n\nEND CONTENTS OF DLL.XML\n\n");
     EXPECT_EQ(LoaderListFolderPath(12), m_appData + L"\\Lockheed Martin\\Prepar3D v2");
-
-    const std::wstring firstPath = m_appData + L"\\Lockheed Martin\\Prepar3D\\dll.xml";
-    testfix::WriteBytes(firstPath, "first\r\n");
-    EXPECT_NE(Section(12).find(L"Path to dll.xml file: " + firstPath + L"\n"), std::wstring::npos);
-    EXPECT_EQ(LoaderListFolderPath(12), m_appData + L"\\Lockheed Martin\\Prepar3D");
+    EXPECT_EQ(SimConfigPath(12), m_appData + L"\\Lockheed Martin\\Prepar3D v2\\Prepar3D.cfg");
     EXPECT_EQ(LoaderListFolderPath(9), L"");
+}
+
+// FSX Steam Edition installed alone keeps its list and configuration in boxed FSX's folder; beside a
+// boxed FSX it keeps its own.
+TEST_F(LoaderListTest, SteamEditionAloneUsesTheFsxFolder)
+{
+    testfix::ForgetSimulators();
+    const std::wstring fsxPath = m_appData + L"\\Microsoft\\FSX\\dll.xml";
+    testfix::WriteBytes(fsxPath, "<SimBase.Document/>\r\n");
+    EXPECT_EQ(LoaderListFolderPath(11), m_appData + L"\\Microsoft\\FSX");
+    EXPECT_EQ(SimConfigPath(11), m_appData + L"\\Microsoft\\FSX\\fsx.cfg");
+    EXPECT_NE(Section(11).find(L"Path to dll.xml file: " + fsxPath + L"\n"), std::wstring::npos);
+
+    testfix::RecordSimulatorRoot(10, L"C:\\FSX");
+    EXPECT_EQ(LoaderListFolderPath(11), m_appData + L"\\Microsoft\\FSX-SE");
+    EXPECT_EQ(SimConfigPath(11), m_appData + L"\\Microsoft\\FSX-SE\\fsx_se.cfg");
+    testfix::ForgetSimulators();
 }
 
 TEST_F(LoaderListTest, BytesAboveAsciiAndEndMarker)
