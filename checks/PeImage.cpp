@@ -1,8 +1,12 @@
 #include "checks/PeImage.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstring>
+#include <map>
 #include <optional>
+#include <vector>
 
 namespace {
 // The parts of the PE format the reader needs; the winnt.h names are given where they help.
@@ -45,55 +49,194 @@ constexpr uint32_t kResourceHighBit = 0x80000000; // name is a string / entry is
 // A DLL name longer than this is not a name any loader would take.
 constexpr size_t kMaxDllNameChars = 512;
 
+// The source is read a window at a time and the last few windows are kept: the headers and section
+// table usually share the first one, and a table and the names it points at, which sit apart in the
+// file, take one each, so a module costs a handful of reads.
+constexpr size_t kWindowBytes = 4096;
+constexpr size_t kWindowCount = 4;
+constexpr uint64_t kSectorBytes = 512;
+// Passes over a source that keeps delivering less than it said; the last one takes what arrives.
+constexpr int kMaxPasses = 3;
+
+uint16_t Le16(const uint8_t* at)
+{
+    return static_cast<uint16_t>(at[0] | (at[1] << 8));
+}
+uint32_t Le32(const uint8_t* at)
+{
+    return Le16(at) | (static_cast<uint32_t>(Le16(at + 2)) << 16);
+}
+uint64_t Le64(const uint8_t* at)
+{
+    return Le32(at) | (static_cast<uint64_t>(Le32(at + 4)) << 32);
+}
+
+class MemorySource : public PeByteSource {
+public:
+    MemorySource(const uint8_t* bytes, size_t size) : m_bytes(bytes), m_size(size) {}
+
+    uint64_t Size() const override { return m_size; }
+    size_t Read(uint64_t offset, void* into, size_t count) override
+    {
+        if (offset >= m_size)
+            return 0;
+        const size_t arrived = static_cast<size_t>(std::min<uint64_t>(count, m_size - offset));
+        std::memcpy(into, m_bytes + offset, arrived);
+        return arrived;
+    }
+
+private:
+    const uint8_t* m_bytes;
+    size_t m_size;
+};
+
+// The source's bytes as the reader asks for them: small pieces from the kept windows, a larger piece (a
+// long section table, a manifest) read as it is. It keeps the length of the source, which shrinks to
+// where the bytes ended when a read comes back short.
+class SourceReader {
+public:
+    explicit SourceReader(PeByteSource& source) : m_source(source), m_size(source.Size()) {}
+
+    uint64_t Size() const { return m_size; }
+    bool Has(uint64_t offset, uint64_t count) const { return offset <= m_size && count <= m_size - offset; }
+
+    // The count bytes at offset, valid until the next call; null when they are not all inside the
+    // source. After a short read a pass that is to start over reads nothing more.
+    const uint8_t* Bytes(uint64_t offset, size_t count);
+
+    // A pass reads the source from the start again, with the length that the last pass found.
+    void StartPass(bool last);
+    bool Shrank() const { return m_shrank; }
+
+private:
+    struct Window {
+        uint64_t start = 0;
+        std::vector<uint8_t> bytes;
+        uint64_t lastUse = 0;
+    };
+    // Reads count bytes at offset into `into`; answers how many arrived, noting a short read.
+    size_t Fetch(uint64_t offset, size_t count, uint8_t* into);
+
+    PeByteSource& m_source;
+    uint64_t m_size;
+    bool m_shrank = false;
+    bool m_lastPass = false;
+    std::array<Window, kWindowCount> m_windows;
+    uint64_t m_clock = 0;
+    std::vector<uint8_t> m_large;
+};
+
+void SourceReader::StartPass(bool last)
+{
+    m_shrank = false;
+    m_lastPass = last;
+    for (Window& window : m_windows)
+        window = Window{};
+}
+
+size_t SourceReader::Fetch(uint64_t offset, size_t count, uint8_t* into)
+{
+    const size_t arrived = std::min(m_source.Read(offset, into, count), count);
+    if (arrived < count) {
+        m_size = offset + arrived;
+        m_shrank = true;
+    }
+    return arrived;
+}
+
+const uint8_t* SourceReader::Bytes(uint64_t offset, size_t count)
+{
+    if (!Has(offset, count) || (m_shrank && !m_lastPass))
+        return nullptr;
+    // An empty piece (a manifest of no bytes) needs no read, only a place inside the source.
+    static const uint8_t nothing = 0;
+    if (count == 0)
+        return &nothing;
+    if (count > kWindowBytes) {
+        m_large.resize(count);
+        if (Fetch(offset, count, m_large.data()) < count)
+            return nullptr;
+        return m_large.data();
+    }
+    ++m_clock;
+    for (Window& window : m_windows) {
+        if (offset >= window.start && offset - window.start + count <= window.bytes.size()) {
+            window.lastUse = m_clock;
+            return window.bytes.data() + (offset - window.start);
+        }
+    }
+    Window& window = *std::min_element(m_windows.begin(), m_windows.end(),
+                                       [](const Window& a, const Window& b) { return a.lastUse < b.lastUse; });
+    // From the sector the piece starts in, when the piece still fits the window from there.
+    window.start = offset - offset % kSectorBytes;
+    if (offset - window.start + count > kWindowBytes)
+        window.start = offset;
+    window.lastUse = m_clock;
+    window.bytes.resize(static_cast<size_t>(std::min<uint64_t>(kWindowBytes, m_size - window.start)));
+    window.bytes.resize(Fetch(window.start, window.bytes.size(), window.bytes.data()));
+    if ((m_shrank && !m_lastPass) || offset - window.start + count > window.bytes.size())
+        return nullptr;
+    return window.bytes.data() + (offset - window.start);
+}
+
 struct Section {
     uint32_t virtualAddress;
     uint32_t virtualSize;
     uint32_t rawOffset;
     uint32_t rawSize;
+
+    // The addresses the section takes in memory.
+    uint64_t End() const { return uint64_t{virtualAddress} + (virtualSize != 0 ? virtualSize : rawSize); }
+};
+
+// A stretch of addresses that one section answers for; the stretches are sorted and do not overlap.
+struct SectionStretch {
+    uint64_t start;
+    uint64_t end;
+    size_t section;
 };
 
 // A place in the file and how many bytes of the same section follow it there.
 struct FileSpan {
-    size_t offset;
-    size_t available;
+    uint64_t offset;
+    uint64_t available;
 };
 
 class PeReader {
 public:
-    PeReader(const uint8_t* bytes, size_t size) : m_bytes(bytes), m_size(size) {}
+    explicit PeReader(SourceReader& in) : m_in(in) {}
 
     PeImageFacts Read();
 
 private:
-    bool Has(uint64_t offset, uint64_t count) const { return offset <= m_size && count <= m_size - offset; }
-    uint16_t U16(size_t offset) const { return static_cast<uint16_t>(m_bytes[offset] | (m_bytes[offset + 1] << 8)); }
-    uint32_t U32(size_t offset) const { return U16(offset) | (static_cast<uint32_t>(U16(offset + 2)) << 16); }
-    uint64_t U64(size_t offset) const { return U32(offset) | (static_cast<uint64_t>(U32(offset + 4)) << 32); }
-
     void Note(const std::string& problem);
     std::optional<FileSpan> SpanOfRva(uint64_t rva) const;
-    std::optional<size_t> OffsetOfRva(uint64_t rva, uint64_t count) const;
-    bool ReadName(uint64_t rva, std::string& name) const;
+    // The count bytes at rva, all of one section (or of the headers) and inside the file; null otherwise.
+    const uint8_t* BytesAtRva(uint64_t rva, uint64_t count);
+    bool ReadName(uint64_t rva, std::string& name);
     struct Directory {
         uint32_t rva;
         uint32_t size;
     };
     std::optional<Directory> DataDirectory(size_t index) const;
 
-    void ReadSections(size_t tableOffset, uint16_t count);
+    void ReadHeaders();
+    void ReadSections(uint64_t tableOffset, uint16_t count);
+    void IndexSections();
     void ReadImports();
     void ReadDelayImports();
     void ReadManifest();
     std::optional<uint32_t> ResourceEntryTarget(uint32_t resourceRva, uint32_t directory, bool wantManifestType);
 
-    const uint8_t* m_bytes;
-    size_t m_size;
+    SourceReader& m_in;
     PeImageFacts m_facts;
     std::vector<Section> m_sections;
+    std::vector<SectionStretch> m_stretches;
     uint64_t m_imageBase = 0;
     uint32_t m_sizeOfHeaders = 0;
-    size_t m_directoriesOffset = 0;
-    uint32_t m_directoryCount = 0;
+    // The directories the reader uses (up to the delay-load one), those the header has.
+    std::array<Directory, kDelayImportDirectory + 1> m_directories{};
+    size_t m_directoryCount = 0;
 };
 
 void PeReader::Note(const std::string& problem)
@@ -105,45 +248,82 @@ void PeReader::Note(const std::string& problem)
     m_facts.reason += problem;
 }
 
+// The sections laid out by address once, so that each RVA is found by a binary search however many
+// sections a module has. An address belongs to the first section in the table that holds it, as the
+// walk of the table used to find: well-formed sections do not overlap, and where a hostile module's do,
+// each section answers only for the addresses that no section before it in the table holds.
+void PeReader::IndexSections()
+{
+    // The addresses taken so far, as runs merged wherever they overlap, so that each run is stepped
+    // over once before it is merged into the run of a later section.
+    std::map<uint64_t, uint64_t> taken;
+    for (size_t index = 0; index < m_sections.size(); ++index) {
+        const uint64_t start = m_sections[index].virtualAddress;
+        const uint64_t end = m_sections[index].End();
+        if (end <= start)
+            continue;
+        auto run = taken.upper_bound(start);
+        if (run != taken.begin() && std::prev(run)->second > start)
+            --run;
+        uint64_t free = start, mergedStart = start, mergedEnd = end;
+        while (run != taken.end() && run->first < end) {
+            if (run->first > free)
+                m_stretches.push_back({free, run->first, index});
+            free = std::max(free, run->second);
+            mergedStart = std::min(mergedStart, run->first);
+            mergedEnd = std::max(mergedEnd, run->second);
+            run = taken.erase(run);
+        }
+        if (free < end)
+            m_stretches.push_back({free, end, index});
+        taken.emplace(mergedStart, mergedEnd);
+    }
+    std::sort(m_stretches.begin(), m_stretches.end(),
+              [](const SectionStretch& a, const SectionStretch& b) { return a.start < b.start; });
+}
+
 // Where the loader would take the bytes at rva from: the section that holds it, or the headers.
 // Bytes a section has only in memory (past its raw data) are not in the file.
 std::optional<FileSpan> PeReader::SpanOfRva(uint64_t rva) const
 {
-    for (const Section& section : m_sections) {
-        const uint64_t extent = section.virtualSize != 0 ? section.virtualSize : section.rawSize;
-        if (rva < section.virtualAddress || rva - section.virtualAddress >= extent)
-            continue;
+    const auto after =
+        std::upper_bound(m_stretches.begin(), m_stretches.end(), rva,
+                         [](uint64_t value, const SectionStretch& stretch) { return value < stretch.start; });
+    if (after != m_stretches.begin() && rva < std::prev(after)->end) {
+        const Section& section = m_sections[std::prev(after)->section];
         const uint64_t delta = rva - section.virtualAddress;
-        const uint64_t offset = static_cast<uint64_t>(section.rawOffset) + delta;
-        if (delta >= section.rawSize || offset >= m_size)
+        const uint64_t offset = uint64_t{section.rawOffset} + delta;
+        if (delta >= section.rawSize || offset >= m_in.Size())
             return std::nullopt;
-        const uint64_t rawEnd = std::min<uint64_t>(static_cast<uint64_t>(section.rawOffset) + section.rawSize, m_size);
-        return FileSpan{static_cast<size_t>(offset), static_cast<size_t>(rawEnd - offset)};
+        const uint64_t rawEnd = std::min<uint64_t>(uint64_t{section.rawOffset} + section.rawSize, m_in.Size());
+        return FileSpan{offset, rawEnd - offset};
     }
-    const uint64_t headersEnd = std::min<uint64_t>(m_sizeOfHeaders, m_size);
+    const uint64_t headersEnd = std::min<uint64_t>(m_sizeOfHeaders, m_in.Size());
     if (rva < headersEnd)
-        return FileSpan{static_cast<size_t>(rva), static_cast<size_t>(headersEnd - rva)};
+        return FileSpan{rva, headersEnd - rva};
     return std::nullopt;
 }
 
-std::optional<size_t> PeReader::OffsetOfRva(uint64_t rva, uint64_t count) const
+const uint8_t* PeReader::BytesAtRva(uint64_t rva, uint64_t count)
 {
     std::optional<FileSpan> span = SpanOfRva(rva);
     if (!span || span->available < count)
-        return std::nullopt;
-    return span->offset;
+        return nullptr;
+    return m_in.Bytes(span->offset, static_cast<size_t>(count));
 }
 
 // A NUL-terminated name that ends inside its section and the file.
-bool PeReader::ReadName(uint64_t rva, std::string& name) const
+bool PeReader::ReadName(uint64_t rva, std::string& name)
 {
     std::optional<FileSpan> span = SpanOfRva(rva);
     if (!span)
         return false;
-    const uint8_t* start = m_bytes + span->offset;
-    const uint8_t* limit = start + std::min(span->available, kMaxDllNameChars + 1);
-    const uint8_t* end = std::find(start, limit, 0);
-    if (end == limit)
+    const size_t length = static_cast<size_t>(std::min<uint64_t>(span->available, kMaxDllNameChars + 1));
+    const uint8_t* start = m_in.Bytes(span->offset, length);
+    if (!start)
+        return false;
+    const uint8_t* end = std::find(start, start + length, 0);
+    if (end == start + length)
         return false;
     name.assign(reinterpret_cast<const char*>(start), static_cast<size_t>(end - start));
     return true;
@@ -151,30 +331,31 @@ bool PeReader::ReadName(uint64_t rva, std::string& name) const
 
 std::optional<PeReader::Directory> PeReader::DataDirectory(size_t index) const
 {
-    if (index >= m_directoryCount)
+    if (index >= m_directoryCount || m_directories[index].rva == 0)
         return std::nullopt;
-    const size_t at = m_directoriesOffset + index * kDirectorySize;
-    Directory directory{U32(at), U32(at + 4)};
-    if (directory.rva == 0)
-        return std::nullopt;
-    return directory;
+    return m_directories[index];
 }
 
-void PeReader::ReadSections(size_t tableOffset, uint16_t count)
+void PeReader::ReadSections(uint64_t tableOffset, uint16_t count)
 {
-    for (size_t i = 0; i < count; ++i) {
-        const uint64_t at = tableOffset + i * kSectionHeaderSize;
-        if (!Has(at, kSectionHeaderSize)) {
-            Note("section table cut off");
-            return;
+    // All the headers the file holds, in one piece.
+    const uint64_t room = tableOffset <= m_in.Size() ? (m_in.Size() - tableOffset) / kSectionHeaderSize : 0;
+    const size_t whole = static_cast<size_t>(std::min<uint64_t>(count, room));
+    const uint8_t* table = whole == 0 ? nullptr : m_in.Bytes(tableOffset, whole * kSectionHeaderSize);
+    if (table) {
+        m_sections.reserve(whole);
+        for (size_t i = 0; i < whole; ++i) {
+            const uint8_t* header = table + i * kSectionHeaderSize;
+            const Section section{Le32(header + 12), Le32(header + 8), Le32(header + 20), Le32(header + 16)};
+            // Windows will not load a module whose sections need more bytes than the file has.
+            if (uint64_t{section.rawOffset} + section.rawSize > m_in.Size())
+                Note("file ends inside its sections");
+            m_sections.push_back(section);
         }
-        const size_t header = static_cast<size_t>(at);
-        const Section section{U32(header + 12), U32(header + 8), U32(header + 20), U32(header + 16)};
-        // Windows will not load a module whose sections need more bytes than the file has.
-        if (uint64_t{section.rawOffset} + section.rawSize > m_size)
-            Note("file ends inside its sections");
-        m_sections.push_back(section);
     }
+    if (m_sections.size() < count)
+        Note("section table cut off");
+    IndexSections();
 }
 
 void PeReader::ReadImports()
@@ -187,14 +368,14 @@ void PeReader::ReadImports()
             Note("import table longer than 4096 entries");
             return;
         }
-        std::optional<size_t> at = OffsetOfRva(table->rva + uint64_t{i} * kImportDescriptorSize, kImportDescriptorSize);
-        if (!at) {
+        const uint8_t* descriptor = BytesAtRva(table->rva + uint64_t{i} * kImportDescriptorSize, kImportDescriptorSize);
+        if (!descriptor) {
             Note("import table outside the file");
             return;
         }
         // The loader stops at the first descriptor without a name or without an address table.
-        const uint32_t nameRva = U32(*at + 12);
-        const uint32_t firstThunk = U32(*at + 16);
+        const uint32_t nameRva = Le32(descriptor + 12);
+        const uint32_t firstThunk = Le32(descriptor + 16);
         if (nameRva == 0 || firstThunk == 0)
             return;
         std::string name;
@@ -215,13 +396,13 @@ void PeReader::ReadDelayImports()
             Note("delay-load table longer than 4096 entries");
             return;
         }
-        std::optional<size_t> at = OffsetOfRva(table->rva + uint64_t{i} * kDelayDescriptorSize, kDelayDescriptorSize);
-        if (!at) {
+        const uint8_t* descriptor = BytesAtRva(table->rva + uint64_t{i} * kDelayDescriptorSize, kDelayDescriptorSize);
+        if (!descriptor) {
             Note("delay-load table outside the file");
             return;
         }
-        const uint32_t attributes = U32(*at);
-        const uint32_t nameField = U32(*at + 4);
+        const uint32_t attributes = Le32(descriptor);
+        const uint32_t nameField = Le32(descriptor + 4);
         if (nameField == 0)
             return;
         uint64_t nameRva = nameField;
@@ -241,26 +422,26 @@ void PeReader::ReadDelayImports()
 std::optional<uint32_t> PeReader::ResourceEntryTarget(uint32_t resourceRva, uint32_t directory, bool wantManifestType)
 {
     const uint64_t directoryRva = uint64_t{resourceRva} + directory;
-    std::optional<size_t> header = OffsetOfRva(directoryRva, kResourceDirectoryHeaderSize);
+    const uint8_t* header = BytesAtRva(directoryRva, kResourceDirectoryHeaderSize);
     if (!header) {
         Note("resource directory outside the file");
         return std::nullopt;
     }
-    const size_t entryCount = size_t{U16(*header + 12)} + U16(*header + 14);
+    const size_t entryCount = size_t{Le16(header + 12)} + Le16(header + 14);
     for (size_t i = 0; i < entryCount; ++i) {
         if (i == kMaxPeTableEntries) {
             Note("resource directory longer than 4096 entries");
             return std::nullopt;
         }
         const uint64_t entryRva = directoryRva + kResourceDirectoryHeaderSize + i * kResourceEntrySize;
-        std::optional<size_t> entry = OffsetOfRva(entryRva, kResourceEntrySize);
+        const uint8_t* entry = BytesAtRva(entryRva, kResourceEntrySize);
         if (!entry) {
             Note("resource directory outside the file");
             return std::nullopt;
         }
-        const uint32_t name = U32(*entry);
+        const uint32_t name = Le32(entry);
         if (!wantManifestType || name == kResourceTypeManifest)
-            return U32(*entry + 4);
+            return Le32(entry + 4);
     }
     if (!wantManifestType)
         Note("resource directory malformed");
@@ -295,74 +476,84 @@ void PeReader::ReadManifest()
         Note("resource directory malformed");
         return;
     }
-    std::optional<size_t> dataEntry = OffsetOfRva(uint64_t{resources->rva} + *languageTarget, kResourceDataEntrySize);
+    const uint8_t* dataEntry = BytesAtRva(uint64_t{resources->rva} + *languageTarget, kResourceDataEntrySize);
     if (!dataEntry) {
         Note("resource directory outside the file");
         return;
     }
-    const uint32_t dataRva = U32(*dataEntry);
-    const uint32_t dataSize = U32(*dataEntry + 4);
+    const uint32_t dataRva = Le32(dataEntry);
+    const uint32_t dataSize = Le32(dataEntry + 4);
     if (dataSize > kMaxManifestBytes) {
         Note("manifest larger than 1 MB");
         return;
     }
-    std::optional<size_t> data = OffsetOfRva(dataRva, dataSize);
+    const uint8_t* data = BytesAtRva(dataRva, dataSize);
     if (!data) {
         Note("manifest outside the file");
         return;
     }
-    m_facts.manifest.assign(reinterpret_cast<const char*>(m_bytes + *data), dataSize);
+    m_facts.manifest.assign(reinterpret_cast<const char*>(data), dataSize);
 }
 
-PeImageFacts PeReader::Read()
+// The DOS header, the PE signature, the file header and the optional header up to the directories the
+// reader uses; then the section table.
+void PeReader::ReadHeaders()
 {
-    if (m_size == 0) {
+    if (m_in.Size() == 0) {
         Note("empty file");
-        return m_facts;
+        return;
     }
-    if (!Has(0, 2) || U16(0) != kDosSignature) {
+    const uint8_t* dos = m_in.Bytes(0, 2);
+    if (!dos || Le16(dos) != kDosSignature) {
         Note("no MZ signature");
-        return m_facts;
+        return;
     }
-    if (!Has(0, kDosHeaderSize)) {
+    dos = m_in.Bytes(0, kDosHeaderSize);
+    if (!dos) {
         Note("cut off in the MZ header");
-        return m_facts;
+        return;
     }
-    const uint32_t peOffset = U32(kNewHeaderOffsetField);
-    if (!Has(peOffset, 4)) {
+    const uint32_t peOffset = Le32(dos + kNewHeaderOffsetField);
+    const uint8_t* signature = m_in.Bytes(peOffset, 4);
+    if (!signature) {
         Note("no PE header inside the file");
-        return m_facts;
+        return;
     }
-    if (U32(peOffset) != kPeSignature) {
+    if (Le32(signature) != kPeSignature) {
         Note("no PE signature");
-        return m_facts;
+        return;
     }
-    const size_t fileHeader = size_t{peOffset} + 4;
-    if (!Has(fileHeader, kFileHeaderSize + 2)) {
+    const uint64_t fileHeaderOffset = uint64_t{peOffset} + 4;
+    const uint8_t* fileHeader = m_in.Bytes(fileHeaderOffset, kFileHeaderSize + 2);
+    if (!fileHeader) {
         Note("cut off in the PE header");
-        return m_facts;
+        return;
     }
-    const uint16_t machine = U16(fileHeader);
-    const uint16_t sectionCount = U16(fileHeader + 2);
-    const uint16_t optionalHeaderSize = U16(fileHeader + 16);
-    const uint16_t characteristics = U16(fileHeader + 18);
-    const size_t optionalHeader = fileHeader + kFileHeaderSize;
-    const uint16_t magic = U16(optionalHeader);
+    const uint16_t machine = Le16(fileHeader);
+    const uint16_t sectionCount = Le16(fileHeader + 2);
+    const uint16_t optionalHeaderSize = Le16(fileHeader + 16);
+    const uint16_t characteristics = Le16(fileHeader + 18);
+    const uint16_t magic = Le16(fileHeader + kFileHeaderSize);
     if (magic != kPe32Magic && magic != kPe32PlusMagic) {
         char text[48];
         std::snprintf(text, sizeof text, "unknown optional header (magic 0x%04X)", magic);
         Note(text);
-        return m_facts;
+        return;
     }
     const bool is64 = magic == kPe32PlusMagic;
-    m_directoriesOffset = optionalHeader + (is64 ? kDirectoriesOffset64 : kDirectoriesOffset32);
-    if (optionalHeaderSize < (is64 ? kDirectoriesOffset64 : kDirectoriesOffset32)) {
+    const size_t directoriesStart = is64 ? kDirectoriesOffset64 : kDirectoriesOffset32;
+    if (optionalHeaderSize < directoriesStart) {
         Note("optional header too small");
-        return m_facts;
+        return;
     }
-    if (!Has(optionalHeader, optionalHeaderSize)) {
+    const uint64_t optionalHeaderOffset = fileHeaderOffset + kFileHeaderSize;
+    const size_t wanted =
+        std::min<size_t>(optionalHeaderSize, directoriesStart + m_directories.size() * kDirectorySize);
+    const uint8_t* optionalHeader =
+        m_in.Has(optionalHeaderOffset, optionalHeaderSize) ? m_in.Bytes(optionalHeaderOffset, wanted) : nullptr;
+    if (!optionalHeader) {
         Note("cut off in the optional header");
-        return m_facts;
+        return;
     }
 
     m_facts.isPe = true;
@@ -373,23 +564,46 @@ PeImageFacts PeReader::Read()
     m_facts.isDll = (characteristics & kFileIsDll) != 0;
     m_facts.is64 = is64;
 
-    m_imageBase = is64 ? U64(optionalHeader + kImageBaseOffset64) : U32(optionalHeader + kImageBaseOffset32);
-    m_sizeOfHeaders = U32(optionalHeader + kSizeOfHeadersOffset);
+    m_imageBase = is64 ? Le64(optionalHeader + kImageBaseOffset64) : Le32(optionalHeader + kImageBaseOffset32);
+    m_sizeOfHeaders = Le32(optionalHeader + kSizeOfHeadersOffset);
     // Only the directories that both the count and the header's size take in.
-    const uint32_t roomForDirectories =
-        static_cast<uint32_t>((optionalHeader + optionalHeaderSize - m_directoriesOffset) / kDirectorySize);
-    m_directoryCount =
-        std::min(U32(optionalHeader + (is64 ? kDirectoryCountOffset64 : kDirectoryCountOffset32)), roomForDirectories);
+    const size_t roomForDirectories = (optionalHeaderSize - directoriesStart) / kDirectorySize;
+    m_directoryCount = std::min<size_t>(
+        Le32(optionalHeader + (is64 ? kDirectoryCountOffset64 : kDirectoryCountOffset32)), roomForDirectories);
+    for (size_t i = 0; i < std::min(m_directoryCount, m_directories.size()); ++i) {
+        const uint8_t* directory = optionalHeader + directoriesStart + i * kDirectorySize;
+        m_directories[i] = Directory{Le32(directory), Le32(directory + 4)};
+    }
 
-    ReadSections(optionalHeader + optionalHeaderSize, sectionCount);
-    ReadImports();
-    ReadDelayImports();
-    ReadManifest();
+    ReadSections(optionalHeaderOffset + optionalHeaderSize, sectionCount);
+}
+
+PeImageFacts PeReader::Read()
+{
+    ReadHeaders();
+    if (m_facts.isPe) {
+        ReadImports();
+        ReadDelayImports();
+        ReadManifest();
+    }
     return m_facts;
 }
 } // namespace
 
+PeImageFacts ReadPeImage(PeByteSource& source)
+{
+    SourceReader in(source);
+    for (int pass = 1;; ++pass) {
+        const bool last = pass == kMaxPasses;
+        in.StartPass(last);
+        PeImageFacts facts = PeReader(in).Read();
+        if (!in.Shrank() || last)
+            return facts;
+    }
+}
+
 PeImageFacts ReadPeImage(const uint8_t* bytes, size_t size)
 {
-    return PeReader(bytes, size).Read();
+    MemorySource source(bytes, size);
+    return ReadPeImage(source);
 }

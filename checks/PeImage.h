@@ -37,6 +37,25 @@ constexpr size_t kMaxPeTableEntries = 4096;
 // A manifest is a few kilobytes; a larger "manifest" is not read.
 constexpr size_t kMaxManifestBytes = 1024 * 1024;
 
-// Reads the facts from a whole module file in memory. Every offset and size is checked against the
-// buffer; nothing outside [bytes, bytes + size) is read. bytes may be null when size is 0.
+// Where the reader takes a module's bytes from: a file read piece by piece, or bytes already in memory.
+class PeByteSource {
+public:
+    virtual ~PeByteSource() = default;
+    // The length of the module as the source knows it when the read starts.
+    virtual uint64_t Size() const = 0;
+    // Copies up to count bytes at offset into `into` and answers how many arrived: fewer than asked where
+    // the source ends earlier than Size() said, or could not be read.
+    virtual size_t Read(uint64_t offset, void* into, size_t count) = 0;
+};
+
+// Reads the facts through source, asking only for what they are drawn from: the headers and section
+// table, the import and delay-load descriptors and their DLL names, the resource directories on the way
+// to the first manifest and the manifest itself; a few kilobytes a module, whatever the module's size.
+// Every offset and size is checked against Size(). A source that delivers fewer bytes than it said (a
+// file that shrinks while it is read) is taken to end where its bytes ended, and the read starts over
+// with that length, a few times at most, so that the facts are those of the bytes that arrived.
+PeImageFacts ReadPeImage(PeByteSource& source);
+
+// The same for a whole module file in memory. Nothing outside [bytes, bytes + size) is read; bytes may
+// be null when size is 0.
 PeImageFacts ReadPeImage(const uint8_t* bytes, size_t size);

@@ -10,6 +10,8 @@ set(TARVIK_FUZZ_TARGETS
     FolderCounter
     LoaderListDocument
     PeImage
+    TrustSection
+    SideBySide
 )
 
 option(TARVIK_FUZZ "Build the libFuzzer programs (needs clang)" OFF)

@@ -42,6 +42,7 @@ struct ImageSpec {
     std::string manifest;        // none when empty
     uint32_t directoryRoom = 16; // data directories the optional header has room for
     uint32_t directoryCount = 16;
+    size_t codeBytes = 0; // a second section of code after the first, as large as a real module's body
 };
 
 // A module as a linker lays it out: headers, then one section at RVA 0x1000 (file offset 0x200) with
@@ -143,7 +144,7 @@ TestImage BuildImage(const ImageSpec& spec)
     const size_t directoriesStart = spec.is64 ? 112 : 96;
     const uint16_t optionalHeaderSize = static_cast<uint16_t>(directoriesStart + 8 * spec.directoryRoom);
     Put16(bytes, fileHeader, spec.machine);
-    Put16(bytes, fileHeader + 2, 1);
+    Put16(bytes, fileHeader + 2, spec.codeBytes == 0 ? 1 : 2);
     Put16(bytes, fileHeader + 16, optionalHeaderSize);
     Put16(bytes, fileHeader + 18, 0x0002 | (spec.is64 ? 0x0020 : 0x0100) | (spec.isDll ? 0x2000 : 0));
     const size_t optional = fileHeader + 20;
@@ -179,17 +180,78 @@ TestImage BuildImage(const ImageSpec& spec)
     Put32(bytes, sectionHeader + 20, kHeadersSize);
     Put32(bytes, sectionHeader + 36, 0x40000040); // initialized data, readable
     bytes.insert(bytes.end(), section.begin(), section.end());
+    if (spec.codeBytes != 0) {
+        const size_t codeHeader = sectionHeader + 40;
+        const uint32_t codeRva = kSectionRva + ((virtualSize + 0xFFF) & ~0xFFFu);
+        std::copy_n(".text", 5, bytes.begin() + codeHeader);
+        Put32(bytes, codeHeader + 8, static_cast<uint32_t>(spec.codeBytes));
+        Put32(bytes, codeHeader + 12, codeRva);
+        Put32(bytes, codeHeader + 16, static_cast<uint32_t>(spec.codeBytes));
+        Put32(bytes, codeHeader + 20, static_cast<uint32_t>(bytes.size()));
+        Put32(bytes, codeHeader + 36, 0x60000020); // code, readable, executable
+        bytes.resize(bytes.size() + spec.codeBytes, 0xCC);
+    }
     if (importTable != 0)
         image.importDescriptors = OffsetOfRva(importTable);
     return image;
 }
 
-// An exact-size copy, so that a read past the end is a heap overflow the sanitizer reports.
+// A module file read through the source interface from memory, counting what the reader asks for. It
+// can also stand for a file that shrinks while it is read: after fullReads reads it delivers nothing
+// past shrinkTo.
+class TestSource : public PeByteSource {
+public:
+    TestSource(const uint8_t* bytes, size_t size) : m_bytes(bytes), m_size(size) {}
+
+    uint64_t Size() const override { return m_size; }
+    size_t Read(uint64_t offset, void* into, size_t count) override
+    {
+        ++reads;
+        const uint64_t end = reads > fullReads ? std::min<uint64_t>(shrinkTo, m_size) : m_size;
+        const size_t arrived = offset >= end ? 0 : static_cast<size_t>(std::min<uint64_t>(count, end - offset));
+        if (arrived < count && end < m_size)
+            cameShort = true;
+        std::copy_n(m_bytes + offset, arrived, static_cast<uint8_t*>(into));
+        bytesRead += arrived;
+        return arrived;
+    }
+
+    size_t reads = 0;
+    uint64_t bytesRead = 0;
+    size_t fullReads = SIZE_MAX;
+    uint64_t shrinkTo = UINT64_MAX;
+    // A read delivered less than it would have before the source shrank.
+    bool cameShort = false;
+
+private:
+    const uint8_t* m_bytes;
+    size_t m_size;
+};
+
+// Every fact on one line each, so that two readings compare at once and a difference shows where.
+std::string Described(const PeImageFacts& facts)
+{
+    std::string text = "fileRead " + std::to_string(facts.fileRead) + "\nsystemError " +
+                       std::to_string(facts.systemError) + "\nisPe " + std::to_string(facts.isPe) + "\nmachine " +
+                       std::to_string(static_cast<int>(facts.machine)) + " " + std::to_string(facts.machineValue) +
+                       "\nisDll " + std::to_string(facts.isDll) + "\nis64 " + std::to_string(facts.is64);
+    for (const std::string& name : facts.importedDlls)
+        text += "\nimport " + name;
+    for (const std::string& name : facts.delayImportedDlls)
+        text += "\ndelay-load " + name;
+    return text + "\nmanifest " + facts.manifest + "\nreason " + facts.reason;
+}
+
+// An exact-size copy, so that a read past the end is a heap overflow the sanitizer reports. The module
+// is read both from memory and through a source, and the two readings must agree.
 PeImageFacts Read(const std::vector<uint8_t>& bytes, size_t size)
 {
     std::unique_ptr<uint8_t[]> copy(new uint8_t[size]);
     std::copy_n(bytes.begin(), size, copy.get());
-    return ReadPeImage(copy.get(), size);
+    const PeImageFacts facts = ReadPeImage(copy.get(), size);
+    TestSource source(copy.get(), size);
+    EXPECT_EQ(Described(ReadPeImage(source)), Described(facts));
+    return facts;
 }
 PeImageFacts Read(const std::vector<uint8_t>& bytes)
 {
@@ -216,6 +278,44 @@ ImageSpec AddonDll32()
     spec.delayImports = {"d3d9.dll"};
     spec.manifest = kManifest;
     return spec;
+}
+
+struct SectionHeader {
+    uint32_t virtualAddress;
+    uint32_t virtualSize;
+    uint32_t rawOffset;
+    uint32_t rawSize;
+};
+
+// The image (of one section) with more headers in its section table, before and after its own; the
+// headers grow and the section's raw data moves down with them.
+std::vector<uint8_t> WithSections(const TestImage& image, const std::vector<SectionHeader>& before,
+                                  const std::vector<SectionHeader>& after)
+{
+    const size_t table = image.optionalHeaderEnd;
+    const size_t count = before.size() + 1 + after.size();
+    const size_t headersSize = (table + 40 * count + 0x1FF) & ~size_t{0x1FF};
+    std::vector<uint8_t> bytes(headersSize, 0);
+    std::copy_n(image.bytes.begin(), table, bytes.begin());
+    size_t at = table;
+    auto put = [&](const SectionHeader& section) {
+        Put32(bytes, at + 8, section.virtualSize);
+        Put32(bytes, at + 12, section.virtualAddress);
+        Put32(bytes, at + 16, section.rawSize);
+        Put32(bytes, at + 20, section.rawOffset);
+        at += 40;
+    };
+    for (const SectionHeader& section : before)
+        put(section);
+    std::copy_n(image.bytes.begin() + table, 40, bytes.begin() + at);
+    Put32(bytes, at + 20, static_cast<uint32_t>(headersSize));
+    at += 40;
+    for (const SectionHeader& section : after)
+        put(section);
+    Put16(bytes, 0x44 + 2, static_cast<uint32_t>(count));
+    Put32(bytes, image.optionalHeader + 60, static_cast<uint32_t>(headersSize));
+    bytes.insert(bytes.end(), image.bytes.begin() + kHeadersSize, image.bytes.end());
+    return bytes;
 }
 } // namespace
 
@@ -438,4 +538,100 @@ TEST(PeImage, TablesAreWalkedUpToTheirLimit)
     ASSERT_EQ(facts.importedDlls.size(), kMaxPeTableEntries);
     EXPECT_EQ(facts.importedDlls.back(), "module4095.dll");
     EXPECT_EQ(facts.reason, "import table longer than 4096 entries");
+}
+
+// However large a module's body, only its headers, tables, names and manifest are read.
+TEST(PeImage, ReadsNoMoreThanTheFactsAreDrawnFrom)
+{
+    ImageSpec withCode = AddonDll32();
+    withCode.codeBytes = 10 * 1024 * 1024;
+    const std::vector<uint8_t> bytes = BuildImage(withCode).bytes;
+    TestSource source(bytes.data(), bytes.size());
+    const PeImageFacts facts = ReadPeImage(source);
+    EXPECT_EQ(Described(facts), Described(Read(BuildImage(AddonDll32()).bytes)));
+    EXPECT_LT(source.bytesRead, 64u * 1024);
+}
+
+// An RVA belongs to the first section in the table that holds it, however many sections there are and
+// wherever their addresses lie.
+TEST(PeImage, SectionsAreFoundInTableOrder)
+{
+    const TestImage base = BuildImage(AddonDll32());
+    // Addresses above the module's own section, in falling order, before it in the table.
+    std::vector<SectionHeader> manyEmpty;
+    for (uint32_t i = 0; i < 65534; ++i)
+        manyEmpty.push_back({0x100000 + (65533 - i) * 0x1000, 0x1000, 0, 0});
+    // Starting lower than the module's own section and holding its addresses, with no bytes in the file.
+    const std::vector<SectionHeader> overlapping = {{kSectionRva - 0x800, 0x10000, 0, 0}};
+    const std::string allImports = "KERNEL32.dll,msvcr90.dll,SimConnect.dll";
+    const struct {
+        const char* what;
+        std::vector<SectionHeader> before, after;
+        std::string imports;
+        bool hasManifest;
+        const char* reason;
+    } cases[] = {
+        {"65535 sections", manyEmpty, {}, allImports, true, ""},
+        {"an empty section over the addresses, after the module's own in the table",
+         {},
+         overlapping,
+         allImports,
+         true,
+         ""},
+        {"an empty section over the addresses, first in the table",
+         overlapping,
+         {},
+         "",
+         false,
+         "import table outside the file; delay-load table outside the file; resource directory outside the file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PeImageFacts facts = Read(WithSections(base, c.before, c.after));
+        EXPECT_TRUE(facts.isPe);
+        EXPECT_EQ(Joined(facts.importedDlls), c.imports);
+        EXPECT_EQ(Joined(facts.delayImportedDlls), c.hasManifest ? "d3d9.dll" : "");
+        EXPECT_EQ(facts.manifest, c.hasManifest ? kManifest : "");
+        EXPECT_EQ(facts.reason, c.reason);
+    }
+}
+
+// A file may shrink while it is read, before the first read or between any two: the facts are then
+// those of the bytes up to its new end, as if it had been that short all along.
+TEST(PeImage, AFileThatShrinksWhileItIsReadGivesTheFactsOfWhatIsLeft)
+{
+    // Two hundred sections put the module's own section past the first few kilobytes of the file.
+    const TestImage base = BuildImage(AddonDll32());
+    std::vector<SectionHeader> more;
+    for (uint32_t i = 0; i < 200; ++i)
+        more.push_back({0x100000 + i * 0x1000, 0x1000, 0, 0});
+    const std::vector<uint8_t> bytes = WithSections(base, {}, more);
+    const size_t sectionStart = bytes.size() - (base.bytes.size() - kHeadersSize);
+    auto inSection = [&](size_t headerOffset) { return sectionStart + headerOffset - kHeadersSize; };
+    const std::string text(bytes.begin(), bytes.end());
+
+    TestSource whole(bytes.data(), bytes.size());
+    ReadPeImage(whole);
+    const struct {
+        const char* what;
+        size_t end;
+    } cases[] = {
+        {"inside the section table", base.optionalHeaderEnd + 40 * 100 + 7},
+        {"inside the import descriptors", inSection(base.importDescriptors) + 30},
+        {"inside an import name", text.find("msvcr90.dll") + 4},
+        {"inside the resource directory", inSection(base.resourceRoot) + 20},
+        {"inside the manifest", text.find("<assembly") + 100},
+    };
+    for (const auto& c : cases) {
+        const PeImageFacts shorter = Read(bytes, c.end);
+        const PeImageFacts unchanged = Read(bytes);
+        for (size_t fullReads = 0; fullReads <= whole.reads; ++fullReads) {
+            SCOPED_TRACE(std::string(c.what) + ", after " + std::to_string(fullReads) + " reads");
+            TestSource source(bytes.data(), bytes.size());
+            source.fullReads = fullReads;
+            source.shrinkTo = c.end;
+            const PeImageFacts facts = ReadPeImage(source);
+            EXPECT_EQ(Described(facts), Described(source.cameShort ? shorter : unchanged));
+        }
+    }
 }

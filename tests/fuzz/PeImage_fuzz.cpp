@@ -1,6 +1,7 @@
 // The modules dll.xml names are read from the customer's disk and may be anything: a cut-off download,
 // a text file named .dll, a packed or damaged image. The reader stays inside the file and reports only
-// what the bytes hold; so does the manifest scan, on the manifest found and on the raw bytes.
+// what the bytes hold; so does the manifest scan, on the manifest found and on the raw bytes. A file that
+// shrinks while it is read gives the facts of what is left of it.
 //
 // Input: the module file.
 #include "checks/ManifestDependencies.h"
@@ -8,6 +9,8 @@
 
 #include "tests/fuzz/FuzzSupport.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -18,6 +21,37 @@ bool LooksLikeUtf16(std::string_view text)
     const unsigned char first = static_cast<unsigned char>(text[0]), second = static_cast<unsigned char>(text[1]);
     return (first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF) || (first == '<' && second == 0) ||
            (first == 0 && second == '<');
+}
+
+// The file as a source that shrinks to two thirds of its length after as many reads as its length
+// modulo 4 (so 0 to 3 reads see it whole).
+class ShrinkingSource : public PeByteSource {
+public:
+    ShrinkingSource(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+
+    uint64_t Size() const override { return m_size; }
+    size_t Read(uint64_t offset, void* into, size_t count) override
+    {
+        const size_t end = ++m_reads > m_size % 4 ? m_size / 3 * 2 : m_size;
+        const size_t arrived = offset >= end ? 0 : static_cast<size_t>(std::min<uint64_t>(count, end - offset));
+        cameShort = cameShort || (arrived < count && end < m_size);
+        std::memcpy(into, m_data + offset, arrived);
+        return arrived;
+    }
+
+    bool cameShort = false;
+
+private:
+    const uint8_t* m_data;
+    size_t m_size;
+    size_t m_reads = 0;
+};
+
+bool SameFacts(const PeImageFacts& a, const PeImageFacts& b)
+{
+    return a.isPe == b.isPe && a.machineValue == b.machineValue && a.isDll == b.isDll && a.is64 == b.is64 &&
+           a.importedDlls == b.importedDlls && a.delayImportedDlls == b.delayImportedDlls && a.manifest == b.manifest &&
+           a.reason == b.reason;
 }
 
 // Every value the scan returns is text of the manifest (UTF-16 text is narrowed first, so only its
@@ -62,5 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     CheckDependencies(facts.manifest);
     CheckDependencies(file);
+
+    ShrinkingSource shrinking(data, size);
+    const PeImageFacts read = ReadPeImage(shrinking);
+    FUZZ_CHECK(SameFacts(read, shrinking.cameShort ? ReadPeImage(data, size / 3 * 2) : facts));
     return 0;
 }

@@ -23,6 +23,70 @@ std::string Joined(const std::vector<std::string>& names)
         text += (text.empty() ? "" : ",") + name;
     return text;
 }
+
+uint32_t Get32(const std::string& bytes, size_t at)
+{
+    uint32_t value = 0;
+    for (size_t i = 4; i-- > 0;)
+        value = value << 8 | static_cast<uint8_t>(bytes[at + i]);
+    return value;
+}
+void Put32(std::string& bytes, size_t at, uint32_t value)
+{
+    for (size_t i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<char>(value >> (8 * i));
+}
+
+// Where a module's section table starts: after the PE signature, the file header and the optional header.
+size_t SectionTableOffset(const std::string& module)
+{
+    const size_t fileHeader = Get32(module, 0x3C) + 4;
+    return fileHeader + 20 + (Get32(module, fileHeader + 16) & 0xFFFF);
+}
+
+// The module with empty sections (addresses past its image, no bytes in the file) in front of its own
+// in the section table, up to count in all; its headers grow and its sections' bytes move down with them.
+std::string WithEmptySections(const std::string& module, size_t count)
+{
+    const size_t fileHeader = Get32(module, 0x3C) + 4;
+    const size_t optionalHeader = fileHeader + 20;
+    const size_t table = SectionTableOffset(module);
+    const size_t ownCount = Get32(module, fileHeader + 2) & 0xFFFF;
+    const uint32_t imageSize = Get32(module, optionalHeader + 56);
+    const uint32_t fileAlignment = Get32(module, optionalHeader + 36);
+    const uint32_t headersSize = Get32(module, optionalHeader + 60);
+    const uint32_t grownSize =
+        static_cast<uint32_t>((table + 40 * count + fileAlignment - 1) / fileAlignment * fileAlignment);
+
+    std::string empty(40 * (count - ownCount), '\0');
+    for (size_t i = 0; i < count - ownCount; ++i) {
+        Put32(empty, 40 * i + 8, 0x1000);
+        Put32(empty, 40 * i + 12, imageSize + static_cast<uint32_t>(count - ownCount - 1 - i) * 0x1000);
+    }
+    std::string own = module.substr(table, 40 * ownCount);
+    for (size_t i = 0; i < ownCount; ++i) {
+        if (Get32(own, 40 * i + 20) != 0)
+            Put32(own, 40 * i + 20, Get32(own, 40 * i + 20) + grownSize - headersSize);
+    }
+    std::string grown = module.substr(0, table) + empty + own;
+    grown.resize(grownSize, '\0');
+    grown += module.substr(headersSize);
+    grown[fileHeader + 2] = static_cast<char>(count);
+    grown[fileHeader + 3] = static_cast<char>(count >> 8);
+    Put32(grown, optionalHeader + 60, grownSize);
+    return grown;
+}
+
+// Makes the file length bytes long; past what was written it holds no data on the disk.
+void LayTo(const std::wstring& path, unsigned long long length)
+{
+    UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(file) << GetLastError();
+    LARGE_INTEGER end;
+    end.QuadPart = static_cast<LONGLONG>(length);
+    ASSERT_TRUE(SetFilePointerEx(file.Get(), end, nullptr, FILE_BEGIN)) << GetLastError();
+    ASSERT_TRUE(SetEndOfFile(file.Get())) << GetLastError();
+}
 } // namespace
 
 TEST(PeFile, ReadsModulesBuiltByTheCrossCompilers)
@@ -129,16 +193,6 @@ TEST(PeFile, FilesThatCannotBeRead)
     UniqueFile holder(CreateFileW(locked.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     ASSERT_TRUE(holder);
 
-    const std::wstring huge = folder + L"\\huge.dll";
-    {
-        UniqueFile file(CreateFileW(huge.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-        ASSERT_TRUE(file);
-        LARGE_INTEGER size;
-        size.QuadPart = kMaxPeFileBytes + 1;
-        ASSERT_TRUE(SetFilePointerEx(file.Get(), size, nullptr, FILE_BEGIN));
-        ASSERT_TRUE(SetEndOfFile(file.Get()));
-    }
-
     const struct {
         std::wstring path;
         uint32_t systemError;
@@ -148,7 +202,6 @@ TEST(PeFile, FilesThatCannotBeRead)
         {folder + L"\\no folder\\missing.dll", 3, "cannot open the file (error 3)"},
         {locked, 32, "cannot open the file (error 32)"},
         {folder, 5, "cannot open the file (error 5)"},
-        {huge, 0, "larger than 256 MB"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testfix::Narrow(c.path));
@@ -157,5 +210,54 @@ TEST(PeFile, FilesThatCannotBeRead)
         EXPECT_FALSE(facts.isPe);
         EXPECT_EQ(facts.systemError, c.systemError);
         EXPECT_EQ(facts.reason, c.reason);
+    }
+}
+
+// A module is read by the pieces its facts are drawn from: its size no longer matters, nor the length of
+// its section table, and a file that ends early gives what the reader of the same bytes in memory gives.
+TEST(PeFile, ReadsThePiecesTheFactsAreDrawnFrom)
+{
+    const std::string plain = testfix::ReadBytes(ModuleFolder() + L"\\Plain32.dll");
+    ASSERT_GT(plain.size(), 0u);
+    const std::string withSections = WithEmptySections(plain, 65535);
+    const size_t importName = plain.rfind(std::string("KERNEL32.dll", 13));
+    ASSERT_NE(importName, std::string::npos);
+    const struct {
+        const wchar_t* file;
+        std::string bytes;
+        unsigned long long layTo; // 0: as written
+        const char* reasonHas;    // empty for a whole module, which gives no reason
+    } cases[] = {
+        {L"larger-than-256-MB.dll", plain, 300ull * 1024 * 1024, ""},
+        {L"65535-sections.dll", withSections, 0, ""},
+        {L"65535-sections-larger-than-256-MB.dll", withSections, 257ull * 1024 * 1024, ""},
+        {L"ends-inside-the-section-table.dll", plain.substr(0, SectionTableOffset(plain) + 40 + 8), 0,
+         "section table cut off"},
+        {L"ends-inside-the-import-name.dll", plain.substr(0, importName + 4), 0, "import name outside the file"},
+    };
+    const std::wstring folder = testfix::MakeScratchFolder(L"pe-pieces");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testfix::Narrow(c.file));
+        const std::wstring path = folder + L"\\" + c.file;
+        testfix::WriteBytes(path, c.bytes);
+        if (c.layTo != 0)
+            LayTo(path, c.layTo);
+        const PeImageFacts facts = ReadPeFile(path);
+        const PeImageFacts expected = ReadPeImage(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size());
+        EXPECT_TRUE(facts.fileRead);
+        EXPECT_TRUE(facts.isPe);
+        EXPECT_EQ(facts.machine, expected.machine);
+        EXPECT_EQ(facts.isDll, expected.isDll);
+        EXPECT_EQ(facts.is64, expected.is64);
+        EXPECT_EQ(Joined(facts.importedDlls), Joined(expected.importedDlls));
+        EXPECT_EQ(Joined(facts.delayImportedDlls), Joined(expected.delayImportedDlls));
+        EXPECT_EQ(facts.manifest, expected.manifest);
+        EXPECT_EQ(facts.reason, expected.reason);
+        if (*c.reasonHas == 0) {
+            EXPECT_EQ(Joined(facts.importedDlls), "KERNEL32.dll");
+            EXPECT_EQ(facts.reason, "");
+        } else {
+            EXPECT_NE(facts.reason.find(c.reasonHas), std::string::npos) << facts.reason;
+        }
     }
 }

@@ -1,0 +1,52 @@
+// The simulator's configuration file comes from the customer's roaming folder and may hold anything: a
+// file of another version, a hand edit, a file cut off by a full disk. Whatever it holds, each answer
+// read from its [Trusted] section is made of pieces of one line of it, and the index gives, for every
+// module the section names, the first answer written for it, whatever the case of its path.
+//
+// Input: little-endian UTF-16 code units, the configuration text.
+#include "checks/CheckPaths.h"
+#include "checks/TrustCheck.h"
+
+#include "tests/fuzz/FuzzSupport.h"
+
+#include <algorithm>
+#include <map>
+
+namespace {
+bool IsBlank(wchar_t c)
+{
+    return c == L' ' || c == L'\t';
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::wstring text = Utf16UnitsOf(data, size);
+    const std::vector<TrustedModule> trusted = ReadTrustedSection(text);
+    const TrustIndex index(text);
+
+    // No section without a section header; at most one answer a line.
+    if (text.find(L'[') == std::wstring::npos)
+        FUZZ_CHECK(trusted.empty());
+    FUZZ_CHECK(trusted.size() <= static_cast<size_t>(std::count(text.begin(), text.end(), L'\n')) + 1);
+
+    std::map<std::wstring, std::wstring> firstAnswers;
+    for (const TrustedModule& module : trusted) {
+        // "<module path>.<signature>=<value>": the path is followed by a dot in the text, the value is
+        // what follows the last equals sign, without the blanks around it and the line's CR.
+        FUZZ_CHECK(module.modulePath.find(L'\n') == std::wstring::npos);
+        FUZZ_CHECK(module.value.find(L'\n') == std::wstring::npos && module.value.find(L'=') == std::wstring::npos);
+        FUZZ_CHECK(text.find(module.modulePath + L'.') != std::wstring::npos);
+        FUZZ_CHECK(text.find(module.value) != std::wstring::npos);
+        FUZZ_CHECK(module.modulePath.empty() || !IsBlank(module.modulePath.front()));
+        FUZZ_CHECK(module.value.empty() ||
+                   (!IsBlank(module.value.front()) && !IsBlank(module.value.back()) && module.value.back() != L'\r'));
+        FUZZ_CHECK(TrustMeaning(module.value).ends_with(L"(" + module.value + L")"));
+        firstAnswers.try_emplace(FoldCase(module.modulePath), module.value);
+    }
+    for (const auto& [foldedPath, answer] : firstAnswers) {
+        const std::wstring* found = index.Find(foldedPath);
+        FUZZ_CHECK(found != nullptr && *found == answer);
+    }
+    return 0;
+}
