@@ -69,6 +69,9 @@ PeImageFacts ReadPeFile(const std::wstring& path)
                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_RANDOM_ACCESS, nullptr));
     if (!file)
         return Unreadable(GetLastError(), "cannot open the file");
+    // Only a file on disk is read: a console, a pipe or a port can block a read for ever.
+    if (GetFileType(file.Get()) != FILE_TYPE_DISK)
+        return Unreadable(ERROR_BAD_FILE_TYPE, "not a file on disk");
 
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.Get(), &size))
