@@ -122,6 +122,7 @@ struct SupportFacts {
     std::vector<DriveSpaceFacts> drives;
     VirtualStoreFacts virtualStore;
     std::vector<GaugeFileFacts> gauges;
+    std::wstring toolVersion; // this program's file version, from its version resource
 };
 
 // What the checks found: one sentence a problem, and the detail lines below them.

@@ -26,6 +26,10 @@ SupportFindings RunSupportChecks(const SupportFacts& facts)
     CheckProgramFiles(facts, findings);
     findings.details.push_back(L"");
     DescribeGauges(facts, findings);
+    // Support can tell which program, and so which checks, wrote the section.
+    findings.details.push_back(L"");
+    findings.details.push_back(
+        FormatText(L"Written by Tarvik %s", {facts.toolVersion.empty() ? L"(version not known)" : facts.toolVersion}));
     return findings;
 }
 

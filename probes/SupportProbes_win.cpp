@@ -383,5 +383,9 @@ SupportFacts GatherSupportFacts(const SupportSubject& subject, const std::atomic
     facts.virtualStore = LookAtVirtualStore(subject.simPath, stop);
     for (const std::wstring& file : subject.gaugeFiles)
         facts.gauges.push_back(LookAtGauge(subject.simPath, file));
+    wchar_t program[MAX_PATH] = {};
+    const DWORD length = GetModuleFileNameW(nullptr, program, MAX_PATH);
+    if (length > 0 && length < MAX_PATH)
+        facts.toolVersion = GetFileVersionText(program);
     return facts;
 }

@@ -3,6 +3,7 @@
 // problem sentences of docs/report-format.md.
 #include "tests/e2e/TarvikFlow.h"
 #include "probes/LoaderListFiles.h"
+#include "res/Version.h"
 #include "tests/DocumentedProblems.h"
 
 namespace {
@@ -152,5 +153,7 @@ TEST_F(SupportChecksFlow, HealthyInstallationRaisesNone)
                           "aise\r\n"),
               std::string::npos);
     EXPECT_NE(report.find("    Module: 32-bit DLL\r\n"), std::string::npos);
+    EXPECT_NE(report.find("\r\nWritten by Tarvik " TARVIK_VERSION_NUMBERS "\r\n"), std::string::npos)
+        << "the section names the program's version";
     EXPECT_NE(report.find("SimConnect installed: 10.0.61259.0 (FSX SP2 / Acceleration)\r\n"), std::string::npos);
 }
