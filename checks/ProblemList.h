@@ -6,6 +6,7 @@
 
 // Every kind of problem the support checks name, in the order the report lists them.
 enum class ProblemKind {
+    OtherAccount,
     ListTooLarge,
     ListNotWellFormed,
     WrongRootElement,

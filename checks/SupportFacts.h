@@ -110,6 +110,13 @@ struct GaugeFileFacts {
     std::wstring version;
 };
 
+// Whose account this report describes: the one Tarvik runs as, and the user signed in to the session.
+struct AccountFacts {
+    std::wstring runningAs;
+    std::wstring sessionUser; // empty when the session could not tell
+    std::wstring sessionError;
+};
+
 struct SupportFacts {
     int platform = 0;
     std::wstring simPath;
@@ -123,6 +130,7 @@ struct SupportFacts {
     VirtualStoreFacts virtualStore;
     std::vector<GaugeFileFacts> gauges;
     std::wstring toolVersion; // this program's file version, from its version resource
+    AccountFacts account;
 };
 
 // What the checks found: one sentence a problem, and the detail lines below them.

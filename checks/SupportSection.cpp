@@ -1,5 +1,6 @@
 #include "checks/SupportSection.h"
 
+#include "checks/AccountCheck.h"
 #include "checks/FreeSpaceCheck.h"
 #include "checks/GaugeDetailsCheck.h"
 #include "checks/LoaderListCheck.h"
@@ -24,6 +25,7 @@ SupportFindings RunSupportChecks(const SupportFacts& facts)
     DescribeRootSource(facts, findings);
     CheckFreeSpace(facts, findings);
     CheckProgramFiles(facts, findings);
+    CheckAccount(facts, findings);
     findings.details.push_back(L"");
     DescribeGauges(facts, findings);
     // Support can tell which program, and so which checks, wrote the section.

@@ -32,6 +32,7 @@ constexpr const wchar_t* kShell32 = L"shell32.dll";
 constexpr const wchar_t* kShlwapi = L"shlwapi.dll";
 constexpr const wchar_t* kOle32 = L"ole32.dll";
 constexpr const wchar_t* kVersion = L"version.dll";
+constexpr const wchar_t* kWtsApi = L"wtsapi32.dll";
 } // namespace
 
 namespace late {
@@ -54,6 +55,21 @@ BOOL VerQueryValueW(LPCVOID block, LPCWSTR subBlock, LPVOID* buffer, PUINT lengt
 {
     TARVIK_LATE_FUNCTION(kVersion, VerQueryValueW);
     return resolved ? resolved(block, subBlock, buffer, length) : FALSE;
+}
+
+BOOL WTSQuerySessionInformationW(HANDLE server, DWORD session, WTS_INFO_CLASS what, LPWSTR* buffer, DWORD* bytes)
+{
+    TARVIK_LATE_FUNCTION(kWtsApi, WTSQuerySessionInformationW);
+    if (!resolved)
+        SetLastError(ERROR_PROC_NOT_FOUND);
+    return resolved ? resolved(server, session, what, buffer, bytes) : FALSE;
+}
+
+void WTSFreeMemory(PVOID memory)
+{
+    TARVIK_LATE_FUNCTION(kWtsApi, WTSFreeMemory);
+    if (resolved)
+        resolved(memory);
 }
 
 BOOL SHGetSpecialFolderPathW(HWND owner, LPWSTR path, int folder, BOOL create)

@@ -16,6 +16,7 @@
 #include "checks/TrustCheck.h"
 #include "core/RegistrySentinel.h"
 #include "core/TextFormat.h"
+#include "platform/ShellFunctions.h"
 #include "platform/UniqueHandles.h"
 #include "probes/FileHelpers.h"
 #include "probes/FileVersion_win.h"
@@ -354,6 +355,23 @@ GaugeFileFacts LookAtGauge(const std::wstring& simPath, const std::wstring& file
     gauge.version = GetFileVersionText(path);
     return gauge;
 }
+AccountFacts LookAtAccount()
+{
+    AccountFacts account;
+    account.runningAs = GetWindowsAccountName();
+    LPWSTR user = nullptr;
+    DWORD bytes = 0;
+    if (!late::WTSQuerySessionInformationW(WTS_CURRENT_SERVER_HANDLE, WTS_CURRENT_SESSION, WTSUserName, &user,
+                                           &bytes)) {
+        account.sessionError = FormatErrorText(GetLastError());
+        return account;
+    }
+    account.sessionUser = user ? user : L"";
+    late::WTSFreeMemory(user);
+    if (account.sessionUser.empty())
+        account.sessionError = L"the session names no user";
+    return account;
+}
 } // namespace
 
 SupportFacts GatherSupportFacts(const SupportSubject& subject, const std::atomic<bool>& stop)
@@ -383,6 +401,7 @@ SupportFacts GatherSupportFacts(const SupportSubject& subject, const std::atomic
     facts.virtualStore = LookAtVirtualStore(subject.simPath, stop);
     for (const std::wstring& file : subject.gaugeFiles)
         facts.gauges.push_back(LookAtGauge(subject.simPath, file));
+    facts.account = LookAtAccount();
     wchar_t program[MAX_PATH] = {};
     const DWORD length = GetModuleFileNameW(nullptr, program, MAX_PATH);
     if (length > 0 && length < MAX_PATH)

@@ -51,5 +51,6 @@ inline SupportFacts HealthyFacts()
                     {L"report", L"C:\\Tools", true, 40ull << 30, L""}};
     facts.gauges = {{L"Gauges\\Mesorin.dll", true, 123456, L"2026-12-12T23:51:46Z", L"1.2.0.7"},
                     {L"Gauges\\KV-30.dll", false, 0, L"", L""}};
+    facts.account = {L"pilot", L"Pilot", L""};
     return facts;
 }

@@ -122,6 +122,10 @@ TEST(SupportSection, EachProblemAlone)
          },
          L"dll.xml loads \"Other\" from \\\\hangar\\addons\\other.dll, but hangar did not answer, so the simulator "
          L"cannot load it either: connect that computer or remove the entry."},
+        {"run as another account", [](SupportFacts& f) { f.account.runningAs = L"Administrator"; },
+         L"Tarvik runs as Administrator, not as Pilot who is signed in, so this report describes Administrator's "
+         L"loader lists, settings and VirtualStore: run it from Pilot's own account with administrator rights, or "
+         L"tell support which account runs the simulator."},
         {"loader list over 64 MB",
          [](SupportFacts& f) {
              f.loaderLists[0].tooLarge = true;

@@ -1,4 +1,5 @@
 #include "tests/windows/WineFixture.h"
+#include "checks/CheckPaths.h"
 #include "checks/LoaderListReview.h"
 #include "checks/SupportSection.h"
 #include "probes/LoaderListFiles.h"
@@ -132,6 +133,9 @@ TEST_F(SupportProbesTest, HealthyInstallation)
     EXPECT_EQ(entries[0].name, L"Caf\u00e9 m\u00e9t\u00e9o");
     EXPECT_TRUE(entries[0].exists);
     EXPECT_EQ(facts.program.version, L"1.0.0.0");
+    // Run as the signed-in user, as a customer runs it: the session names the same account.
+    EXPECT_FALSE(facts.account.sessionUser.empty()) << testfix::Narrow(facts.account.sessionError);
+    EXPECT_EQ(FoldCase(facts.account.sessionUser), FoldCase(facts.account.runningAs));
     const SupportFindings findings = RunSupportChecks(facts);
     EXPECT_TRUE(findings.problems.Empty()) << testfix::Narrow(ComposeSupportSection(findings));
     EXPECT_NE(ComposeSupportSection(findings).find(L"SimConnect installed: 10.0.61259.0 (FSX SP2 / Acceleration)"),
