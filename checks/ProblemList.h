@@ -23,6 +23,7 @@ enum class ProblemKind {
     SimConnectMissing,
     RuntimeMissing,
     ProgramFileMissing,
+    StaleRecordedFolder,
     LowFreeSpace,
     UnderProgramFiles,
 };

@@ -110,6 +110,15 @@ struct GaugeFileFacts {
     std::wstring version;
 };
 
+// One registry location where a simulator's folder is recorded, and what lies there.
+struct RecordedRootFacts {
+    int platform = 0;
+    SimRootLocation location{};
+    bool recorded = false; // the value is there and names a folder
+    std::wstring folder;
+    enum class State { NotRecorded, Missing, NoSimulator, HoldsSimulator } state = State::NotRecorded;
+};
+
 // Whose account this report describes: the one Tarvik runs as, and the user signed in to the session.
 struct AccountFacts {
     std::wstring runningAs;
@@ -131,6 +140,7 @@ struct SupportFacts {
     std::vector<GaugeFileFacts> gauges;
     std::wstring toolVersion; // this program's file version, from its version resource
     AccountFacts account;
+    std::vector<RecordedRootFacts> recordedRoots; // every platform's locations
 };
 
 // What the checks found: one sentence a problem, and the detail lines below them.

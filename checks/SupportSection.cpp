@@ -7,6 +7,7 @@
 #include "checks/LoaderListReview.h"
 #include "checks/ProgramFileCheck.h"
 #include "checks/ProgramFilesCheck.h"
+#include "checks/RecordedRootsCheck.h"
 #include "checks/RootSourceCheck.h"
 #include "checks/RuntimeCheck.h"
 #include "checks/SimConnectCheck.h"
@@ -23,6 +24,7 @@ SupportFindings RunSupportChecks(const SupportFacts& facts)
     CheckRuntimes(facts, reviews, findings);
     CheckProgramFile(facts, findings);
     DescribeRootSource(facts, findings);
+    CheckRecordedRoots(facts, findings);
     CheckFreeSpace(facts, findings);
     CheckProgramFiles(facts, findings);
     CheckAccount(facts, findings);

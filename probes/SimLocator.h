@@ -8,6 +8,9 @@
 // Values may be of any length; an expandable value has its environment variables expanded.
 std::vector<SimRootCandidate> LookUpSimRoots(int platform);
 
+// One location's folder, environment variables expanded; "No string found" when nothing is there.
+std::wstring ReadSimRootLocation(const SimRootLocation& location);
+
 // The first of them, or "No string found".
 std::wstring LookUpSimRoot(int platform);
 

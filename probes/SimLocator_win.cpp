@@ -57,6 +57,11 @@ std::wstring ReadLocationText(const SimRootLocation& location)
 }
 } // namespace
 
+std::wstring ReadSimRootLocation(const SimRootLocation& location)
+{
+    return ReadLocationText(location);
+}
+
 std::vector<SimRootCandidate> LookUpSimRoots(int platform)
 {
     return FindSimRootCandidates(platform, ReadLocationText);

@@ -15,6 +15,7 @@
 #include "checks/SimConnectCheck.h"
 #include "checks/TrustCheck.h"
 #include "core/RegistrySentinel.h"
+#include "core/SimPlatform.h"
 #include "core/TextFormat.h"
 #include "platform/ShellFunctions.h"
 #include "platform/UniqueHandles.h"
@@ -24,7 +25,9 @@
 #include "probes/LoaderListFiles.h"
 #include "probes/LoaderListXml_win.h"
 #include "probes/NetworkHosts_win.h"
+#include "probes/InstallVerifier_win.h"
 #include "probes/PeFile_win.h"
+#include "probes/SimLocator.h"
 #include "probes/SystemProbes.h"
 #include "probes/Win32DirectorySearch.h"
 
@@ -355,6 +358,35 @@ GaugeFileFacts LookAtGauge(const std::wstring& simPath, const std::wstring& file
     gauge.version = GetFileVersionText(path);
     return gauge;
 }
+// What each location of each platform records, and whether the folder it names holds that simulator.
+std::vector<RecordedRootFacts> LookAtRecordedRoots()
+{
+    std::vector<RecordedRootFacts> roots;
+    for (int platform : {SimPlatformFS2004, SimPlatformFSX, SimPlatformFSXSE, SimPlatformPrepar3Dv2}) {
+        for (const SimRootLocation& location : GetRecordedSimRootLocations(platform)) {
+            RecordedRootFacts root;
+            root.platform = platform;
+            root.location = location;
+            const std::wstring folder = ReadSimRootLocation(location);
+            root.recorded = folder != kNoStringFound && !folder.empty();
+            if (root.recorded) {
+                root.folder = folder;
+                const DWORD attributes = GetFileAttributesW(LongPathForm(folder).c_str());
+                int present = 0;
+                if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+                    root.state = RecordedRootFacts::State::Missing;
+                else if (platform == SimPlatformFS2004 ? VerifyFS2004Files(folder, &present)
+                                                       : VerifyFSXFiles(folder, &present))
+                    root.state = RecordedRootFacts::State::HoldsSimulator;
+                else
+                    root.state = RecordedRootFacts::State::NoSimulator;
+            }
+            roots.push_back(std::move(root));
+        }
+    }
+    return roots;
+}
+
 AccountFacts LookAtAccount()
 {
     AccountFacts account;
@@ -402,6 +434,7 @@ SupportFacts GatherSupportFacts(const SupportSubject& subject, const std::atomic
     for (const std::wstring& file : subject.gaugeFiles)
         facts.gauges.push_back(LookAtGauge(subject.simPath, file));
     facts.account = LookAtAccount();
+    facts.recordedRoots = LookAtRecordedRoots();
     wchar_t program[MAX_PATH] = {};
     const DWORD length = GetModuleFileNameW(nullptr, program, MAX_PATH);
     if (length > 0 && length < MAX_PATH)

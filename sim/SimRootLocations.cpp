@@ -26,6 +26,29 @@ std::vector<SimRootLocation> GetSimRootLocations(int platform)
     }
 }
 
+std::vector<SimRootLocation> GetRecordedSimRootLocations(int platform)
+{
+    std::vector<SimRootLocation> locations = GetSimRootLocations(platform);
+    switch (platform) {
+    case SimPlatformFSX:
+        locations.push_back(
+            {RegistryRoot::CurrentUser, L"Software\\Microsoft\\Microsoft Games\\Flight Simulator\\10.0", L"AppPath"});
+        break;
+    case SimPlatformFSXSE:
+        locations.push_back({RegistryRoot::CurrentUser,
+                             L"Software\\Microsoft\\Microsoft Games\\Flight Simulator - Steam Edition\\10.0",
+                             L"AppPath"});
+        locations.push_back({RegistryRoot::LocalMachine, L"SOFTWARE\\Dovetail Games\\FSX\\10.0", L"Install_Path"});
+        break;
+    case SimPlatformPrepar3Dv2:
+        locations.push_back({RegistryRoot::CurrentUser, L"Software\\Lockheed Martin\\Prepar3D v2", L"AppPath"});
+        break;
+    default:
+        break;
+    }
+    return locations;
+}
+
 namespace {
 bool RecordsFolder(const std::wstring& text)
 {

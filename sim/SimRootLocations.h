@@ -15,6 +15,11 @@ struct SimRootLocation {
 // The locations of a platform in the order they are tried; empty for an unknown code.
 std::vector<SimRootLocation> GetSimRootLocations(int platform);
 
+// Every location where the platform's installers and the tools around it record its folder: the
+// ones start-up tries, then the ones other installers and tools read (the simulator's own AppPath
+// values, Dovetail's Steam Edition key).
+std::vector<SimRootLocation> GetRecordedSimRootLocations(int platform);
+
 // Reads one location, answering the registry sentinel "No string found" when nothing is there.
 using RegistryTextReader = std::function<std::wstring(const SimRootLocation&)>;
 

@@ -52,5 +52,15 @@ inline SupportFacts HealthyFacts()
     facts.gauges = {{L"Gauges\\Mesorin.dll", true, 123456, L"2026-12-12T23:51:46Z", L"1.2.0.7"},
                     {L"Gauges\\KV-30.dll", false, 0, L"", L""}};
     facts.account = {L"pilot", L"Pilot", L""};
+    RecordedRootFacts recorded;
+    recorded.platform = SimPlatformFSX;
+    recorded.location = facts.rootSource.location;
+    recorded.recorded = true;
+    recorded.folder = L"C:\\FSX\\";
+    recorded.state = RecordedRootFacts::State::HoldsSimulator;
+    RecordedRootFacts notRecorded;
+    notRecorded.platform = SimPlatformFSXSE;
+    notRecorded.location = {RegistryRoot::LocalMachine, L"SOFTWARE\\Dovetail Games\\FSX\\10.0", L"Install_Path"};
+    facts.recordedRoots = {recorded, notRecorded};
     return facts;
 }

@@ -36,6 +36,8 @@ TEST(SupportSection, HealthyInstallationHasNoProblem)
              L"Simulator\\10.0, value SetupPath\n",
              L"Free space on the simulator drive (C:\\FSX): 40.0 GB\n",
              L"Program Files: the simulator is not under Program Files\n",
+             L"Recorded simulator folders:\n  Microsoft Flight Simulator X: HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Microsoft "
+             L"Games\\Flight Simulator\\10.0, value SetupPath: C:\\FSX\\ (holds the simulator)\n",
              L"Gauge files:\n  ..\\Gauges\\Mesorin.dll: 123456 bytes, changed 2026-12-12T23:51:46Z, version 1.2.0.7\n",
          })
         EXPECT_NE(text.find(line), std::wstring::npos) << testing::PrintToString(std::wstring(line));
@@ -173,6 +175,21 @@ TEST(SupportSection, EachProblemAlone)
          L"installed: install the Visual C++ 2015 or later Redistributable (x86)."},
         {"program file missing", [](SupportFacts& f) { f.program.present = false; },
          L"The simulator's program file fsx.exe is missing from C:\\FSX: repair or reinstall the simulator."},
+        {"a stale recorded folder",
+         [](SupportFacts& f) {
+             RecordedRootFacts root;
+             root.platform = SimPlatformFSX;
+             root.location = {RegistryRoot::CurrentUser,
+                              L"Software\\Microsoft\\Microsoft Games\\Flight Simulator\\10.0", L"AppPath"};
+             root.recorded = true;
+             root.folder = L"D:\\Old FSX";
+             root.state = RecordedRootFacts::State::Missing;
+             f.recordedRoots.push_back(root);
+         },
+         L"HKEY_CURRENT_USER\\Software\\Microsoft\\Microsoft Games\\Flight Simulator\\10.0, value AppPath records "
+         L"D:\\Old FSX, which is missing, while the simulator runs from C:\\FSX: add-on installers that read it "
+         L"install "
+         L"into the wrong folder; set it to C:\\FSX."},
         {"little free space on the report's drive", [](SupportFacts& f) { f.drives[1].freeBytes = 200ull << 20; },
          L"Only 200 MB are free on the report drive (C:\\Tools): free at least 1 GB."},
         {"files in the VirtualStore copy",
