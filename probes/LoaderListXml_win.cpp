@@ -652,8 +652,12 @@ public:
             return false;
         }
         HRESULT result = createXmlReader(kXmlReaderInterface, reinterpret_cast<void**>(m_reader.Receive()), nullptr);
+        // Without a DTD the reader has no entities to expand (Wine's knows no MaxEntityExpansion to set), and the
+        // depth bounds the elements it keeps open; a loader list is three deep.
         if (SUCCEEDED(result))
             result = m_reader.Get()->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit);
+        if (SUCCEEDED(result))
+            result = m_reader.Get()->SetProperty(XmlReaderProperty_MaxElementDepth, kDeepestElement);
         if (SUCCEEDED(result))
             result = m_reader.Get()->SetInput(input);
         if (FAILED(result)) {
@@ -666,6 +670,9 @@ public:
     IXmlReader* Reader() const { return m_reader.Get(); }
 
 private:
+    // XmlLite's own default, set so that no system's other default applies.
+    static constexpr LONG_PTR kDeepestElement = 256;
+
     UniqueModule m_module;
     ComReference<IXmlReader> m_reader;
 };

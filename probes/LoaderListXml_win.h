@@ -23,5 +23,6 @@ constexpr size_t kLoaderListBlockSize = 64 * 1024;
 // Windows-1252. Lines and columns are those of the file, in characters. No DTD is processed, so a
 // file cannot make the reader expand entities. A text that stops short (cut, or at a NUL) fails at
 // its end with MX_E_INPUTEND (WC_E_XMLCHARACTER for the NUL) unless the reader found a fault before.
+// Elements nested 256 deep are a fault (SC_E_MAXELEMENTDEPTH) right after the 256th start tag.
 LoaderListDocument ReadLoaderListXml(const std::wstring& path, std::wstring& readError,
                                      const LoaderListAddonSink& onAddon = {});

@@ -93,6 +93,17 @@ std::string PaddedToBlockEnd(const ListEncoding& encoding, const std::wstring& h
            encoding.encode(head + L"<!--" + std::wstring(padBytes / encoding.unit, L'x') + L"-->" + rest);
 }
 
+// unit repeated up to `length` characters, the last copy cut short.
+std::string Repeated(const std::string& unit, size_t length)
+{
+    std::string text;
+    text.reserve(length + unit.size());
+    while (text.size() < length)
+        text += unit;
+    text.resize(length);
+    return text;
+}
+
 } // namespace
 
 // Lists as the simulators and add-on installers write them: Windows-1252 with accented names.
@@ -214,6 +225,10 @@ TEST(LoaderListXml, FaultsGiveTheirCodeAndPlace)
         {"zeros, as a crash leaves a file", std::string(300, '\0'), 0xC00CEE2B, 1, 1, 0},
         {"a NUL after an entry", kDeclaration1252 + kRootStart + kept + std::string("  <Launch.Addon>\0", 17),
          0xC00CEE2B, 4, 17, 1},
+        {"elements nested 10,000 deep: the 256th is refused",
+         kDeclaration1252 + "<SimBase.Document>" + Repeated("<a>", 30000) + Repeated("</a>", 40000) +
+             "</SimBase.Document>\r\n",
+         0xC00CEE81, 2, 1 + 18 + 3 * 255, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
