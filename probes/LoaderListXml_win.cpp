@@ -501,7 +501,9 @@ public:
     // Hands out at most the bytes asked for, S_FALSE once none are left. Short of the end, a handful ends on an ASCII
     // byte where it holds one: Wine's reader decodes each handful that ends on another byte without its last byte and
     // then keeps the wrong byte for the next, which garbles the character there. A handful with no ASCII byte at all
-    // ends on a whole character, which is enough for Windows.
+    // ends on a whole character, which is enough for Windows. Nor does a handful end inside a reference (&amp;)
+    // where it can help it: Wine's reader, when it must fetch more in the middle of one, writes the replacement
+    // into the buffer it had before fetching, which the fetch may have freed, and the heap breaks.
     HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG size, ULONG* read) override
     {
         if (read)
@@ -548,6 +550,20 @@ private:
     {
         const char* const handful = m_utf8.data() + m_handedOut;
         auto isAscii = [&](size_t at) { return static_cast<unsigned char>(handful[at]) < 0x80; };
+        // Whether the bytes up to end hold an '&' that no ';' has closed yet.
+        auto insideReference = [&](size_t end) {
+            for (size_t back = 1; back <= kLongestPredefinedReference && back <= end; ++back) {
+                if (handful[end - back] == ';')
+                    return false;
+                if (handful[end - back] == '&')
+                    return true;
+            }
+            return false;
+        };
+        for (size_t end = count; end > 0; --end) {
+            if (isAscii(end - 1) && !insideReference(end))
+                return end;
+        }
         for (size_t end = count; end > 0; --end) {
             if (isAscii(end - 1))
                 return end;
@@ -599,6 +615,10 @@ private:
                                 static_cast<int>(3 * m_piece.size()), nullptr, nullptr);
         m_utf8.resize(start + static_cast<size_t>(length));
     }
+
+    // "&quot;" and "&apos;": the references Wine's reader writes back into its buffer. Character references
+    // (&#38;) it writes through a pointer fetched afresh.
+    static constexpr size_t kLongestPredefinedReference = 6;
 
     LONG m_references = 1;
     LoaderListFile& m_file;
