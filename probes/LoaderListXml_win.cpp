@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exception>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/UniqueHandles.h"
@@ -447,6 +448,273 @@ private:
     bool m_afterCarriageReturn = false;
 };
 
+// The most of one node that XmlLite is handed, in UTF-16 units of the file's text. Wine's reader keeps the node
+// it is on whole in one buffer that it grows by reallocation, while its loops over comments and CDATA sections
+// and its replacement of references (&amp;) still point into the buffer it had. Once that buffer is past the
+// heap's large-block size (about 508 KB in the 32-bit build, 1 MB in the 64-bit one) its old copy is unmapped
+// and the next step kills the program: measured with one comment of 196,608 characters in the 32-bit build and
+// 400,000 in the 64-bit one, whatever the characters (a comment of spaces or of line breaks dies alike, so
+// blanking a node does not help, only a shorter node does), and in the 32-bit build with a text or an attribute
+// value of 350,000 characters with references in it. The buffer holds the node, at most as much again read
+// before it, and a refill of 8 KB, so at these lengths it stays far below the large-block size. Text (and CDATA,
+// which the entries' fields take as text) may be longer, so that a field keeps any Windows path whole (at most
+// 32,767 characters); comments, processing instructions and tags, of which the reader takes nothing but element
+// names, are cut sooner.
+constexpr unsigned kLongestTextForXmlLite = 64 * 1024;
+constexpr unsigned kLongestMarkupForXmlLite = 16 * 1024;
+
+// No reference that XmlLite takes (&amp;, &#x10FFFF;) is longer than this: a longer run after an '&' is none,
+// and may be cut.
+constexpr unsigned kLongestReference = 32;
+
+// Cuts every node of the text to kLongestTextForXmlLite or kLongestMarkupForXmlLite (see there) as the text goes
+// to XmlLite: past the limit the rest of the node's inside is left out, up to the markup that ends it, which is
+// kept (a cut comment still ends with "-->", a cut tag keeps the closing quote of a value it was cut in and its
+// "/>" or ">"). A cut falls where the kept part stays well-formed: not inside a reference, nor in a tag outside a
+// value except right after one, nor right after a comment's kept '-', nor between the halves of a surrogate pair.
+// So XmlLite reads the same document with its longest nodes shortened, and whatever is wrong in a part cut away
+// is not seen. The line breaks of a cut part go with it, so the places XmlLite gives are turned back into the
+// file's with InFile, from an anchor set at the end of each cut node.
+class LongNodeCutter {
+public:
+    // The piece of the text XmlLite is to read for the text's next piece.
+    void Take(std::wstring_view piece, std::wstring& kept)
+    {
+        kept.clear();
+        m_piece = piece;
+        m_pieceCounted = 0;
+        m_keptCounted = 0;
+        for (m_at = 0; m_at < piece.size(); ++m_at)
+            Step(piece[m_at], kept);
+        m_fileCounter.Take(piece.substr(m_pieceCounted));
+        m_keptCounter.Take(std::wstring_view(kept).substr(m_keptCounted));
+    }
+
+    // Where a place in the text XmlLite read lies in the file's text.
+    TextPosition InFile(TextPosition read) const
+    {
+        const auto after = std::upper_bound(
+            m_anchors.begin(), m_anchors.end(), read, [](const TextPosition& place, const Anchor& anchor) {
+                return place.line < anchor.read.line ||
+                       (place.line == anchor.read.line && place.column < anchor.read.column);
+            });
+        if (after == m_anchors.begin())
+            return read;
+        const Anchor& anchor = *(after - 1);
+        if (read.line == anchor.read.line)
+            return {anchor.file.line, anchor.file.column + (read.column - anchor.read.column)};
+        return {anchor.file.line + (read.line - anchor.read.line), read.column};
+    }
+
+private:
+    enum class Node { Text, Opening, Bang, BangDash, CdataOpening, Comment, ProcessingInstruction, Cdata, Tag };
+
+    // The same place in the text XmlLite read and in the file's; from there the two go on alike until the next.
+    struct Anchor {
+        TextPosition read;
+        TextPosition file;
+    };
+
+    void Step(wchar_t c, std::wstring& kept)
+    {
+        ++m_length;
+        switch (m_node) {
+        case Node::Text:
+            if (c == L'<') {
+                if (m_cutting)
+                    PlaceAnchor(m_at, kept);
+                Begin(Node::Opening);
+                m_length = 1;
+                kept += c;
+            } else {
+                const bool inReference = ContinuesReference(c);
+                KeepUnlessCut(c, !inReference, kept);
+            }
+            break;
+        case Node::Opening:
+            if (c == L'!') {
+                m_node = Node::Bang;
+            } else if (c == L'?') {
+                m_node = Node::ProcessingInstruction;
+                m_previous = 0;
+            } else {
+                BeginTag();
+                TakeInTag(c, kept);
+                break;
+            }
+            kept += c;
+            break;
+        case Node::Bang:
+        case Node::BangDash:
+        case Node::CdataOpening:
+            if (m_node == Node::Bang && c == L'-') {
+                m_node = Node::BangDash;
+            } else if (m_node == Node::BangDash && c == L'-') {
+                m_node = Node::Comment;
+                m_endRun = 0;
+                m_previous = 0;
+            } else if (m_node == Node::Bang && c == L'[') {
+                m_node = Node::CdataOpening;
+                m_matched = 0;
+            } else if (m_node == Node::CdataOpening && c == L"CDATA["[m_matched]) {
+                if (++m_matched == 6) {
+                    m_node = Node::Cdata;
+                    m_endRun = 0;
+                }
+            } else {
+                BeginTag(); // <!DOCTYPE and the like, which the reader refuses anyway
+                TakeInTag(c, kept);
+                break;
+            }
+            kept += c;
+            break;
+        case Node::Comment:
+            // A cut never falls right after a kept '-', which would make "--" with the "-->" that ends the cut.
+            if (c == L'>' && m_endRun >= 2) {
+                End(c, L"-->", kept);
+            } else {
+                m_endRun = c == L'-' ? m_endRun + 1 : 0;
+                if (KeepUnlessCut(c, m_previous != L'-', kept))
+                    m_previous = c;
+            }
+            break;
+        case Node::ProcessingInstruction:
+            if (c == L'>' && m_previous == L'?') {
+                End(c, L"?>", kept);
+            } else {
+                m_previous = c;
+                KeepUnlessCut(c, true, kept);
+            }
+            break;
+        case Node::Cdata:
+            if (c == L'>' && m_endRun >= 2) {
+                End(c, L"]]>", kept);
+            } else {
+                m_endRun = c == L']' ? m_endRun + 1 : 0;
+                KeepUnlessCut(c, true, kept);
+            }
+            break;
+        case Node::Tag:
+            TakeInTag(c, kept);
+            break;
+        }
+    }
+
+    void BeginTag()
+    {
+        m_node = Node::Tag;
+        m_quote = 0;
+        m_afterValue = false;
+        m_slash = false;
+        m_closeCutValue = false;
+    }
+
+    // A tag, from its name on: names, '=', spaces and quoted values, to the '>' outside a value.
+    void TakeInTag(wchar_t c, std::wstring& kept)
+    {
+        if (m_quote != 0) {
+            if (c == m_quote) {
+                m_quote = 0;
+                m_afterValue = true;
+                if (!m_cutting || m_closeCutValue)
+                    kept += c;
+                m_closeCutValue = false;
+            } else {
+                const bool inReference = ContinuesReference(c);
+                KeepUnlessCut(c, !inReference, kept);
+            }
+            return;
+        }
+        const bool afterValue = std::exchange(m_afterValue, false);
+        const bool afterSlash = std::exchange(m_slash, c == L'/');
+        if (c == L'>') {
+            End(c, afterSlash ? L"/>" : L">", kept);
+            return;
+        }
+        KeepUnlessCut(c, afterValue && c != L'/', kept);
+        if (c == L'"' || c == L'\'') {
+            m_quote = c;
+            m_reference = 0;
+        }
+    }
+
+    // Follows a reference (&amp; &#38;) through a text or a value: whether c continues one begun before it.
+    bool ContinuesReference(wchar_t c)
+    {
+        const bool inside = m_reference != 0 && m_reference < kLongestReference;
+        if (c == L'&')
+            m_reference = 1;
+        else if (m_reference != 0)
+            m_reference = c == L';' ? 0 : m_reference + 1;
+        return inside;
+    }
+
+    // Keeps c unless the node is cut from here on: once it is longer than the limit, the cut starts at the first
+    // character where canCut says the kept part stays whole. True when c was kept.
+    bool KeepUnlessCut(wchar_t c, bool canCut, std::wstring& kept)
+    {
+        const unsigned longest =
+            m_node == Node::Text || m_node == Node::Cdata ? kLongestTextForXmlLite : kLongestMarkupForXmlLite;
+        if (!m_cutting && m_length > longest && canCut && !(c >= 0xDC00 && c <= 0xDFFF)) {
+            m_cutting = true;
+            m_closeCutValue = m_node == Node::Tag && m_quote != 0;
+        }
+        if (!m_cutting)
+            kept += c;
+        return !m_cutting;
+    }
+
+    // The node ends with c: a cut one with its whole end markup, and the anchor after it.
+    void End(wchar_t c, const wchar_t* endMarkup, std::wstring& kept)
+    {
+        if (m_cutting) {
+            kept += endMarkup;
+            PlaceAnchor(m_at + 1, kept);
+        } else {
+            kept += c;
+        }
+        Begin(Node::Text);
+    }
+
+    void Begin(Node node)
+    {
+        m_node = node;
+        m_length = 0;
+        m_cutting = false;
+        m_reference = 0;
+    }
+
+    // Both texts are counted up to here: the piece's first `pieceEnd` characters and all that is kept so far.
+    void PlaceAnchor(size_t pieceEnd, const std::wstring& kept)
+    {
+        m_fileCounter.Take(m_piece.substr(m_pieceCounted, pieceEnd - m_pieceCounted));
+        m_pieceCounted = pieceEnd;
+        m_keptCounter.Take(std::wstring_view(kept).substr(m_keptCounted));
+        m_keptCounted = kept.size();
+        m_anchors.push_back({m_keptCounter.End(), m_fileCounter.End()});
+    }
+
+    Node m_node = Node::Text;
+    unsigned m_length = 0; // of the node so far, its markup included
+    bool m_cutting = false;
+    unsigned m_reference = 0; // characters since an '&' that no ';' has closed yet, 0 outside one
+    unsigned m_endRun = 0;    // how many '-' (in a comment) or ']' (in a CDATA section) came just before
+    unsigned m_matched = 0;   // of "CDATA[" after "<!["
+    wchar_t m_previous = 0;   // in a comment, the last kept character; in a processing instruction, the last one
+    wchar_t m_quote = 0;      // the quote of the tag's value being read, 0 outside one
+    bool m_afterValue = false;
+    bool m_slash = false;
+    bool m_closeCutValue = false; // the cut began inside the value being read, whose closing quote is kept
+
+    std::wstring_view m_piece;
+    size_t m_at = 0;
+    size_t m_pieceCounted = 0;
+    size_t m_keptCounted = 0;
+    TextEndCounter m_fileCounter;
+    TextEndCounter m_keptCounter;
+    std::vector<Anchor> m_anchors;
+};
+
 // Whether the text, up to a NUL, has an element's start; Wine's reader ends the program (a failed assertion)
 // when its input stops before any element. The search stops at the first, near the start of any real list;
 // a text with none is read to its end, and then cutAtNul and end say how and where it ended.
@@ -471,8 +739,9 @@ bool FindElementStart(LoaderListFile& file, const TextLayout& layout, bool& cutA
 }
 
 // The text as XmlLite reads it: UTF-8 after a byte-order mark, made block by block as XmlLite asks, so only
-// a few blocks are held whatever the file's size. UTF-8 because Wine's reader garbles UTF-16 input past its
-// first 8 KB (it copies the whole raw buffer again on every refill), and UTF-8 reads the same on Windows.
+// a few blocks are held whatever the file's size, with long nodes cut (LongNodeCutter). UTF-8 because
+// Wine's reader garbles UTF-16 input past its first 8 KB (it copies the whole raw buffer again on every refill),
+// and UTF-8 reads the same on Windows.
 class XmlInput final : public ISequentialStream {
 public:
     XmlInput(LoaderListFile& file, const TextLayout& layout) : m_file(file), m_decoder(file, layout) {}
@@ -541,6 +810,8 @@ public:
     }
     bool CutAtNul() const { return m_cutAtNul; }
     TextPosition End() const { return m_end.End(); }
+    // Where a place XmlLite gives lies in the file.
+    TextPosition InFile(UINT line, UINT column) const { return m_cutter.InFile({line, column}); }
 
 private:
     ~XmlInput() = default;
@@ -587,32 +858,34 @@ private:
             m_textEnded = true;
         }
         m_end.Take(m_piece);
-        if (handOn)
-            AppendUtf8();
+        if (handOn) {
+            m_cutter.Take(m_piece, m_kept);
+            AppendUtf8(m_kept);
+        }
         return true;
     }
 
     // A surrogate pair split between two pieces is encoded whole with the later one.
-    void AppendUtf8()
+    void AppendUtf8(std::wstring& piece)
     {
         if (m_heldSurrogate) {
-            m_piece.insert(m_piece.begin(), m_heldSurrogate);
+            piece.insert(piece.begin(), m_heldSurrogate);
             m_heldSurrogate = 0;
         }
-        if (!m_textEnded && !m_piece.empty() && m_piece.back() >= 0xD800 && m_piece.back() <= 0xDBFF) {
-            m_heldSurrogate = m_piece.back();
-            m_piece.pop_back();
+        if (!m_textEnded && !piece.empty() && piece.back() >= 0xD800 && piece.back() <= 0xDBFF) {
+            m_heldSurrogate = piece.back();
+            piece.pop_back();
         }
         m_utf8.erase(0, m_handedOut);
         m_handedOut = 0;
-        if (m_piece.empty())
+        if (piece.empty())
             return;
         // At most three bytes come of each UTF-16 unit.
         const size_t start = m_utf8.size();
-        m_utf8.resize(start + 3 * m_piece.size());
+        m_utf8.resize(start + 3 * piece.size());
         const int length =
-            WideCharToMultiByte(CP_UTF8, 0, m_piece.data(), static_cast<int>(m_piece.size()), m_utf8.data() + start,
-                                static_cast<int>(3 * m_piece.size()), nullptr, nullptr);
+            WideCharToMultiByte(CP_UTF8, 0, piece.data(), static_cast<int>(piece.size()), m_utf8.data() + start,
+                                static_cast<int>(3 * piece.size()), nullptr, nullptr);
         m_utf8.resize(start + static_cast<size_t>(length));
     }
 
@@ -624,6 +897,8 @@ private:
     LoaderListFile& m_file;
     TextDecoder m_decoder;
     std::wstring m_piece;
+    LongNodeCutter m_cutter;
+    std::wstring m_kept; // of m_piece, what XmlLite reads
     std::string m_utf8 = "\xEF\xBB\xBF";
     size_t m_handedOut = 0; // of m_utf8
     wchar_t m_heldSurrogate = 0;
@@ -740,7 +1015,7 @@ LoaderListDocument ParseWithXmlLite(LoaderListFile& file, const TextLayout& layo
             result = reader->GetLocalName(&value, &length);
             if (FAILED(result))
                 break;
-            builder.OnStartElement(TextOf(value, length), node.line);
+            builder.OnStartElement(TextOf(value, length), input.Get()->InFile(node.line, node.column).line);
             if (reader->IsEmptyElement())
                 builder.OnEndElement();
             else
@@ -786,10 +1061,11 @@ LoaderListDocument ParseWithXmlLite(LoaderListFile& file, const TextLayout& layo
     UINT column = 0;
     reader->GetLineNumber(&line);
     reader->GetLinePosition(&column);
+    const TextPosition fault = input.Get()->InFile(line, column);
     // Whatever the reader missed at the end of a text cut at a NUL, the NUL is the fault.
-    if (cutAtNul && line == end.line && column == end.column)
+    if (cutAtNul && fault.line == end.line && fault.column == end.column)
         return EndedEarly(builder, cutAtNul, end);
-    return builder.Fail(result, line, column);
+    return builder.Fail(result, fault.line, fault.column);
 }
 } // namespace
 

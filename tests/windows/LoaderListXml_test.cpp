@@ -104,6 +104,34 @@ std::string Repeated(const std::string& unit, size_t length)
     return text;
 }
 
+// Where the character after an ASCII text stands, as XmlLite counts: CR LF, CR and LF each end a line.
+struct Place {
+    unsigned line = 1;
+    unsigned column = 1;
+};
+Place PlaceAfter(const std::string& text)
+{
+    Place place;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {
+            ++place.line;
+            place.column = 1;
+        } else if (text[i] != '\r') {
+            ++place.column;
+        }
+    }
+    return place;
+}
+
+// Each entry as its line and name.
+std::vector<std::wstring> LinesAndNames(const std::vector<LoaderListAddon>& addons)
+{
+    std::vector<std::wstring> entries;
+    for (const auto& addon : addons)
+        entries.push_back(std::to_wstring(addon.line) + L" " + addon.name);
+    return entries;
+}
+
 } // namespace
 
 // Lists as the simulators and add-on installers write them: Windows-1252 with accented names.
@@ -489,5 +517,76 @@ TEST(LoaderListXml, ReceiverEndsTheRead)
         EXPECT_EQ(static_cast<unsigned long>(document.errorCode), c.code);
         EXPECT_EQ(document.rootElement, L"SimBase.Document");
         EXPECT_TRUE(document.addons.empty());
+    }
+}
+
+// Nodes of the lengths that killed the program inside Wine's XmlLite (a comment of 196,608 characters in the 32-bit
+// build, 400,000 in the 64-bit one, whatever its characters; in the 32-bit build a text or an attribute value of
+// 350,000 with references in it) and their neighbours: each is read, the entries around it stay, and a fault right
+// after it is placed where it is in the file, whatever was cut before it.
+TEST(LoaderListXml, NodesTooLongForXmlLiteAreCut)
+{
+    const std::string head = "<?xml version=\"1.0\"?>\r\n<SimBase.Document>\r\n"
+                             "  <Launch.Addon><Name>before</Name></Launch.Addon>\r\n  ";
+    const std::string references = Repeated("abcd&amp;", 1000000);
+    // The run is cut after 65,536 characters of the file, which fall inside a reference: it is kept whole.
+    std::wstring referencesCut;
+    for (int i = 0; i < 65536 / 9 + 1; ++i)
+        referencesCut += L"abcd&";
+    std::string attributes;
+    for (int i = 0; attributes.size() < 1000000; ++i)
+        attributes += " a" + std::to_string(i) + "=\"x&amp;y\"";
+    // Wine's reader counts a reference one column short, so the fault after one stands on a line of its own.
+    const std::string nextLine = "\r\n";
+    const struct {
+        const char* name;
+        std::string node;
+        std::vector<std::wstring> names; // of the entries in it
+        std::string beforeFault = "";
+    } cases[] = {
+        {"a comment of 196,608 characters", "<!--" + std::string(196608, 'x') + "-->", {}},
+        {"a comment of 400,000 spaces", "<!--" + std::string(400000, ' ') + "-->", {}},
+        {"a comment with a '-' where it is cut", "<!--" + Repeated("x-", 400000) + "-->", {}},
+        {"a comment of 400,000 line feeds", "<!--" + std::string(400000, '\n') + "-->", {}},
+        {"a comment of 100,000 lines ending in CR LF", "<!--" + Repeated("line\r\n", 600000) + "-->", {}},
+        {"a processing instruction", "<?p " + std::string(1000000, 'x') + "?>", {}},
+        {"a CDATA section", "<![CDATA[" + std::string(1000000, 'x') + "]]>", {}},
+        {"a name of 1,000,000 characters: its first 65,536 stay",
+         "<Launch.Addon><Name>" + std::string(1000000, 'x') + "</Name></Launch.Addon>",
+         {std::wstring(65536, L'x')}},
+        {"a name with references",
+         "<Launch.Addon><Name>" + references + "</Name></Launch.Addon>",
+         {referencesCut},
+         nextLine},
+        {"an attribute value with references",
+         "<Launch.Addon Note=\"" + references + "\"><Name>value</Name></Launch.Addon>",
+         {L"value"},
+         nextLine},
+        {"a tag of many attributes with references",
+         "<Launch.Addon" + attributes + "><Name>attributes</Name></Launch.Addon>",
+         {L"attributes"},
+         nextLine},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::wstring> expected = {L"3 before"};
+        for (const auto& name : c.names)
+            expected.push_back(L"4 " + name);
+
+        const std::string beforeFault = head + c.node + c.beforeFault + "<Launch.Addon><Path>x</Pathx>";
+        LoaderListDocument document =
+            Read(WriteList(L"dll.xml", beforeFault + "</Launch.Addon>\r\n</SimBase.Document>\r\n"));
+        EXPECT_FALSE(document.wellFormed);
+        EXPECT_EQ(static_cast<unsigned long>(document.errorCode), 0xC00CEE3Bul);
+        EXPECT_EQ(document.errorLine, PlaceAfter(beforeFault).line);
+        EXPECT_EQ(document.errorColumn, PlaceAfter(beforeFault).column);
+        EXPECT_EQ(LinesAndNames(document.addons), expected);
+
+        const std::string beforeLast = head + c.node + "\r\n  ";
+        document = Read(WriteList(
+            L"dll.xml", beforeLast + "<Launch.Addon><Name>after</Name></Launch.Addon>\r\n</SimBase.Document>\r\n"));
+        EXPECT_TRUE(document.wellFormed) << std::hex << document.errorCode;
+        expected.push_back(std::to_wstring(PlaceAfter(beforeLast).line) + L" after");
+        EXPECT_EQ(LinesAndNames(document.addons), expected);
     }
 }
