@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "core/TextFormat.h"
 #include "platform/UniqueHandles.h"
 #include "probes/FileHelpers.h"
 #include "probes/SystemProbes.h"
@@ -738,6 +740,159 @@ bool FindElementStart(LoaderListFile& file, const TextLayout& layout, bool& cutA
     return false;
 }
 
+// A fault inside XmlLite (a system component, and one with known faults on some systems) must not end the
+// program and take the report with it. Each step of the read runs in a guard: a vectored exception handler
+// that, for a hardware fault raised on this thread while it is inside XmlLite, resumes the thread at a point
+// saved before the step, so that the step answers "faulted" and the reader is abandoned, leaked rather than
+// called again. In the program rather than in a child process because the entries go to a receiver as they
+// are read, which may end the read, and a process for each list would cost a program start, on Windows as under
+// Wine; and with a jump from a handler's resumed context rather than from inside the handler, which would leave
+// the system's dispatch of the exception half done.
+// A fault in XmlLite's heap calls could leave the heap locked or broken, which no guard in the process mends;
+// a fault in our own code while XmlLite has called it (the input stream) is not caught and ends the program
+// as any fault of ours does.
+struct FaultGuard {
+    void* resumePoint[5] = {};     // __builtin_setjmp's buffer
+    void* exceptionList = nullptr; // 32-bit: the chain of exception frames when the guard was set
+    volatile bool inside = false;
+    volatile DWORD exceptionCode = 0;
+};
+
+// Called inside the guard before each step; tests set it to stand for a fault of XmlLite's own.
+void (*g_faultInsideXmlLite)() = nullptr;
+
+bool IsHardwareFault(DWORD code)
+{
+    return code == EXCEPTION_ACCESS_VIOLATION || code == EXCEPTION_ILLEGAL_INSTRUCTION ||
+           code == EXCEPTION_PRIV_INSTRUCTION || code == EXCEPTION_IN_PAGE_ERROR ||
+           code == EXCEPTION_INT_DIVIDE_BY_ZERO || code == EXCEPTION_DATATYPE_MISALIGNMENT;
+}
+
+// The thread's guard, in a TLS slot: a handler must not allocate, which C++ thread_local may do on first use.
+DWORD g_faultGuardSlot = TLS_OUT_OF_INDEXES;
+
+FaultGuard* CurrentFaultGuard()
+{
+    const DWORD lastError = GetLastError(); // TlsGetValue clears it, and the faulting code may need it
+    auto* const guard = static_cast<FaultGuard*>(TlsGetValue(g_faultGuardSlot));
+    SetLastError(lastError);
+    return guard;
+}
+
+#if defined(__i386__)
+// The head of the 32-bit thread's chain of exception frames, at fs:0 (read here rather than through
+// NtCurrentTeb, whose inline read of a fixed address GCC takes for an out-of-bounds one).
+void* ExceptionFramesHead()
+{
+    void* head = nullptr;
+    asm volatile("movl %%fs:0, %0" : "=r"(head));
+    return head;
+}
+
+void SetExceptionFramesHead(void* head)
+{
+    asm volatile("movl %0, %%fs:0" : : "r"(head) : "memory");
+}
+#endif
+
+// Where a faulted thread resumes, on its own stack below the faulting frame: the dispatcher has returned from
+// the handler by then, so nothing of it is left half done, and the jump goes back to the guarded call.
+[[noreturn]] void LeaveFaultedStep()
+{
+    FaultGuard* const guard = CurrentFaultGuard();
+#if defined(__i386__)
+    SetExceptionFramesHead(guard->exceptionList);
+#endif
+    __builtin_longjmp(guard->resumePoint, 1);
+}
+
+LONG CALLBACK OnFaultInsideXmlLite(EXCEPTION_POINTERS* exception)
+{
+    const DWORD code = exception->ExceptionRecord->ExceptionCode;
+    if (!IsHardwareFault(code))
+        return EXCEPTION_CONTINUE_SEARCH;
+    FaultGuard* const guard = CurrentFaultGuard();
+    if (!guard || !guard->inside)
+        return EXCEPTION_CONTINUE_SEARCH;
+    guard->inside = false;
+    guard->exceptionCode = code;
+    // Well below the faulting frame, aligned as at a function's entry, with the direction flag clear as the
+    // calling convention wants it.
+    CONTEXT* const context = exception->ContextRecord;
+    constexpr uintptr_t kBelowFault = 512;
+    context->EFlags &= ~0x400u;
+#if defined(__x86_64__)
+    context->Rsp = ((context->Rsp - kBelowFault) & ~uintptr_t{15}) - 8;
+    context->Rip = reinterpret_cast<DWORD64>(&LeaveFaultedStep);
+#else
+    context->Esp = ((context->Esp - kBelowFault) & ~uintptr_t{15}) - 4;
+    context->Eip = reinterpret_cast<DWORD>(&LeaveFaultedStep);
+#endif
+    return EXCEPTION_CONTINUE_EXECUTION;
+}
+
+// The handler and the slot, made once and kept for the process's life.
+bool FaultGuardReady()
+{
+    static const bool ready = [] {
+        g_faultGuardSlot = TlsAlloc();
+        return g_faultGuardSlot != TLS_OUT_OF_INDEXES && AddVectoredExceptionHandler(1, OnFaultInsideXmlLite);
+    }();
+    return ready;
+}
+
+// Runs step(context) inside the guard; false when it faulted, with the exception's code.
+__attribute__((noinline)) bool RunGuarded(void (*step)(void*), void* context, DWORD& exceptionCode)
+{
+    if (!FaultGuardReady()) {
+        step(context);
+        return true;
+    }
+    FaultGuard guard;
+    auto* const outer = static_cast<FaultGuard*>(TlsGetValue(g_faultGuardSlot));
+#if defined(__i386__)
+    guard.exceptionList = ExceptionFramesHead();
+#endif
+    TlsSetValue(g_faultGuardSlot, &guard);
+    if (__builtin_setjmp(guard.resumePoint) != 0) {
+        TlsSetValue(g_faultGuardSlot, outer);
+        exceptionCode = guard.exceptionCode;
+        return false;
+    }
+    guard.inside = true;
+    if (g_faultInsideXmlLite)
+        g_faultInsideXmlLite();
+    step(context);
+    guard.inside = false;
+    TlsSetValue(g_faultGuardSlot, outer);
+    return true;
+}
+
+// Our own code, called by XmlLite inside the guard: a fault here is ours, never taken for XmlLite's.
+class OutsideFaultGuard {
+public:
+    OutsideFaultGuard()
+        : m_guard(g_faultGuardSlot == TLS_OUT_OF_INDEXES ? nullptr
+                                                         : static_cast<FaultGuard*>(TlsGetValue(g_faultGuardSlot)))
+    {
+        if (m_guard) {
+            m_wasInside = m_guard->inside;
+            m_guard->inside = false;
+        }
+    }
+    ~OutsideFaultGuard()
+    {
+        if (m_guard)
+            m_guard->inside = m_wasInside;
+    }
+    OutsideFaultGuard(const OutsideFaultGuard&) = delete;
+    OutsideFaultGuard& operator=(const OutsideFaultGuard&) = delete;
+
+private:
+    FaultGuard* m_guard;
+    bool m_wasInside = false;
+};
+
 // The text as XmlLite reads it: UTF-8 after a byte-order mark, made block by block as XmlLite asks, so only
 // a few blocks are held whatever the file's size, with long nodes cut (LongNodeCutter). UTF-8 because
 // Wine's reader garbles UTF-16 input past its first 8 KB (it copies the whole raw buffer again on every refill),
@@ -775,6 +930,7 @@ public:
     // into the buffer it had before fetching, which the fetch may have freed, and the heap breaks.
     HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG size, ULONG* read) override
     {
+        const OutsideFaultGuard ours;
         if (read)
             *read = 0;
         if (!buffer)
@@ -964,6 +1120,13 @@ public:
 
     IXmlReader* Reader() const { return m_reader.Get(); }
 
+    // After a fault inside the reader: neither it nor its module is called again, not even to be released.
+    void Abandon()
+    {
+        m_reader.Release();
+        m_module.Release();
+    }
+
 private:
     // XmlLite's own default, set so that no system's other default applies.
     static constexpr LONG_PTR kDeepestElement = 256;
@@ -971,6 +1134,51 @@ private:
     UniqueModule m_module;
     ComReference<IXmlReader> m_reader;
 };
+
+// One step of XmlLite, run inside the guard: the next node and what the builder needs of it, which stays
+// valid until the next step.
+struct XmlLiteStep {
+    IXmlReader* reader = nullptr;
+    HRESULT result = S_OK;
+    XmlNodeType type = XmlNodeType_None;
+    UINT line = 0;
+    UINT column = 0;
+    std::wstring_view text; // an element's local name, or the value of text
+    bool emptyElement = false;
+};
+
+void ReadStep(void* context)
+{
+    XmlLiteStep& step = *static_cast<XmlLiteStep*>(context);
+    IXmlReader* const reader = step.reader;
+    step.text = {};
+    step.emptyElement = false;
+    step.result = reader->Read(&step.type);
+    reader->GetLineNumber(&step.line);
+    reader->GetLinePosition(&step.column);
+    if (step.result != S_OK)
+        return;
+    const wchar_t* value = nullptr;
+    UINT length = 0;
+    if (step.type == XmlNodeType_Element) {
+        step.result = reader->GetLocalName(&value, &length);
+        step.emptyElement = SUCCEEDED(step.result) && reader->IsEmptyElement();
+    } else if (step.type == XmlNodeType_Text || step.type == XmlNodeType_CDATA || step.type == XmlNodeType_Whitespace) {
+        step.result = reader->GetValue(&value, &length);
+    }
+    if (SUCCEEDED(step.result))
+        step.text = TextOf(value, length);
+}
+
+// What readError says when XmlLite faulted: the exception and the last place it had reached.
+std::wstring FaultText(DWORD exceptionCode, TextPosition reached)
+{
+    std::wstring code = L"0x";
+    for (int shift = 28; shift >= 0; shift -= 4)
+        code += L"0123456789ABCDEF"[(exceptionCode >> shift) & 0xF];
+    return FormatText(L"XmlLite failed with exception %s past line %d, column %d.",
+                      {code, static_cast<long long>(reached.line), static_cast<long long>(reached.column)});
+}
 
 // Runs XmlLite over the file's text and feeds the builder.
 LoaderListDocument ParseWithXmlLite(LoaderListFile& file, const TextLayout& layout, LoaderListBuilder& builder,
@@ -980,7 +1188,8 @@ LoaderListDocument ParseWithXmlLite(LoaderListFile& file, const TextLayout& layo
     XmlLiteSession xmlLite;
     if (!xmlLite.Open(input.Get(), readError))
         return {};
-    IXmlReader* reader = xmlLite.Reader();
+    XmlLiteStep step;
+    step.reader = xmlLite.Reader();
 
     // Wine's reader, when the text ends inside text, a comment and the like, answers S_OK forever with the
     // same node at the same place. Every node takes at least one byte of the UTF-8 text, which is at most
@@ -996,31 +1205,33 @@ LoaderListDocument ParseWithXmlLite(LoaderListFile& file, const TextLayout& layo
     // elements still open with end nodes placed where those elements start, which no real end tag can be.
     std::vector<NodeAt> openElements;
     UINT64 readsLeft = 3 * file.Size() + 3 + 2;
-    XmlNodeType nodeType = XmlNodeType_None;
     HRESULT result = S_OK;
-    while ((result = reader->Read(&nodeType)) == S_OK) {
-        NodeAt node;
-        node.type = nodeType;
-        reader->GetLineNumber(&node.line);
-        reader->GetLinePosition(&node.column);
+    for (;;) {
+        DWORD exceptionCode = 0;
+        if (!RunGuarded(ReadStep, &step, exceptionCode)) {
+            xmlLite.Abandon();
+            readError =
+                FaultText(exceptionCode,
+                          previous.line != 0 ? input.Get()->InFile(previous.line, previous.column) : TextPosition());
+            return {};
+        }
+        result = step.result;
+        if (result != S_OK)
+            break;
+        const NodeAt node{step.type, step.line, step.column};
         if ((node == previous && input.Get()->Consumed()) || readsLeft-- == 0) {
             result = kUnexpectedEnd;
             break;
         }
         previous = node;
 
-        const wchar_t* value = nullptr;
-        UINT length = 0;
-        if (nodeType == XmlNodeType_Element) {
-            result = reader->GetLocalName(&value, &length);
-            if (FAILED(result))
-                break;
-            builder.OnStartElement(TextOf(value, length), input.Get()->InFile(node.line, node.column).line);
-            if (reader->IsEmptyElement())
+        if (node.type == XmlNodeType_Element) {
+            builder.OnStartElement(step.text, input.Get()->InFile(node.line, node.column).line);
+            if (step.emptyElement)
                 builder.OnEndElement();
             else
                 openElements.push_back({XmlNodeType_EndElement, node.line, node.column});
-        } else if (nodeType == XmlNodeType_EndElement) {
+        } else if (node.type == XmlNodeType_EndElement) {
             if (!openElements.empty() && openElements.back() == node) {
                 result = kUnexpectedEnd;
                 break;
@@ -1028,12 +1239,9 @@ LoaderListDocument ParseWithXmlLite(LoaderListFile& file, const TextLayout& layo
             if (!openElements.empty())
                 openElements.pop_back();
             builder.OnEndElement();
-        } else if (nodeType == XmlNodeType_Text || nodeType == XmlNodeType_CDATA ||
-                   nodeType == XmlNodeType_Whitespace) {
-            result = reader->GetValue(&value, &length);
-            if (FAILED(result))
-                break;
-            builder.OnText(TextOf(value, length));
+        } else if (node.type == XmlNodeType_Text || node.type == XmlNodeType_CDATA ||
+                   node.type == XmlNodeType_Whitespace) {
+            builder.OnText(step.text);
         }
         // The receiver has what it wanted: the rest is neither read nor judged.
         if (builder.Stopped())
@@ -1057,17 +1265,18 @@ LoaderListDocument ParseWithXmlLite(LoaderListFile& file, const TextLayout& layo
         return EndedEarly(builder, cutAtNul, end);
     if (result == S_FALSE)
         return builder.Finish();
-    UINT line = 0;
-    UINT column = 0;
-    reader->GetLineNumber(&line);
-    reader->GetLinePosition(&column);
-    const TextPosition fault = input.Get()->InFile(line, column);
+    const TextPosition fault = input.Get()->InFile(step.line, step.column);
     // Whatever the reader missed at the end of a text cut at a NUL, the NUL is the fault.
     if (cutAtNul && fault.line == end.line && fault.column == end.column)
         return EndedEarly(builder, cutAtNul, end);
     return builder.Fail(result, fault.line, fault.column);
 }
 } // namespace
+
+void SetFaultInsideXmlLiteForTests(void (*fault)())
+{
+    g_faultInsideXmlLite = fault;
+}
 
 LoaderListDocument ReadLoaderListXml(const std::wstring& path, std::wstring& readError,
                                      const LoaderListAddonSink& onAddon)

@@ -31,5 +31,12 @@ constexpr size_t kLoaderListBlockSize = 64 * 1024;
 // an entry's field longer than any Windows path keeps its first 64 KiB, and a fault inside a part cut away is
 // not seen. Lines and columns, of entries and faults, are the file's whatever was cut before them. Elements
 // nested 256 deep are a fault (SC_E_MAXELEMENTDEPTH) right after the 256th start tag.
+//
+// A hardware fault inside XmlLite ends the read, not the program: readError says XmlLite failed, with the
+// exception and the last place it had reached, and the document is empty (onAddon has had the entries before).
 LoaderListDocument ReadLoaderListXml(const std::wstring& path, std::wstring& readError,
                                      const LoaderListAddonSink& onAddon = {});
+
+// Tests only: a function the reader calls inside its guard before each step of XmlLite, where a fault stands
+// for one of XmlLite's own; nullptr for none.
+void SetFaultInsideXmlLiteForTests(void (*fault)());

@@ -132,6 +132,17 @@ std::vector<std::wstring> LinesAndNames(const std::vector<LoaderListAddon>& addo
     return entries;
 }
 
+// Stands for a fault of XmlLite's own: a write through a null pointer, the first time after it is armed.
+bool g_faultArmed = false;
+int* volatile g_nowhere = nullptr;
+void FaultWhenArmed()
+{
+    if (g_faultArmed) {
+        g_faultArmed = false;
+        *g_nowhere = 1;
+    }
+}
+
 } // namespace
 
 // Lists as the simulators and add-on installers write them: Windows-1252 with accented names.
@@ -589,4 +600,49 @@ TEST(LoaderListXml, NodesTooLongForXmlLiteAreCut)
         expected.push_back(std::to_wstring(PlaceAfter(beforeLast).line) + L" after");
         EXPECT_EQ(LinesAndNames(document.addons), expected);
     }
+}
+
+// A fault inside XmlLite ends the read with readError and the entries handed over before it, not the program,
+// which reads the next list as usual. The fault stands where XmlLite's own would: inside the guarded step.
+TEST(LoaderListXml, AFaultInsideXmlLiteEndsOnlyTheRead)
+{
+    std::string list = kDeclaration1252 + kRootStart;
+    for (int i = 1; i <= 3; ++i)
+        list += "  <Launch.Addon><Name>" + std::to_string(i) + "</Name></Launch.Addon>\r\n";
+    list += "</SimBase.Document>\r\n";
+    const std::wstring path = WriteList(L"dll.xml", list);
+
+    const struct {
+        const char* name;
+        size_t armedAfter; // entries; 0 arms the fault before the first step
+        std::vector<std::wstring> received;
+        std::wstring place;
+    } cases[] = {
+        {"at the first step", 0, {}, L"past line 1, column 1."},
+        {"after the first entry", 1, {L"1"}, L"past line 3, column 33."},
+    };
+    SetFaultInsideXmlLiteForTests(FaultWhenArmed);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_faultArmed = c.armedAfter == 0;
+        std::vector<std::wstring> received;
+        std::wstring readError;
+        const LoaderListDocument document = ReadLoaderListXml(path, readError, [&](LoaderListAddon&& addon) {
+            received.push_back(addon.name);
+            g_faultArmed = received.size() == c.armedAfter;
+            return true;
+        });
+        EXPECT_EQ(received, c.received);
+        // An access violation, or an illegal instruction where 32-bit code runs under emulation.
+        EXPECT_TRUE(readError == L"XmlLite failed with exception 0xC0000005 " + c.place ||
+                    readError == L"XmlLite failed with exception 0xC000001D " + c.place)
+            << testfix::Narrow(readError);
+        EXPECT_FALSE(document.wellFormed);
+        EXPECT_EQ(document.rootElement, L"");
+    }
+    SetFaultInsideXmlLiteForTests(nullptr);
+
+    const LoaderListDocument document = Read(path);
+    EXPECT_TRUE(document.wellFormed) << std::hex << document.errorCode;
+    EXPECT_EQ(document.addons.size(), 3u);
 }
