@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "core/TextFormat.h"
 #include "platform/UniqueHandles.h"
 #include "probes/FileHelpers.h"
 #include "probes/SystemProbes.h"
@@ -447,6 +450,273 @@ private:
     bool m_afterCarriageReturn = false;
 };
 
+// The most of one node that XmlLite is handed, in UTF-16 units of the file's text. Wine's reader keeps the node
+// it is on whole in one buffer that it grows by reallocation, while its loops over comments and CDATA sections
+// and its replacement of references (&amp;) still point into the buffer it had. Once that buffer is past the
+// heap's large-block size (about 508 KB in the 32-bit build, 1 MB in the 64-bit one) its old copy is unmapped
+// and the next step kills the program: measured with one comment of 196,608 characters in the 32-bit build and
+// 400,000 in the 64-bit one, whatever the characters (a comment of spaces or of line breaks dies alike, so
+// blanking a node does not help, only a shorter node does), and in the 32-bit build with a text or an attribute
+// value of 350,000 characters with references in it. The buffer holds the node, at most as much again read
+// before it, and a refill of 8 KB, so at these lengths it stays far below the large-block size. Text (and CDATA,
+// which the entries' fields take as text) may be longer, so that a field keeps any Windows path whole (at most
+// 32,767 characters); comments, processing instructions and tags, of which the reader takes nothing but element
+// names, are cut sooner.
+constexpr unsigned kLongestTextForXmlLite = 64 * 1024;
+constexpr unsigned kLongestMarkupForXmlLite = 16 * 1024;
+
+// No reference that XmlLite takes (&amp;, &#x10FFFF;) is longer than this: a longer run after an '&' is none,
+// and may be cut.
+constexpr unsigned kLongestReference = 32;
+
+// Cuts every node of the text to kLongestTextForXmlLite or kLongestMarkupForXmlLite (see there) as the text goes
+// to XmlLite: past the limit the rest of the node's inside is left out, up to the markup that ends it, which is
+// kept (a cut comment still ends with "-->", a cut tag keeps the closing quote of a value it was cut in and its
+// "/>" or ">"). A cut falls where the kept part stays well-formed: not inside a reference, nor in a tag outside a
+// value except right after one, nor right after a comment's kept '-', nor between the halves of a surrogate pair.
+// So XmlLite reads the same document with its longest nodes shortened, and whatever is wrong in a part cut away
+// is not seen. The line breaks of a cut part go with it, so the places XmlLite gives are turned back into the
+// file's with InFile, from an anchor set at the end of each cut node.
+class LongNodeCutter {
+public:
+    // The piece of the text XmlLite is to read for the text's next piece.
+    void Take(std::wstring_view piece, std::wstring& kept)
+    {
+        kept.clear();
+        m_piece = piece;
+        m_pieceCounted = 0;
+        m_keptCounted = 0;
+        for (m_at = 0; m_at < piece.size(); ++m_at)
+            Step(piece[m_at], kept);
+        m_fileCounter.Take(piece.substr(m_pieceCounted));
+        m_keptCounter.Take(std::wstring_view(kept).substr(m_keptCounted));
+    }
+
+    // Where a place in the text XmlLite read lies in the file's text.
+    TextPosition InFile(TextPosition read) const
+    {
+        const auto after = std::upper_bound(
+            m_anchors.begin(), m_anchors.end(), read, [](const TextPosition& place, const Anchor& anchor) {
+                return place.line < anchor.read.line ||
+                       (place.line == anchor.read.line && place.column < anchor.read.column);
+            });
+        if (after == m_anchors.begin())
+            return read;
+        const Anchor& anchor = *(after - 1);
+        if (read.line == anchor.read.line)
+            return {anchor.file.line, anchor.file.column + (read.column - anchor.read.column)};
+        return {anchor.file.line + (read.line - anchor.read.line), read.column};
+    }
+
+private:
+    enum class Node { Text, Opening, Bang, BangDash, CdataOpening, Comment, ProcessingInstruction, Cdata, Tag };
+
+    // The same place in the text XmlLite read and in the file's; from there the two go on alike until the next.
+    struct Anchor {
+        TextPosition read;
+        TextPosition file;
+    };
+
+    void Step(wchar_t c, std::wstring& kept)
+    {
+        ++m_length;
+        switch (m_node) {
+        case Node::Text:
+            if (c == L'<') {
+                if (m_cutting)
+                    PlaceAnchor(m_at, kept);
+                Begin(Node::Opening);
+                m_length = 1;
+                kept += c;
+            } else {
+                const bool inReference = ContinuesReference(c);
+                KeepUnlessCut(c, !inReference, kept);
+            }
+            break;
+        case Node::Opening:
+            if (c == L'!') {
+                m_node = Node::Bang;
+            } else if (c == L'?') {
+                m_node = Node::ProcessingInstruction;
+                m_previous = 0;
+            } else {
+                BeginTag();
+                TakeInTag(c, kept);
+                break;
+            }
+            kept += c;
+            break;
+        case Node::Bang:
+        case Node::BangDash:
+        case Node::CdataOpening:
+            if (m_node == Node::Bang && c == L'-') {
+                m_node = Node::BangDash;
+            } else if (m_node == Node::BangDash && c == L'-') {
+                m_node = Node::Comment;
+                m_endRun = 0;
+                m_previous = 0;
+            } else if (m_node == Node::Bang && c == L'[') {
+                m_node = Node::CdataOpening;
+                m_matched = 0;
+            } else if (m_node == Node::CdataOpening && c == L"CDATA["[m_matched]) {
+                if (++m_matched == 6) {
+                    m_node = Node::Cdata;
+                    m_endRun = 0;
+                }
+            } else {
+                BeginTag(); // <!DOCTYPE and the like, which the reader refuses anyway
+                TakeInTag(c, kept);
+                break;
+            }
+            kept += c;
+            break;
+        case Node::Comment:
+            // A cut never falls right after a kept '-', which would make "--" with the "-->" that ends the cut.
+            if (c == L'>' && m_endRun >= 2) {
+                End(c, L"-->", kept);
+            } else {
+                m_endRun = c == L'-' ? m_endRun + 1 : 0;
+                if (KeepUnlessCut(c, m_previous != L'-', kept))
+                    m_previous = c;
+            }
+            break;
+        case Node::ProcessingInstruction:
+            if (c == L'>' && m_previous == L'?') {
+                End(c, L"?>", kept);
+            } else {
+                m_previous = c;
+                KeepUnlessCut(c, true, kept);
+            }
+            break;
+        case Node::Cdata:
+            if (c == L'>' && m_endRun >= 2) {
+                End(c, L"]]>", kept);
+            } else {
+                m_endRun = c == L']' ? m_endRun + 1 : 0;
+                KeepUnlessCut(c, true, kept);
+            }
+            break;
+        case Node::Tag:
+            TakeInTag(c, kept);
+            break;
+        }
+    }
+
+    void BeginTag()
+    {
+        m_node = Node::Tag;
+        m_quote = 0;
+        m_afterValue = false;
+        m_slash = false;
+        m_closeCutValue = false;
+    }
+
+    // A tag, from its name on: names, '=', spaces and quoted values, to the '>' outside a value.
+    void TakeInTag(wchar_t c, std::wstring& kept)
+    {
+        if (m_quote != 0) {
+            if (c == m_quote) {
+                m_quote = 0;
+                m_afterValue = true;
+                if (!m_cutting || m_closeCutValue)
+                    kept += c;
+                m_closeCutValue = false;
+            } else {
+                const bool inReference = ContinuesReference(c);
+                KeepUnlessCut(c, !inReference, kept);
+            }
+            return;
+        }
+        const bool afterValue = std::exchange(m_afterValue, false);
+        const bool afterSlash = std::exchange(m_slash, c == L'/');
+        if (c == L'>') {
+            End(c, afterSlash ? L"/>" : L">", kept);
+            return;
+        }
+        KeepUnlessCut(c, afterValue && c != L'/', kept);
+        if (c == L'"' || c == L'\'') {
+            m_quote = c;
+            m_reference = 0;
+        }
+    }
+
+    // Follows a reference (&amp; &#38;) through a text or a value: whether c continues one begun before it.
+    bool ContinuesReference(wchar_t c)
+    {
+        const bool inside = m_reference != 0 && m_reference < kLongestReference;
+        if (c == L'&')
+            m_reference = 1;
+        else if (m_reference != 0)
+            m_reference = c == L';' ? 0 : m_reference + 1;
+        return inside;
+    }
+
+    // Keeps c unless the node is cut from here on: once it is longer than the limit, the cut starts at the first
+    // character where canCut says the kept part stays whole. True when c was kept.
+    bool KeepUnlessCut(wchar_t c, bool canCut, std::wstring& kept)
+    {
+        const unsigned longest =
+            m_node == Node::Text || m_node == Node::Cdata ? kLongestTextForXmlLite : kLongestMarkupForXmlLite;
+        if (!m_cutting && m_length > longest && canCut && !(c >= 0xDC00 && c <= 0xDFFF)) {
+            m_cutting = true;
+            m_closeCutValue = m_node == Node::Tag && m_quote != 0;
+        }
+        if (!m_cutting)
+            kept += c;
+        return !m_cutting;
+    }
+
+    // The node ends with c: a cut one with its whole end markup, and the anchor after it.
+    void End(wchar_t c, const wchar_t* endMarkup, std::wstring& kept)
+    {
+        if (m_cutting) {
+            kept += endMarkup;
+            PlaceAnchor(m_at + 1, kept);
+        } else {
+            kept += c;
+        }
+        Begin(Node::Text);
+    }
+
+    void Begin(Node node)
+    {
+        m_node = node;
+        m_length = 0;
+        m_cutting = false;
+        m_reference = 0;
+    }
+
+    // Both texts are counted up to here: the piece's first `pieceEnd` characters and all that is kept so far.
+    void PlaceAnchor(size_t pieceEnd, const std::wstring& kept)
+    {
+        m_fileCounter.Take(m_piece.substr(m_pieceCounted, pieceEnd - m_pieceCounted));
+        m_pieceCounted = pieceEnd;
+        m_keptCounter.Take(std::wstring_view(kept).substr(m_keptCounted));
+        m_keptCounted = kept.size();
+        m_anchors.push_back({m_keptCounter.End(), m_fileCounter.End()});
+    }
+
+    Node m_node = Node::Text;
+    unsigned m_length = 0; // of the node so far, its markup included
+    bool m_cutting = false;
+    unsigned m_reference = 0; // characters since an '&' that no ';' has closed yet, 0 outside one
+    unsigned m_endRun = 0;    // how many '-' (in a comment) or ']' (in a CDATA section) came just before
+    unsigned m_matched = 0;   // of "CDATA[" after "<!["
+    wchar_t m_previous = 0;   // in a comment, the last kept character; in a processing instruction, the last one
+    wchar_t m_quote = 0;      // the quote of the tag's value being read, 0 outside one
+    bool m_afterValue = false;
+    bool m_slash = false;
+    bool m_closeCutValue = false; // the cut began inside the value being read, whose closing quote is kept
+
+    std::wstring_view m_piece;
+    size_t m_at = 0;
+    size_t m_pieceCounted = 0;
+    size_t m_keptCounted = 0;
+    TextEndCounter m_fileCounter;
+    TextEndCounter m_keptCounter;
+    std::vector<Anchor> m_anchors;
+};
+
 // Whether the text, up to a NUL, has an element's start; Wine's reader ends the program (a failed assertion)
 // when its input stops before any element. The search stops at the first, near the start of any real list;
 // a text with none is read to its end, and then cutAtNul and end say how and where it ended.
@@ -470,9 +740,163 @@ bool FindElementStart(LoaderListFile& file, const TextLayout& layout, bool& cutA
     return false;
 }
 
+// A fault inside XmlLite (a system component, and one with known faults on some systems) must not end the
+// program and take the report with it. Each step of the read runs in a guard: a vectored exception handler
+// that, for a hardware fault raised on this thread while it is inside XmlLite, resumes the thread at a point
+// saved before the step, so that the step answers "faulted" and the reader is abandoned, leaked rather than
+// called again. In the program rather than in a child process because the entries go to a receiver as they
+// are read, which may end the read, and a process for each list would cost a program start, on Windows as under
+// Wine; and with a jump from a handler's resumed context rather than from inside the handler, which would leave
+// the system's dispatch of the exception half done.
+// A fault in XmlLite's heap calls could leave the heap locked or broken, which no guard in the process mends;
+// a fault in our own code while XmlLite has called it (the input stream) is not caught and ends the program
+// as any fault of ours does.
+struct FaultGuard {
+    void* resumePoint[5] = {};     // __builtin_setjmp's buffer
+    void* exceptionList = nullptr; // 32-bit: the chain of exception frames when the guard was set
+    volatile bool inside = false;
+    volatile DWORD exceptionCode = 0;
+};
+
+// Called inside the guard before each step; tests set it to stand for a fault of XmlLite's own.
+void (*g_faultInsideXmlLite)() = nullptr;
+
+bool IsHardwareFault(DWORD code)
+{
+    return code == EXCEPTION_ACCESS_VIOLATION || code == EXCEPTION_ILLEGAL_INSTRUCTION ||
+           code == EXCEPTION_PRIV_INSTRUCTION || code == EXCEPTION_IN_PAGE_ERROR ||
+           code == EXCEPTION_INT_DIVIDE_BY_ZERO || code == EXCEPTION_DATATYPE_MISALIGNMENT;
+}
+
+// The thread's guard, in a TLS slot: a handler must not allocate, which C++ thread_local may do on first use.
+DWORD g_faultGuardSlot = TLS_OUT_OF_INDEXES;
+
+FaultGuard* CurrentFaultGuard()
+{
+    const DWORD lastError = GetLastError(); // TlsGetValue clears it, and the faulting code may need it
+    auto* const guard = static_cast<FaultGuard*>(TlsGetValue(g_faultGuardSlot));
+    SetLastError(lastError);
+    return guard;
+}
+
+#if defined(__i386__)
+// The head of the 32-bit thread's chain of exception frames, at fs:0 (read here rather than through
+// NtCurrentTeb, whose inline read of a fixed address GCC takes for an out-of-bounds one).
+void* ExceptionFramesHead()
+{
+    void* head = nullptr;
+    asm volatile("movl %%fs:0, %0" : "=r"(head));
+    return head;
+}
+
+void SetExceptionFramesHead(void* head)
+{
+    asm volatile("movl %0, %%fs:0" : : "r"(head) : "memory");
+}
+#endif
+
+// Where a faulted thread resumes, on its own stack below the faulting frame: the dispatcher has returned from
+// the handler by then, so nothing of it is left half done, and the jump goes back to the guarded call.
+[[noreturn]] void LeaveFaultedStep()
+{
+    FaultGuard* const guard = CurrentFaultGuard();
+#if defined(__i386__)
+    SetExceptionFramesHead(guard->exceptionList);
+#endif
+    __builtin_longjmp(guard->resumePoint, 1);
+}
+
+LONG CALLBACK OnFaultInsideXmlLite(EXCEPTION_POINTERS* exception)
+{
+    const DWORD code = exception->ExceptionRecord->ExceptionCode;
+    if (!IsHardwareFault(code))
+        return EXCEPTION_CONTINUE_SEARCH;
+    FaultGuard* const guard = CurrentFaultGuard();
+    if (!guard || !guard->inside)
+        return EXCEPTION_CONTINUE_SEARCH;
+    guard->inside = false;
+    guard->exceptionCode = code;
+    // Well below the faulting frame, aligned as at a function's entry, with the direction flag clear as the
+    // calling convention wants it.
+    CONTEXT* const context = exception->ContextRecord;
+    constexpr uintptr_t kBelowFault = 512;
+    context->EFlags &= ~0x400u;
+#if defined(__x86_64__)
+    context->Rsp = ((context->Rsp - kBelowFault) & ~uintptr_t{15}) - 8;
+    context->Rip = reinterpret_cast<DWORD64>(&LeaveFaultedStep);
+#else
+    context->Esp = ((context->Esp - kBelowFault) & ~uintptr_t{15}) - 4;
+    context->Eip = reinterpret_cast<DWORD>(&LeaveFaultedStep);
+#endif
+    return EXCEPTION_CONTINUE_EXECUTION;
+}
+
+// The handler and the slot, made once and kept for the process's life.
+bool FaultGuardReady()
+{
+    static const bool ready = [] {
+        g_faultGuardSlot = TlsAlloc();
+        return g_faultGuardSlot != TLS_OUT_OF_INDEXES && AddVectoredExceptionHandler(1, OnFaultInsideXmlLite);
+    }();
+    return ready;
+}
+
+// Runs step(context) inside the guard; false when it faulted, with the exception's code.
+__attribute__((noinline)) bool RunGuarded(void (*step)(void*), void* context, DWORD& exceptionCode)
+{
+    if (!FaultGuardReady()) {
+        step(context);
+        return true;
+    }
+    FaultGuard guard;
+    auto* const outer = static_cast<FaultGuard*>(TlsGetValue(g_faultGuardSlot));
+#if defined(__i386__)
+    guard.exceptionList = ExceptionFramesHead();
+#endif
+    TlsSetValue(g_faultGuardSlot, &guard);
+    if (__builtin_setjmp(guard.resumePoint) != 0) {
+        TlsSetValue(g_faultGuardSlot, outer);
+        exceptionCode = guard.exceptionCode;
+        return false;
+    }
+    guard.inside = true;
+    if (g_faultInsideXmlLite)
+        g_faultInsideXmlLite();
+    step(context);
+    guard.inside = false;
+    TlsSetValue(g_faultGuardSlot, outer);
+    return true;
+}
+
+// Our own code, called by XmlLite inside the guard: a fault here is ours, never taken for XmlLite's.
+class OutsideFaultGuard {
+public:
+    OutsideFaultGuard()
+        : m_guard(g_faultGuardSlot == TLS_OUT_OF_INDEXES ? nullptr
+                                                         : static_cast<FaultGuard*>(TlsGetValue(g_faultGuardSlot)))
+    {
+        if (m_guard) {
+            m_wasInside = m_guard->inside;
+            m_guard->inside = false;
+        }
+    }
+    ~OutsideFaultGuard()
+    {
+        if (m_guard)
+            m_guard->inside = m_wasInside;
+    }
+    OutsideFaultGuard(const OutsideFaultGuard&) = delete;
+    OutsideFaultGuard& operator=(const OutsideFaultGuard&) = delete;
+
+private:
+    FaultGuard* m_guard;
+    bool m_wasInside = false;
+};
+
 // The text as XmlLite reads it: UTF-8 after a byte-order mark, made block by block as XmlLite asks, so only
-// a few blocks are held whatever the file's size. UTF-8 because Wine's reader garbles UTF-16 input past its
-// first 8 KB (it copies the whole raw buffer again on every refill), and UTF-8 reads the same on Windows.
+// a few blocks are held whatever the file's size, with long nodes cut (LongNodeCutter). UTF-8 because
+// Wine's reader garbles UTF-16 input past its first 8 KB (it copies the whole raw buffer again on every refill),
+// and UTF-8 reads the same on Windows.
 class XmlInput final : public ISequentialStream {
 public:
     XmlInput(LoaderListFile& file, const TextLayout& layout) : m_file(file), m_decoder(file, layout) {}
@@ -501,9 +925,12 @@ public:
     // Hands out at most the bytes asked for, S_FALSE once none are left. Short of the end, a handful ends on an ASCII
     // byte where it holds one: Wine's reader decodes each handful that ends on another byte without its last byte and
     // then keeps the wrong byte for the next, which garbles the character there. A handful with no ASCII byte at all
-    // ends on a whole character, which is enough for Windows.
+    // ends on a whole character, which is enough for Windows. Nor does a handful end inside a reference (&amp;)
+    // where it can help it: Wine's reader, when it must fetch more in the middle of one, writes the replacement
+    // into the buffer it had before fetching, which the fetch may have freed, and the heap breaks.
     HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG size, ULONG* read) override
     {
+        const OutsideFaultGuard ours;
         if (read)
             *read = 0;
         if (!buffer)
@@ -539,6 +966,8 @@ public:
     }
     bool CutAtNul() const { return m_cutAtNul; }
     TextPosition End() const { return m_end.End(); }
+    // Where a place XmlLite gives lies in the file.
+    TextPosition InFile(UINT line, UINT column) const { return m_cutter.InFile({line, column}); }
 
 private:
     ~XmlInput() = default;
@@ -548,6 +977,20 @@ private:
     {
         const char* const handful = m_utf8.data() + m_handedOut;
         auto isAscii = [&](size_t at) { return static_cast<unsigned char>(handful[at]) < 0x80; };
+        // Whether the bytes up to end hold an '&' that no ';' has closed yet.
+        auto insideReference = [&](size_t end) {
+            for (size_t back = 1; back <= kLongestPredefinedReference && back <= end; ++back) {
+                if (handful[end - back] == ';')
+                    return false;
+                if (handful[end - back] == '&')
+                    return true;
+            }
+            return false;
+        };
+        for (size_t end = count; end > 0; --end) {
+            if (isAscii(end - 1) && !insideReference(end))
+                return end;
+        }
         for (size_t end = count; end > 0; --end) {
             if (isAscii(end - 1))
                 return end;
@@ -571,39 +1014,47 @@ private:
             m_textEnded = true;
         }
         m_end.Take(m_piece);
-        if (handOn)
-            AppendUtf8();
+        if (handOn) {
+            m_cutter.Take(m_piece, m_kept);
+            AppendUtf8(m_kept);
+        }
         return true;
     }
 
     // A surrogate pair split between two pieces is encoded whole with the later one.
-    void AppendUtf8()
+    void AppendUtf8(std::wstring& piece)
     {
         if (m_heldSurrogate) {
-            m_piece.insert(m_piece.begin(), m_heldSurrogate);
+            piece.insert(piece.begin(), m_heldSurrogate);
             m_heldSurrogate = 0;
         }
-        if (!m_textEnded && !m_piece.empty() && m_piece.back() >= 0xD800 && m_piece.back() <= 0xDBFF) {
-            m_heldSurrogate = m_piece.back();
-            m_piece.pop_back();
+        if (!m_textEnded && !piece.empty() && piece.back() >= 0xD800 && piece.back() <= 0xDBFF) {
+            m_heldSurrogate = piece.back();
+            piece.pop_back();
         }
         m_utf8.erase(0, m_handedOut);
         m_handedOut = 0;
-        if (m_piece.empty())
+        if (piece.empty())
             return;
         // At most three bytes come of each UTF-16 unit.
         const size_t start = m_utf8.size();
-        m_utf8.resize(start + 3 * m_piece.size());
+        m_utf8.resize(start + 3 * piece.size());
         const int length =
-            WideCharToMultiByte(CP_UTF8, 0, m_piece.data(), static_cast<int>(m_piece.size()), m_utf8.data() + start,
-                                static_cast<int>(3 * m_piece.size()), nullptr, nullptr);
+            WideCharToMultiByte(CP_UTF8, 0, piece.data(), static_cast<int>(piece.size()), m_utf8.data() + start,
+                                static_cast<int>(3 * piece.size()), nullptr, nullptr);
         m_utf8.resize(start + static_cast<size_t>(length));
     }
+
+    // "&quot;" and "&apos;": the references Wine's reader writes back into its buffer. Character references
+    // (&#38;) it writes through a pointer fetched afresh.
+    static constexpr size_t kLongestPredefinedReference = 6;
 
     LONG m_references = 1;
     LoaderListFile& m_file;
     TextDecoder m_decoder;
     std::wstring m_piece;
+    LongNodeCutter m_cutter;
+    std::wstring m_kept; // of m_piece, what XmlLite reads
     std::string m_utf8 = "\xEF\xBB\xBF";
     size_t m_handedOut = 0; // of m_utf8
     wchar_t m_heldSurrogate = 0;
@@ -652,8 +1103,12 @@ public:
             return false;
         }
         HRESULT result = createXmlReader(kXmlReaderInterface, reinterpret_cast<void**>(m_reader.Receive()), nullptr);
+        // Without a DTD the reader has no entities to expand (Wine's knows no MaxEntityExpansion to set), and the
+        // depth bounds the elements it keeps open; a loader list is three deep.
         if (SUCCEEDED(result))
             result = m_reader.Get()->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit);
+        if (SUCCEEDED(result))
+            result = m_reader.Get()->SetProperty(XmlReaderProperty_MaxElementDepth, kDeepestElement);
         if (SUCCEEDED(result))
             result = m_reader.Get()->SetInput(input);
         if (FAILED(result)) {
@@ -665,10 +1120,65 @@ public:
 
     IXmlReader* Reader() const { return m_reader.Get(); }
 
+    // After a fault inside the reader: neither it nor its module is called again, not even to be released.
+    void Abandon()
+    {
+        m_reader.Release();
+        m_module.Release();
+    }
+
 private:
+    // XmlLite's own default, set so that no system's other default applies.
+    static constexpr LONG_PTR kDeepestElement = 256;
+
     UniqueModule m_module;
     ComReference<IXmlReader> m_reader;
 };
+
+// One step of XmlLite, run inside the guard: the next node and what the builder needs of it, which stays
+// valid until the next step.
+struct XmlLiteStep {
+    IXmlReader* reader = nullptr;
+    HRESULT result = S_OK;
+    XmlNodeType type = XmlNodeType_None;
+    UINT line = 0;
+    UINT column = 0;
+    std::wstring_view text; // an element's local name, or the value of text
+    bool emptyElement = false;
+};
+
+void ReadStep(void* context)
+{
+    XmlLiteStep& step = *static_cast<XmlLiteStep*>(context);
+    IXmlReader* const reader = step.reader;
+    step.text = {};
+    step.emptyElement = false;
+    step.result = reader->Read(&step.type);
+    reader->GetLineNumber(&step.line);
+    reader->GetLinePosition(&step.column);
+    if (step.result != S_OK)
+        return;
+    const wchar_t* value = nullptr;
+    UINT length = 0;
+    if (step.type == XmlNodeType_Element) {
+        step.result = reader->GetLocalName(&value, &length);
+        step.emptyElement = SUCCEEDED(step.result) && reader->IsEmptyElement();
+    } else if (step.type == XmlNodeType_Text || step.type == XmlNodeType_CDATA || step.type == XmlNodeType_Whitespace) {
+        step.result = reader->GetValue(&value, &length);
+    }
+    if (SUCCEEDED(step.result))
+        step.text = TextOf(value, length);
+}
+
+// What readError says when XmlLite faulted: the exception and the last place it had reached.
+std::wstring FaultText(DWORD exceptionCode, TextPosition reached)
+{
+    std::wstring code = L"0x";
+    for (int shift = 28; shift >= 0; shift -= 4)
+        code += L"0123456789ABCDEF"[(exceptionCode >> shift) & 0xF];
+    return FormatText(L"XmlLite failed with exception %s past line %d, column %d.",
+                      {code, static_cast<long long>(reached.line), static_cast<long long>(reached.column)});
+}
 
 // Runs XmlLite over the file's text and feeds the builder.
 LoaderListDocument ParseWithXmlLite(LoaderListFile& file, const TextLayout& layout, LoaderListBuilder& builder,
@@ -678,7 +1188,8 @@ LoaderListDocument ParseWithXmlLite(LoaderListFile& file, const TextLayout& layo
     XmlLiteSession xmlLite;
     if (!xmlLite.Open(input.Get(), readError))
         return {};
-    IXmlReader* reader = xmlLite.Reader();
+    XmlLiteStep step;
+    step.reader = xmlLite.Reader();
 
     // Wine's reader, when the text ends inside text, a comment and the like, answers S_OK forever with the
     // same node at the same place. Every node takes at least one byte of the UTF-8 text, which is at most
@@ -694,31 +1205,33 @@ LoaderListDocument ParseWithXmlLite(LoaderListFile& file, const TextLayout& layo
     // elements still open with end nodes placed where those elements start, which no real end tag can be.
     std::vector<NodeAt> openElements;
     UINT64 readsLeft = 3 * file.Size() + 3 + 2;
-    XmlNodeType nodeType = XmlNodeType_None;
     HRESULT result = S_OK;
-    while ((result = reader->Read(&nodeType)) == S_OK) {
-        NodeAt node;
-        node.type = nodeType;
-        reader->GetLineNumber(&node.line);
-        reader->GetLinePosition(&node.column);
+    for (;;) {
+        DWORD exceptionCode = 0;
+        if (!RunGuarded(ReadStep, &step, exceptionCode)) {
+            xmlLite.Abandon();
+            readError =
+                FaultText(exceptionCode,
+                          previous.line != 0 ? input.Get()->InFile(previous.line, previous.column) : TextPosition());
+            return {};
+        }
+        result = step.result;
+        if (result != S_OK)
+            break;
+        const NodeAt node{step.type, step.line, step.column};
         if ((node == previous && input.Get()->Consumed()) || readsLeft-- == 0) {
             result = kUnexpectedEnd;
             break;
         }
         previous = node;
 
-        const wchar_t* value = nullptr;
-        UINT length = 0;
-        if (nodeType == XmlNodeType_Element) {
-            result = reader->GetLocalName(&value, &length);
-            if (FAILED(result))
-                break;
-            builder.OnStartElement(TextOf(value, length), node.line);
-            if (reader->IsEmptyElement())
+        if (node.type == XmlNodeType_Element) {
+            builder.OnStartElement(step.text, input.Get()->InFile(node.line, node.column).line);
+            if (step.emptyElement)
                 builder.OnEndElement();
             else
                 openElements.push_back({XmlNodeType_EndElement, node.line, node.column});
-        } else if (nodeType == XmlNodeType_EndElement) {
+        } else if (node.type == XmlNodeType_EndElement) {
             if (!openElements.empty() && openElements.back() == node) {
                 result = kUnexpectedEnd;
                 break;
@@ -726,12 +1239,9 @@ LoaderListDocument ParseWithXmlLite(LoaderListFile& file, const TextLayout& layo
             if (!openElements.empty())
                 openElements.pop_back();
             builder.OnEndElement();
-        } else if (nodeType == XmlNodeType_Text || nodeType == XmlNodeType_CDATA ||
-                   nodeType == XmlNodeType_Whitespace) {
-            result = reader->GetValue(&value, &length);
-            if (FAILED(result))
-                break;
-            builder.OnText(TextOf(value, length));
+        } else if (node.type == XmlNodeType_Text || node.type == XmlNodeType_CDATA ||
+                   node.type == XmlNodeType_Whitespace) {
+            builder.OnText(step.text);
         }
         // The receiver has what it wanted: the rest is neither read nor judged.
         if (builder.Stopped())
@@ -755,16 +1265,18 @@ LoaderListDocument ParseWithXmlLite(LoaderListFile& file, const TextLayout& layo
         return EndedEarly(builder, cutAtNul, end);
     if (result == S_FALSE)
         return builder.Finish();
-    UINT line = 0;
-    UINT column = 0;
-    reader->GetLineNumber(&line);
-    reader->GetLinePosition(&column);
+    const TextPosition fault = input.Get()->InFile(step.line, step.column);
     // Whatever the reader missed at the end of a text cut at a NUL, the NUL is the fault.
-    if (cutAtNul && line == end.line && column == end.column)
+    if (cutAtNul && fault.line == end.line && fault.column == end.column)
         return EndedEarly(builder, cutAtNul, end);
-    return builder.Fail(result, line, column);
+    return builder.Fail(result, fault.line, fault.column);
 }
 } // namespace
+
+void SetFaultInsideXmlLiteForTests(void (*fault)())
+{
+    g_faultInsideXmlLite = fault;
+}
 
 LoaderListDocument ReadLoaderListXml(const std::wstring& path, std::wstring& readError,
                                      const LoaderListAddonSink& onAddon)

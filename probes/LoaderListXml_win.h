@@ -23,5 +23,20 @@ constexpr size_t kLoaderListBlockSize = 64 * 1024;
 // Windows-1252. Lines and columns are those of the file, in characters. No DTD is processed, so a
 // file cannot make the reader expand entities. A text that stops short (cut, or at a NUL) fails at
 // its end with MX_E_INPUTEND (WC_E_XMLCHARACTER for the NUL) unless the reader found a fault before.
+//
+// XmlLite is never handed more than 64 KiB (UTF-16 units of the file) of a run of text or a CDATA section, nor
+// more than 16 KiB of a comment, a processing instruction or a tag: past that the rest of the node's inside is
+// left out (Wine's reader dies on a comment of 196,608 characters, whatever they are). A cut keeps the node's end
+// markup and falls where what is kept stays well-formed, so the document reads the same but for the cut parts:
+// an entry's field longer than any Windows path keeps its first 64 KiB, and a fault inside a part cut away is
+// not seen. Lines and columns, of entries and faults, are the file's whatever was cut before them. Elements
+// nested 256 deep are a fault (SC_E_MAXELEMENTDEPTH) right after the 256th start tag.
+//
+// A hardware fault inside XmlLite ends the read, not the program: readError says XmlLite failed, with the
+// exception and the last place it had reached, and the document is empty (onAddon has had the entries before).
 LoaderListDocument ReadLoaderListXml(const std::wstring& path, std::wstring& readError,
                                      const LoaderListAddonSink& onAddon = {});
+
+// Tests only: a function the reader calls inside its guard before each step of XmlLite, where a fault stands
+// for one of XmlLite's own; nullptr for none.
+void SetFaultInsideXmlLiteForTests(void (*fault)());

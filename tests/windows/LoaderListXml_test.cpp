@@ -93,6 +93,56 @@ std::string PaddedToBlockEnd(const ListEncoding& encoding, const std::wstring& h
            encoding.encode(head + L"<!--" + std::wstring(padBytes / encoding.unit, L'x') + L"-->" + rest);
 }
 
+// unit repeated up to `length` characters, the last copy cut short.
+std::string Repeated(const std::string& unit, size_t length)
+{
+    std::string text;
+    text.reserve(length + unit.size());
+    while (text.size() < length)
+        text += unit;
+    text.resize(length);
+    return text;
+}
+
+// Where the character after an ASCII text stands, as XmlLite counts: CR LF, CR and LF each end a line.
+struct Place {
+    unsigned line = 1;
+    unsigned column = 1;
+};
+Place PlaceAfter(const std::string& text)
+{
+    Place place;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {
+            ++place.line;
+            place.column = 1;
+        } else if (text[i] != '\r') {
+            ++place.column;
+        }
+    }
+    return place;
+}
+
+// Each entry as its line and name.
+std::vector<std::wstring> LinesAndNames(const std::vector<LoaderListAddon>& addons)
+{
+    std::vector<std::wstring> entries;
+    for (const auto& addon : addons)
+        entries.push_back(std::to_wstring(addon.line) + L" " + addon.name);
+    return entries;
+}
+
+// Stands for a fault of XmlLite's own: a write through a null pointer, the first time after it is armed.
+bool g_faultArmed = false;
+int* volatile g_nowhere = nullptr;
+void FaultWhenArmed()
+{
+    if (g_faultArmed) {
+        g_faultArmed = false;
+        *g_nowhere = 1;
+    }
+}
+
 } // namespace
 
 // Lists as the simulators and add-on installers write them: Windows-1252 with accented names.
@@ -214,6 +264,10 @@ TEST(LoaderListXml, FaultsGiveTheirCodeAndPlace)
         {"zeros, as a crash leaves a file", std::string(300, '\0'), 0xC00CEE2B, 1, 1, 0},
         {"a NUL after an entry", kDeclaration1252 + kRootStart + kept + std::string("  <Launch.Addon>\0", 17),
          0xC00CEE2B, 4, 17, 1},
+        {"elements nested 10,000 deep: the 256th is refused",
+         kDeclaration1252 + "<SimBase.Document>" + Repeated("<a>", 30000) + Repeated("</a>", 40000) +
+             "</SimBase.Document>\r\n",
+         0xC00CEE81, 2, 1 + 18 + 3 * 255, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -475,4 +529,120 @@ TEST(LoaderListXml, ReceiverEndsTheRead)
         EXPECT_EQ(document.rootElement, L"SimBase.Document");
         EXPECT_TRUE(document.addons.empty());
     }
+}
+
+// Nodes of the lengths that killed the program inside Wine's XmlLite (a comment of 196,608 characters in the 32-bit
+// build, 400,000 in the 64-bit one, whatever its characters; in the 32-bit build a text or an attribute value of
+// 350,000 with references in it) and their neighbours: each is read, the entries around it stay, and a fault right
+// after it is placed where it is in the file, whatever was cut before it.
+TEST(LoaderListXml, NodesTooLongForXmlLiteAreCut)
+{
+    const std::string head = "<?xml version=\"1.0\"?>\r\n<SimBase.Document>\r\n"
+                             "  <Launch.Addon><Name>before</Name></Launch.Addon>\r\n  ";
+    const std::string references = Repeated("abcd&amp;", 1000000);
+    // The run is cut after 65,536 characters of the file, which fall inside a reference: it is kept whole.
+    std::wstring referencesCut;
+    for (int i = 0; i < 65536 / 9 + 1; ++i)
+        referencesCut += L"abcd&";
+    std::string attributes;
+    for (int i = 0; attributes.size() < 1000000; ++i)
+        attributes += " a" + std::to_string(i) + "=\"x&amp;y\"";
+    // Wine's reader counts a reference one column short, so the fault after one stands on a line of its own.
+    const std::string nextLine = "\r\n";
+    const struct {
+        const char* name;
+        std::string node;
+        std::vector<std::wstring> names; // of the entries in it
+        std::string beforeFault = "";
+    } cases[] = {
+        {"a comment of 196,608 characters", "<!--" + std::string(196608, 'x') + "-->", {}},
+        {"a comment of 400,000 spaces", "<!--" + std::string(400000, ' ') + "-->", {}},
+        {"a comment with a '-' where it is cut", "<!--" + Repeated("x-", 400000) + "-->", {}},
+        {"a comment of 400,000 line feeds", "<!--" + std::string(400000, '\n') + "-->", {}},
+        {"a comment of 100,000 lines ending in CR LF", "<!--" + Repeated("line\r\n", 600000) + "-->", {}},
+        {"a processing instruction", "<?p " + std::string(1000000, 'x') + "?>", {}},
+        {"a CDATA section", "<![CDATA[" + std::string(1000000, 'x') + "]]>", {}},
+        {"a name of 1,000,000 characters: its first 65,536 stay",
+         "<Launch.Addon><Name>" + std::string(1000000, 'x') + "</Name></Launch.Addon>",
+         {std::wstring(65536, L'x')}},
+        {"a name with references",
+         "<Launch.Addon><Name>" + references + "</Name></Launch.Addon>",
+         {referencesCut},
+         nextLine},
+        {"an attribute value with references",
+         "<Launch.Addon Note=\"" + references + "\"><Name>value</Name></Launch.Addon>",
+         {L"value"},
+         nextLine},
+        {"a tag of many attributes with references",
+         "<Launch.Addon" + attributes + "><Name>attributes</Name></Launch.Addon>",
+         {L"attributes"},
+         nextLine},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::wstring> expected = {L"3 before"};
+        for (const auto& name : c.names)
+            expected.push_back(L"4 " + name);
+
+        const std::string beforeFault = head + c.node + c.beforeFault + "<Launch.Addon><Path>x</Pathx>";
+        LoaderListDocument document =
+            Read(WriteList(L"dll.xml", beforeFault + "</Launch.Addon>\r\n</SimBase.Document>\r\n"));
+        EXPECT_FALSE(document.wellFormed);
+        EXPECT_EQ(static_cast<unsigned long>(document.errorCode), 0xC00CEE3Bul);
+        EXPECT_EQ(document.errorLine, PlaceAfter(beforeFault).line);
+        EXPECT_EQ(document.errorColumn, PlaceAfter(beforeFault).column);
+        EXPECT_EQ(LinesAndNames(document.addons), expected);
+
+        const std::string beforeLast = head + c.node + "\r\n  ";
+        document = Read(WriteList(
+            L"dll.xml", beforeLast + "<Launch.Addon><Name>after</Name></Launch.Addon>\r\n</SimBase.Document>\r\n"));
+        EXPECT_TRUE(document.wellFormed) << std::hex << document.errorCode;
+        expected.push_back(std::to_wstring(PlaceAfter(beforeLast).line) + L" after");
+        EXPECT_EQ(LinesAndNames(document.addons), expected);
+    }
+}
+
+// A fault inside XmlLite ends the read with readError and the entries handed over before it, not the program,
+// which reads the next list as usual. The fault stands where XmlLite's own would: inside the guarded step.
+TEST(LoaderListXml, AFaultInsideXmlLiteEndsOnlyTheRead)
+{
+    std::string list = kDeclaration1252 + kRootStart;
+    for (int i = 1; i <= 3; ++i)
+        list += "  <Launch.Addon><Name>" + std::to_string(i) + "</Name></Launch.Addon>\r\n";
+    list += "</SimBase.Document>\r\n";
+    const std::wstring path = WriteList(L"dll.xml", list);
+
+    const struct {
+        const char* name;
+        size_t armedAfter; // entries; 0 arms the fault before the first step
+        std::vector<std::wstring> received;
+        std::wstring place;
+    } cases[] = {
+        {"at the first step", 0, {}, L"past line 1, column 1."},
+        {"after the first entry", 1, {L"1"}, L"past line 3, column 33."},
+    };
+    SetFaultInsideXmlLiteForTests(FaultWhenArmed);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_faultArmed = c.armedAfter == 0;
+        std::vector<std::wstring> received;
+        std::wstring readError;
+        const LoaderListDocument document = ReadLoaderListXml(path, readError, [&](LoaderListAddon&& addon) {
+            received.push_back(addon.name);
+            g_faultArmed = received.size() == c.armedAfter;
+            return true;
+        });
+        EXPECT_EQ(received, c.received);
+        // An access violation, or an illegal instruction where 32-bit code runs under emulation.
+        EXPECT_TRUE(readError == L"XmlLite failed with exception 0xC0000005 " + c.place ||
+                    readError == L"XmlLite failed with exception 0xC000001D " + c.place)
+            << testfix::Narrow(readError);
+        EXPECT_FALSE(document.wellFormed);
+        EXPECT_EQ(document.rootElement, L"");
+    }
+    SetFaultInsideXmlLiteForTests(nullptr);
+
+    const LoaderListDocument document = Read(path);
+    EXPECT_TRUE(document.wellFormed) << std::hex << document.errorCode;
+    EXPECT_EQ(document.addons.size(), 3u);
 }
