@@ -25,6 +25,7 @@
 #include "report/ReportComposer.h"
 #include "report/ReportEncoding.h"
 #include "tests/bench/BenchCompare.h"
+#include "tests/bench/ChildRun_win.h"
 #include "tests/bench/SampleLoaderList.h"
 #include "ui/TarvikDlg.h"
 
@@ -287,60 +288,18 @@ struct GrowthRun {
     long long counted = -1; // the report's problems or the floor's paths; -1 when the run failed
 };
 
-// Runs report_growth.exe with the arguments and reads its line through a pipe until it ends.
+// Runs report_growth.exe with the arguments and reads its line through a pipe.
 GrowthRun RunGrowthSide(const std::wstring& arguments)
 {
     GrowthRun run;
-    SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
-    HANDLE readEnd = nullptr;
-    HANDLE writeEnd = nullptr;
-    if (!CreatePipe(&readEnd, &writeEnd, &inheritable, 0)) {
-        std::fprintf(stderr, "cannot make a pipe (error %lu)\n", GetLastError());
+    const bench::ChildRun child =
+        bench::RunChild(ProgramFolder() + L"\\report_growth.exe", arguments, bench::ChildTimeoutMilliseconds());
+    if (!child.started)
         return run;
-    }
-    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = writeEnd;
-    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-    PROCESS_INFORMATION process{};
-    const std::wstring program = ProgramFolder() + L"\\report_growth.exe";
-    std::wstring commandLine = L"\"" + program + L"\" " + arguments;
-    const bool started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                        nullptr, &startup, &process);
-    const DWORD startError = GetLastError();
-    CloseHandle(writeEnd); // the child's copy is the one left, so the pipe ends with the child
-    std::string output;
-    char buffer[256];
-    DWORD read = 0;
-    while (started && ReadFile(readEnd, buffer, sizeof buffer, &read, nullptr) && read > 0)
-        output.append(buffer, read);
-    CloseHandle(readEnd);
-    if (!started) {
-        std::fprintf(stderr, "cannot start %ls (error %lu)\n", program.c_str(), startError);
-        return run;
-    }
-    WaitForSingleObject(process.hProcess, INFINITE);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    if (std::sscanf(output.c_str(), "%lf %lf %lld", &run.seconds, &run.peakWorkingSet, &run.counted) != 3)
-        std::fprintf(stderr, "report_growth.exe %ls printed \"%s\"\n", arguments.c_str(), output.c_str());
+    if (std::sscanf(child.output.c_str(), "%lf %lf %lld", &run.seconds, &run.peakWorkingSet, &run.counted) != 3)
+        std::fprintf(stderr, "report_growth.exe %ls printed \"%s\" and ended with %s\n", arguments.c_str(),
+                     child.output.c_str(), bench::ExitText(child).c_str());
     return run;
-}
-
-// 582542 as "582,542".
-std::string WithThousands(size_t number)
-{
-    const std::string digits = std::to_string(number);
-    std::string grouped;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            grouped += ',';
-        grouped += digits[i];
-    }
-    return grouped;
 }
 
 std::vector<double> PerEntry(const std::vector<GrowthRun>& runs, size_t entries)
@@ -388,7 +347,7 @@ void GrowthLines(const std::wstring& tree)
         size.megabytes = megabytes;
         const bool largest = &size == &sizes.back();
         const std::string label = "report, dll.xml of " + (largest ? size.megabytes + ", " : std::string()) +
-                                  WithThousands(size.entries) + " entries vs floor";
+                                  bench::WithThousands(size.entries) + " entries vs floor";
         const bench::Side report{"RunDataReport in report_growth.exe, FSX", [&] {
                                      size.report.push_back(RunGrowthSide(L"report \"" + simFolder + L"\""));
                                      return size.report.back().seconds;
@@ -407,23 +366,23 @@ void GrowthLines(const std::wstring& tree)
         // What each side saw: a list that does not read to its end would make both figures meaningless.
         const long long paths = size.floor.back().counted;
         const long long problems = size.report.back().counted;
-        bench::PrintNote("laid " + WithThousands(size.entries) + " entries; the floor " +
+        bench::PrintNote("laid " + bench::WithThousands(size.entries) + " entries; the floor " +
                          (paths < 0 ? std::string("did not read the list")
-                                    : "read " + WithThousands(static_cast<size_t>(paths)) + " paths") +
+                                    : "read " + bench::WithThousands(static_cast<size_t>(paths)) + " paths") +
                          "; the report " +
                          (problems < 0 ? std::string("was not written")
-                                       : "found " + WithThousands(static_cast<size_t>(problems)) + " problems"));
+                                       : "found " + bench::WithThousands(static_cast<size_t>(problems)) + " problems"));
     }
 
     const Size& smallest = sizes.front();
     const Size& longest = sizes[2];
     const Size& largest = sizes.back();
-    bench::PrintFigures("report per entry, " + WithThousands(longest.entries) + " vs " +
-                            WithThousands(smallest.entries) + " entries",
+    bench::PrintFigures("report per entry, " + bench::WithThousands(longest.entries) + " vs " +
+                            bench::WithThousands(smallest.entries) + " entries",
                         kBuild, "us", "<= 1.3x", PerEntry(longest.report, longest.entries),
                         PerEntry(smallest.report, smallest.entries));
-    bench::PrintFigures("report peak working set, " + largest.megabytes + " vs " + WithThousands(smallest.entries) +
-                            " entries",
+    bench::PrintFigures("report peak working set, " + largest.megabytes + " vs " +
+                            bench::WithThousands(smallest.entries) + " entries",
                         kBuild, "MiB", "<= 1.5x", Peaks(largest.report), Peaks(smallest.report));
 }
 } // namespace
