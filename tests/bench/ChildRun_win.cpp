@@ -14,20 +14,20 @@ namespace {
 // How often a running child is looked at: its output taken, its memory read, its boxes answered.
 constexpr DWORD kPollMilliseconds = 50;
 
-struct BoxSearch {
+struct DialogSearch {
     DWORD processId;
-    HWND box;
+    HWND dialog;
 };
 
-BOOL CALLBACK FindVisibleBox(HWND window, LPARAM context)
+BOOL CALLBACK FindVisibleDialog(HWND window, LPARAM context)
 {
-    auto& search = *reinterpret_cast<BoxSearch*>(context);
+    auto& search = *reinterpret_cast<DialogSearch*>(context);
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
     wchar_t className[16] = {};
     GetClassNameW(window, className, 16);
     if (owner == search.processId && IsWindowVisible(window) && wcscmp(className, L"#32770") == 0) {
-        search.box = window;
+        search.dialog = window;
         return FALSE;
     }
     return TRUE;
@@ -58,6 +58,13 @@ void AnswerBox(HWND box, std::wstring& texts)
     PostMessageW(box, WM_COMMAND, GetDlgItem(box, IDNO) ? IDNO : IDOK, 0);
 }
 } // namespace
+
+HWND VisibleDialogOf(DWORD processId)
+{
+    DialogSearch search{processId, nullptr};
+    EnumWindows(FindVisibleDialog, reinterpret_cast<LPARAM>(&search));
+    return search.dialog;
+}
 
 DWORD ChildTimeoutMilliseconds()
 {
@@ -107,11 +114,10 @@ ChildRun RunChild(const std::wstring& program, const std::wstring& arguments, DW
             run.seenPeakWorkingSet = std::max(run.seenPeakWorkingSet, static_cast<double>(memory.PeakWorkingSetSize));
         if (WaitForSingleObject(child.Get(), kPollMilliseconds) == WAIT_OBJECT_0)
             break;
-        BoxSearch search{process.dwProcessId, nullptr};
-        EnumWindows(FindVisibleBox, reinterpret_cast<LPARAM>(&search));
-        if (search.box && search.box != answered) {
-            AnswerBox(search.box, run.boxTexts);
-            answered = search.box;
+        const HWND box = VisibleDialogOf(process.dwProcessId);
+        if (box && box != answered) {
+            AnswerBox(box, run.boxTexts);
+            answered = box;
         }
         if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(timeoutMilliseconds)) {
             TerminateProcess(child.Get(), ERROR_TIMEOUT);

@@ -18,6 +18,9 @@ struct ChildRun {
     std::wstring boxTexts; // the texts of the message boxes it showed, each answered No or OK
 };
 
+// The first visible dialog (a message box included) that the process shows; null when none.
+HWND VisibleDialogOf(DWORD processId);
+
 // How long a child may run before the bench ends it: BENCH_CHILD_TIMEOUT seconds from the
 // environment, else ten minutes, far past any run that is merely slow.
 DWORD ChildTimeoutMilliseconds();

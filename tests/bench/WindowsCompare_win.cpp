@@ -69,25 +69,6 @@ struct Launch {
     double peakWorkingSet = 0;
 };
 
-struct WindowSearch {
-    DWORD processId;
-    bool found;
-};
-
-BOOL CALLBACK FindVisibleDialog(HWND window, LPARAM context)
-{
-    auto& search = *reinterpret_cast<WindowSearch*>(context);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    wchar_t className[16] = {};
-    GetClassNameW(window, className, 16);
-    if (owner == search.processId && IsWindowVisible(window) && wcscmp(className, L"#32770") == 0) {
-        search.found = true;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 // From CreateProcess to the program's first visible dialog, and its peak working set by then.
 Launch StartToDialog(const std::wstring& program)
 {
@@ -102,17 +83,17 @@ Launch StartToDialog(const std::wstring& program)
         std::fprintf(stderr, "cannot start %ls (error %lu)\n", program.c_str(), GetLastError());
         return launch;
     }
-    WindowSearch search{process.dwProcessId, false};
-    for (int polls = 0; polls < 6000 && !search.found; ++polls) {
-        EnumWindows(FindVisibleDialog, reinterpret_cast<LPARAM>(&search));
-        if (!search.found)
+    bool found = false;
+    for (int polls = 0; polls < 6000 && !found; ++polls) {
+        found = bench::VisibleDialogOf(process.dwProcessId) != nullptr;
+        if (!found)
             Sleep(5);
     }
     launch.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     PROCESS_MEMORY_COUNTERS memory{};
     if (GetProcessMemoryInfo(process.hProcess, &memory, sizeof memory))
         launch.peakWorkingSet = static_cast<double>(memory.PeakWorkingSetSize);
-    if (!search.found)
+    if (!found)
         std::fprintf(stderr, "%ls showed no dialog\n", program.c_str());
     TerminateProcess(process.hProcess, 0);
     WaitForSingleObject(process.hProcess, 10000);
