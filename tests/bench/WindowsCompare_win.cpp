@@ -1,11 +1,12 @@
 // Tarvik's Win32 parts against bare programs doing the same work, under Wine:
-//   tarvik_bench.exe TREE [folders | start-up | loader-list | growth]
+//   tarvik_bench.exe TREE [folders | start-up | loader-list | growth | hostile]
 // TREE is a folder of many files and folders, laid beforehand; a part's name runs that part alone.
 // Start-up is measured from this process: Tarvik.exe and the minimal dialogs beside this program are
 // started, their first visible dialog is waited for, their peak working set read, and they are ended.
 // Growth runs each side in report_growth.exe beside this program, one process a run, so that every
 // peak working set is that run's own; BENCH_GROWTH_DIVISOR=N in the environment divides its list
-// lengths by N, for a quick look.
+// lengths by N, for a quick look. Hostile runs the whole report the same way on inputs made to hurt it
+// (HostileInputs_win.cpp).
 #include <windows.h>
 #include <psapi.h>
 
@@ -26,6 +27,7 @@
 #include "report/ReportEncoding.h"
 #include "tests/bench/BenchCompare.h"
 #include "tests/bench/ChildRun_win.h"
+#include "tests/bench/HostileInputs_win.h"
 #include "tests/bench/SampleLoaderList.h"
 #include "ui/TarvikDlg.h"
 
@@ -371,7 +373,8 @@ void GrowthLines(const std::wstring& tree)
 int wmain(int argc, wchar_t** argv)
 {
     const std::wstring part = argc > 2 ? argv[2] : L"";
-    bench::PrintHeader();
+    if (part != L"hostile")
+        bench::PrintHeader(); // the hostile lines print a header of their own
     if (argc > 1 && (part.empty() || part == L"folders"))
         TitleFolderLines(argv[1]);
     if (part.empty() || part == L"start-up")
@@ -380,5 +383,7 @@ int wmain(int argc, wchar_t** argv)
         CaptureLines();
     if (argc > 1 && (part.empty() || part == L"growth"))
         GrowthLines(argv[1]);
+    if (argc > 1 && (part.empty() || part == L"hostile"))
+        HostileLines(argv[1], kBuild);
     return 0;
 }
