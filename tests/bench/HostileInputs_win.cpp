@@ -219,16 +219,20 @@ public:
     {
         const size_t modules = Scaled(1000);
         const size_t lines = Scaled(1000000);
+        // A folder of their own: under Wine every look for a missing name reads through the folder it would
+        // be in, and the other cases' missing modules would be slowed by a crowded Modules folder.
+        const std::wstring folder = m_modules + L"\\Trusted";
+        CreateDirectoryW(folder.c_str(), nullptr);
         std::string entries;
         std::vector<std::string> paths;
         for (size_t i = 1; i <= modules; ++i) {
             const std::string file = "module" + std::to_string(10000 + i).substr(1) + ".dll";
-            const std::wstring target = m_modules + L"\\" + std::wstring(file.begin(), file.end());
+            const std::wstring target = folder + L"\\" + std::wstring(file.begin(), file.end());
             if (GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES &&
                 !CopyFileW(m_sampleModule.c_str(), target.c_str(), TRUE))
                 std::fprintf(stderr, "cannot copy %ls (error %lu)\n", m_sampleModule.c_str(), GetLastError());
-            entries += Entry("Module " + std::to_string(i), "Modules\\" + file);
-            paths.push_back(Narrow(m_modules) + "\\" + file);
+            entries += Entry("Module " + std::to_string(i), "Modules\\Trusted\\" + file);
+            paths.push_back(Narrow(folder) + "\\" + file);
         }
         LayLoaderList(LoaderList(entries));
         const std::wstring config = m_fsxFolder + L"\\fsx.cfg";
