@@ -20,6 +20,9 @@ build=windows
 if [ -e /proc/sys/fs/binfmt_misc/qemu-i386 ] && grep -q enabled /proc/sys/fs/binfmt_misc/qemu-i386; then
     build=windows64
 fi
+# BENCH_BUILD=windows times the shipped 32-bit build even there (emulated, so slower), or windows64 the
+# 64-bit one anywhere.
+build="${BENCH_BUILD:-$build}"
 
 cmake --preset native -B "$bench/native" >/dev/null
 cmake --build "$bench/native" --target bench_loader_list -j2 >/dev/null
