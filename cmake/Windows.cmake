@@ -113,9 +113,11 @@ target_include_directories(MinimalDialogManifest PRIVATE ${CMAKE_CURRENT_SOURCE_
                                                          ${CMAKE_CURRENT_SOURCE_DIR}/tests/bench)
 add_executable(BarePlatformDialog WIN32 EXCLUDE_FROM_ALL tests/bench/MinimalDialog_win.cpp res/Tarvik.rc)
 target_compile_definitions(BarePlatformDialog PRIVATE MINIMAL_DIALOG_ID=141) # IDD_SIMVERSION
-add_executable(tarvik_bench EXCLUDE_FROM_ALL tests/bench/WindowsCompare_win.cpp)
+add_executable(tarvik_bench EXCLUDE_FROM_ALL tests/bench/WindowsCompare_win.cpp tests/bench/HostileInputs_win.cpp
+                                            tests/bench/ChildRun_win.cpp)
 target_link_libraries(tarvik_bench PRIVATE tarvik_program)
-# One side of a report-growth line a process, started by tarvik_bench, so each peak working set is its own.
+# One side of a report-growth line, or one hostile-input run, a process, started by tarvik_bench, so each
+# peak working set is its own.
 add_executable(report_growth EXCLUDE_FROM_ALL tests/bench/ReportGrowth_win.cpp)
 target_link_libraries(report_growth PRIVATE tarvik_program)
 foreach(program MinimalDialog MinimalDialogManifest BarePlatformDialog tarvik_bench report_growth)

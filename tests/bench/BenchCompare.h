@@ -10,6 +10,19 @@
 
 namespace bench {
 
+// 582542 as "582,542".
+inline std::string WithThousands(size_t number)
+{
+    const std::string digits = std::to_string(number);
+    std::string grouped;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            grouped += ',';
+        grouped += digits[i];
+    }
+    return grouped;
+}
+
 struct Side {
     const char* name;
     // One run; returns the figure it measured (seconds, or bytes for a memory figure).

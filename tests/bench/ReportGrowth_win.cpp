@@ -1,25 +1,31 @@
-// One side of tarvik_bench's report-growth lines, in a process of its own so that the peak working set
-// it prints is that side's alone:
+// One side of tarvik_bench's report-growth lines, or one run of its hostile-input lines, in a process of
+// its own so that the peak working set it prints is that run's alone:
 //   report_growth.exe report SIMFOLDER   the whole report, as "Start" writes it, on FSX installed in
 //                                        SIMFOLDER, into DataReport.txt in a working folder of its own
 //   report_growth.exe floor SIMFOLDER    XmlLite reading FSX's dll.xml node by node, collecting each
 //                                        <Path> text, and GetFileAttributesW for each path in SIMFOLDER
+//   report_growth.exe close SIMFOLDER MS the whole report on a worker thread, as the window runs it, with
+//                                        the stop set MS milliseconds in, as closing the window sets it
 // Lays nothing: FSX's dll.xml is the caller's. Does one run and prints "SECONDS PEAK COUNT" on one line:
 // the run's time, the process's peak working set in bytes, and what it counted (the report's problems,
-// the floor's paths).
+// or -1 when it was not written; the floor's paths). Close adds the seconds from setting the stop to
+// the report's return, or -1 when the report ended before the stop was set.
 #include <windows.h>
 #include <psapi.h>
 #include <shlwapi.h>
 #include <xmllite.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "catalogue/TitleCatalogue.h"
 #include "core/SimPlatform.h"
 #include "platform/UniqueHandles.h"
+#include "platform/WorkerThread.h"
 #include "probes/FileHelpers.h"
 #include "probes/LoaderListFiles.h"
 #include "report/ReportRun.h"
@@ -49,7 +55,7 @@ void EnterEmptyWorkingFolder()
 // The whole report on FSX in simFolder, as the window hands it over; the title's folders and gauge
 // files are left out, so that what grows with the list is not hidden behind a walk of the title's
 // files. The number of problems it found, or -1 when it was not written.
-int WholeReport(const std::wstring& simFolder)
+int WholeReport(const std::wstring& simFolder, const std::atomic<bool>& stop)
 {
     ReportSubject subject;
     subject.platform = SimPlatformFSX;
@@ -59,11 +65,43 @@ int WholeReport(const std::wstring& simFolder)
     subject.dateText = CurrentReportDate();
     subject.appDir = ProgramFolder();
     NoProgress progress;
-    const std::atomic<bool> stop{false};
     ReportRunOutcome outcome;
     if (!RunDataReport(subject, {}, progress, stop, outcome))
         return -1;
     return outcome.problemCount;
+}
+
+// A report that the window is closed on: the report runs on a worker thread, as behind the window.
+struct ClosedReport {
+    std::wstring simFolder;
+    std::atomic<bool> stop{false};
+    int counted = 0;
+    std::chrono::steady_clock::time_point returned; // when RunDataReport returned
+};
+
+DWORD WINAPI RunClosedReport(void* context)
+{
+    auto& report = *static_cast<ClosedReport*>(context);
+    report.counted = WholeReport(report.simFolder, report.stop);
+    report.returned = std::chrono::steady_clock::now();
+    return 0;
+}
+
+// Seconds from setting the stop, stopAfter milliseconds into the report, to the report's return; -1
+// when the report ended first.
+double CloseDuringReport(ClosedReport& report, DWORD stopAfter)
+{
+    UniqueThread worker(CreateThread(nullptr, 0, RunClosedReport, &report, 0, nullptr));
+    if (!worker) {
+        report.counted = -1;
+        return -1;
+    }
+    if (WaitForSingleObject(worker.Get(), stopAfter) != WAIT_TIMEOUT)
+        return -1;
+    const auto stopped = std::chrono::steady_clock::now();
+    report.stop = true;
+    WaitForSingleObject(worker.Get(), INFINITE);
+    return std::chrono::duration<double>(report.returned - stopped).count();
 }
 
 // The least any reader of the list must do: XmlLite over the file, each <Path> text collected, then
@@ -118,20 +156,35 @@ int BareXmlLite(const std::wstring& listPath, const std::wstring& simFolder)
 int wmain(int argc, wchar_t** argv)
 {
     const std::wstring side = argc > 2 ? argv[1] : L"";
-    if (side != L"report" && side != L"floor") {
-        std::fprintf(stderr, "usage: report_growth.exe report|floor SIMFOLDER\n");
+    if (side != L"report" && side != L"floor" && !(side == L"close" && argc > 3)) {
+        std::fprintf(stderr, "usage: report_growth.exe report|floor SIMFOLDER, or close SIMFOLDER MILLISECONDS\n");
         return 2;
     }
     const std::wstring simFolder = argv[2];
     const std::wstring listPath = LoaderListFolderPath(SimPlatformFSX) + L"\\dll.xml";
-    if (side == L"report")
+    if (side != L"floor")
         EnterEmptyWorkingFolder();
     int counted = 0;
-    const double seconds = bench::Seconds(
-        [&] { counted = side == L"report" ? WholeReport(simFolder) : BareXmlLite(listPath, simFolder); });
+    double closeSeconds = -1;
+    const double seconds = bench::Seconds([&] {
+        if (side == L"close") {
+            ClosedReport report;
+            report.simFolder = simFolder;
+            closeSeconds = CloseDuringReport(report, static_cast<DWORD>(std::wcstoul(argv[3], nullptr, 10)));
+            counted = report.counted;
+        } else {
+            const std::atomic<bool> stop{false};
+            counted = side == L"report" ? WholeReport(simFolder, stop) : BareXmlLite(listPath, simFolder);
+        }
+    });
     PROCESS_MEMORY_COUNTERS memory{};
     memory.cb = sizeof memory;
     GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
-    std::printf("%.6f %llu %d\n", seconds, static_cast<unsigned long long>(memory.PeakWorkingSetSize), counted);
+    std::printf("%.6f %llu %d", seconds, static_cast<unsigned long long>(memory.PeakWorkingSetSize), counted);
+    if (side == L"close") {
+        std::printf(" %.6f\n", closeSeconds);
+        return 0; // a stopped report is not written, and that is what closing asks for
+    }
+    std::printf("\n");
     return counted < 0 ? 1 : 0;
 }

@@ -1,11 +1,12 @@
 // Tarvik's Win32 parts against bare programs doing the same work, under Wine:
-//   tarvik_bench.exe TREE [folders | start-up | loader-list | growth]
+//   tarvik_bench.exe TREE [folders | start-up | loader-list | growth | hostile]
 // TREE is a folder of many files and folders, laid beforehand; a part's name runs that part alone.
 // Start-up is measured from this process: Tarvik.exe and the minimal dialogs beside this program are
 // started, their first visible dialog is waited for, their peak working set read, and they are ended.
 // Growth runs each side in report_growth.exe beside this program, one process a run, so that every
 // peak working set is that run's own; BENCH_GROWTH_DIVISOR=N in the environment divides its list
-// lengths by N, for a quick look.
+// lengths by N, for a quick look. Hostile runs the whole report the same way on inputs made to hurt it
+// (HostileInputs_win.cpp).
 #include <windows.h>
 #include <psapi.h>
 
@@ -25,6 +26,8 @@
 #include "report/ReportComposer.h"
 #include "report/ReportEncoding.h"
 #include "tests/bench/BenchCompare.h"
+#include "tests/bench/ChildRun_win.h"
+#include "tests/bench/HostileInputs_win.h"
 #include "tests/bench/SampleLoaderList.h"
 #include "ui/TarvikDlg.h"
 
@@ -68,25 +71,6 @@ struct Launch {
     double peakWorkingSet = 0;
 };
 
-struct WindowSearch {
-    DWORD processId;
-    bool found;
-};
-
-BOOL CALLBACK FindVisibleDialog(HWND window, LPARAM context)
-{
-    auto& search = *reinterpret_cast<WindowSearch*>(context);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    wchar_t className[16] = {};
-    GetClassNameW(window, className, 16);
-    if (owner == search.processId && IsWindowVisible(window) && wcscmp(className, L"#32770") == 0) {
-        search.found = true;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 // From CreateProcess to the program's first visible dialog, and its peak working set by then.
 Launch StartToDialog(const std::wstring& program)
 {
@@ -101,17 +85,17 @@ Launch StartToDialog(const std::wstring& program)
         std::fprintf(stderr, "cannot start %ls (error %lu)\n", program.c_str(), GetLastError());
         return launch;
     }
-    WindowSearch search{process.dwProcessId, false};
-    for (int polls = 0; polls < 6000 && !search.found; ++polls) {
-        EnumWindows(FindVisibleDialog, reinterpret_cast<LPARAM>(&search));
-        if (!search.found)
+    bool found = false;
+    for (int polls = 0; polls < 6000 && !found; ++polls) {
+        found = bench::VisibleDialogOf(process.dwProcessId) != nullptr;
+        if (!found)
             Sleep(5);
     }
     launch.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     PROCESS_MEMORY_COUNTERS memory{};
     if (GetProcessMemoryInfo(process.hProcess, &memory, sizeof memory))
         launch.peakWorkingSet = static_cast<double>(memory.PeakWorkingSetSize);
-    if (!search.found)
+    if (!found)
         std::fprintf(stderr, "%ls showed no dialog\n", program.c_str());
     TerminateProcess(process.hProcess, 0);
     WaitForSingleObject(process.hProcess, 10000);
@@ -287,60 +271,18 @@ struct GrowthRun {
     long long counted = -1; // the report's problems or the floor's paths; -1 when the run failed
 };
 
-// Runs report_growth.exe with the arguments and reads its line through a pipe until it ends.
+// Runs report_growth.exe with the arguments and reads its line through a pipe.
 GrowthRun RunGrowthSide(const std::wstring& arguments)
 {
     GrowthRun run;
-    SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
-    HANDLE readEnd = nullptr;
-    HANDLE writeEnd = nullptr;
-    if (!CreatePipe(&readEnd, &writeEnd, &inheritable, 0)) {
-        std::fprintf(stderr, "cannot make a pipe (error %lu)\n", GetLastError());
+    const bench::ChildRun child =
+        bench::RunChild(ProgramFolder() + L"\\report_growth.exe", arguments, bench::ChildTimeoutMilliseconds());
+    if (!child.started)
         return run;
-    }
-    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = writeEnd;
-    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-    PROCESS_INFORMATION process{};
-    const std::wstring program = ProgramFolder() + L"\\report_growth.exe";
-    std::wstring commandLine = L"\"" + program + L"\" " + arguments;
-    const bool started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                        nullptr, &startup, &process);
-    const DWORD startError = GetLastError();
-    CloseHandle(writeEnd); // the child's copy is the one left, so the pipe ends with the child
-    std::string output;
-    char buffer[256];
-    DWORD read = 0;
-    while (started && ReadFile(readEnd, buffer, sizeof buffer, &read, nullptr) && read > 0)
-        output.append(buffer, read);
-    CloseHandle(readEnd);
-    if (!started) {
-        std::fprintf(stderr, "cannot start %ls (error %lu)\n", program.c_str(), startError);
-        return run;
-    }
-    WaitForSingleObject(process.hProcess, INFINITE);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    if (std::sscanf(output.c_str(), "%lf %lf %lld", &run.seconds, &run.peakWorkingSet, &run.counted) != 3)
-        std::fprintf(stderr, "report_growth.exe %ls printed \"%s\"\n", arguments.c_str(), output.c_str());
+    if (std::sscanf(child.output.c_str(), "%lf %lf %lld", &run.seconds, &run.peakWorkingSet, &run.counted) != 3)
+        std::fprintf(stderr, "report_growth.exe %ls printed \"%s\" and ended with %s\n", arguments.c_str(),
+                     child.output.c_str(), bench::ExitText(child).c_str());
     return run;
-}
-
-// 582542 as "582,542".
-std::string WithThousands(size_t number)
-{
-    const std::string digits = std::to_string(number);
-    std::string grouped;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            grouped += ',';
-        grouped += digits[i];
-    }
-    return grouped;
 }
 
 std::vector<double> PerEntry(const std::vector<GrowthRun>& runs, size_t entries)
@@ -388,7 +330,7 @@ void GrowthLines(const std::wstring& tree)
         size.megabytes = megabytes;
         const bool largest = &size == &sizes.back();
         const std::string label = "report, dll.xml of " + (largest ? size.megabytes + ", " : std::string()) +
-                                  WithThousands(size.entries) + " entries vs floor";
+                                  bench::WithThousands(size.entries) + " entries vs floor";
         const bench::Side report{"RunDataReport in report_growth.exe, FSX", [&] {
                                      size.report.push_back(RunGrowthSide(L"report \"" + simFolder + L"\""));
                                      return size.report.back().seconds;
@@ -407,23 +349,23 @@ void GrowthLines(const std::wstring& tree)
         // What each side saw: a list that does not read to its end would make both figures meaningless.
         const long long paths = size.floor.back().counted;
         const long long problems = size.report.back().counted;
-        bench::PrintNote("laid " + WithThousands(size.entries) + " entries; the floor " +
+        bench::PrintNote("laid " + bench::WithThousands(size.entries) + " entries; the floor " +
                          (paths < 0 ? std::string("did not read the list")
-                                    : "read " + WithThousands(static_cast<size_t>(paths)) + " paths") +
+                                    : "read " + bench::WithThousands(static_cast<size_t>(paths)) + " paths") +
                          "; the report " +
                          (problems < 0 ? std::string("was not written")
-                                       : "found " + WithThousands(static_cast<size_t>(problems)) + " problems"));
+                                       : "found " + bench::WithThousands(static_cast<size_t>(problems)) + " problems"));
     }
 
     const Size& smallest = sizes.front();
     const Size& longest = sizes[2];
     const Size& largest = sizes.back();
-    bench::PrintFigures("report per entry, " + WithThousands(longest.entries) + " vs " +
-                            WithThousands(smallest.entries) + " entries",
+    bench::PrintFigures("report per entry, " + bench::WithThousands(longest.entries) + " vs " +
+                            bench::WithThousands(smallest.entries) + " entries",
                         kBuild, "us", "<= 1.3x", PerEntry(longest.report, longest.entries),
                         PerEntry(smallest.report, smallest.entries));
-    bench::PrintFigures("report peak working set, " + largest.megabytes + " vs " + WithThousands(smallest.entries) +
-                            " entries",
+    bench::PrintFigures("report peak working set, " + largest.megabytes + " vs " +
+                            bench::WithThousands(smallest.entries) + " entries",
                         kBuild, "MiB", "<= 1.5x", Peaks(largest.report), Peaks(smallest.report));
 }
 } // namespace
@@ -431,7 +373,8 @@ void GrowthLines(const std::wstring& tree)
 int wmain(int argc, wchar_t** argv)
 {
     const std::wstring part = argc > 2 ? argv[2] : L"";
-    bench::PrintHeader();
+    if (part != L"hostile")
+        bench::PrintHeader(); // the hostile lines print a header of their own
     if (argc > 1 && (part.empty() || part == L"folders"))
         TitleFolderLines(argv[1]);
     if (part.empty() || part == L"start-up")
@@ -440,5 +383,7 @@ int wmain(int argc, wchar_t** argv)
         CaptureLines();
     if (argc > 1 && (part.empty() || part == L"growth"))
         GrowthLines(argv[1]);
+    if (argc > 1 && (part.empty() || part == L"hostile"))
+        HostileLines(argv[1], kBuild);
     return 0;
 }

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds the benchmarks from release code and prints Tarvik's figures beside bare programs doing the
 # same work; nothing is judged. Inputs are generated under the bench folder, never committed.
-#   tests/bench/run-bench.sh [BENCH_DIR [folders | start-up | loader-list | growth]]   (default
-#   build/bench; a part's name runs that part of the Windows lines alone). BENCH_GROWTH_DIVISOR=N in the
-#   environment divides the growth part's list lengths by N, for a quick look.
+#   tests/bench/run-bench.sh [BENCH_DIR [folders | start-up | loader-list | growth | hostile]]   (default
+#   build/bench; a part's name runs that part of the Windows lines alone). In the environment,
+#   BENCH_GROWTH_DIVISOR=N divides the growth part's list lengths by N and BENCH_HOSTILE_DIVISOR=N the
+#   hostile part's counts and lengths, for a quick look; BENCH_CHILD_TIMEOUT=S ends a report run that
+#   takes longer than S seconds (600 unless set).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 cd "$root"
@@ -18,6 +20,9 @@ build=windows
 if [ -e /proc/sys/fs/binfmt_misc/qemu-i386 ] && grep -q enabled /proc/sys/fs/binfmt_misc/qemu-i386; then
     build=windows64
 fi
+# BENCH_BUILD=windows times the shipped 32-bit build even there (emulated, so slower), or windows64 the
+# 64-bit one anywhere.
+build="${BENCH_BUILD:-$build}"
 
 cmake --preset native -B "$bench/native" >/dev/null
 cmake --build "$bench/native" --target bench_loader_list -j2 >/dev/null
@@ -48,4 +53,9 @@ if [ -z "$only" ]; then
 fi
 echo "== Win32 parts under Wine ($build build)"
 wine_tree="Z:$(echo "$tree" | tr / '\\')"
-TARVIK_BUILD="$build" tools/wine-session.sh tools/wine-run.sh "$bench/$build/tarvik_bench.exe" "$wine_tree" $only
+# The hostile part's crowded WinSxS is laid from Linux inside the session, in the prefix it makes.
+in_session=(tools/wine-run.sh)
+if [ -z "$only" ] || [ "$only" = hostile ]; then
+    in_session=(tests/bench/with-crowded-winsxs.sh tools/wine-run.sh)
+fi
+TARVIK_BUILD="$build" tools/wine-session.sh "${in_session[@]}" "$bench/$build/tarvik_bench.exe" "$wine_tree" $only
