@@ -24,17 +24,6 @@ constexpr LONGLONG kLargestLoaderList = 64 * 1024 * 1024;
 // Declared by mingw-w64's xmllite.h, but no library of it defines it.
 const IID kXmlReaderInterface = {0x7279fc81, 0x709d, 0x4095, {0xb6, 0x3d, 0x69, 0xfe, 0x4b, 0x0d, 0x90, 0x30}};
 
-struct ModuleTraits {
-    static HMODULE Invalid() { return nullptr; }
-    static void Close(HMODULE module) { FreeLibrary(module); }
-};
-template <typename Interface> struct ComTraits {
-    static Interface* Invalid() { return nullptr; }
-    static void Close(Interface* object) { object->Release(); }
-};
-using UniqueModule = UniqueHandle<HMODULE, ModuleTraits>;
-template <typename Interface> using ComReference = UniqueHandle<Interface*, ComTraits<Interface>>;
-
 // The loader list's bytes, block by block from the start, as often as a pass over them needs. Never more
 // bytes than the file had when it was opened, so a file that grows meanwhile cannot make a read run on.
 class LoaderListFile {
@@ -1131,7 +1120,7 @@ private:
     // XmlLite's own default, set so that no system's other default applies.
     static constexpr LONG_PTR kDeepestElement = 256;
 
-    UniqueModule m_module;
+    UniqueLibrary m_module;
     ComReference<IXmlReader> m_reader;
 };
 
