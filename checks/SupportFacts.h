@@ -111,6 +111,7 @@ struct GaugeFileFacts {
     // Read for gauges that exist: a .dll or .gau as its PE header shows it, a .CAB by its first bytes.
     ModuleKind module = ModuleKind::NotRead;
     bool cabinetSignature = false; // the file starts with "MSCF"
+    std::wstring readError;        // its contents could not be read: nothing is decided on them
 };
 
 // One of the title's folders, its top level only: a folder that is not there differs from an empty one.

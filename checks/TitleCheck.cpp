@@ -106,7 +106,7 @@ void CheckTitle(const SupportFacts& facts, SupportFindings& findings)
                     FormatText(L"The simulator was told never to load %s: delete its line in the "
                                L"[Trusted] section of %s and answer Yes when the simulator asks again.",
                                {path, facts.trust.configPath}));
-        } else if (IsGaugeCabinet(gauge.file) && !gauge.cabinetSignature) {
+        } else if (IsGaugeCabinet(gauge.file) && gauge.readError.empty() && !gauge.cabinetSignature) {
             findings.problems.Add(ProblemKind::GaugeNotACabinet,
                                   FormatText(L"The gauge file %s is not a cabinet file, so the simulator cannot read "
                                              L"the gauges in it: reinstall the %s.",

@@ -25,6 +25,7 @@
 #include "probes/NetworkHosts_win.h"
 #include "probes/PeFile_win.h"
 #include "probes/SystemProbes.h"
+#include "probes/TitleProbes_win.h"
 #include "probes/Win32DirectorySearch.h"
 
 namespace {
@@ -352,6 +353,7 @@ GaugeFileFacts LookAtGauge(const std::wstring& simPath, const std::wstring& file
     gauge.size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     gauge.lastWriteUtc = IsoTimeUtc(data.ftLastWriteTime);
     gauge.version = GetFileVersionText(path);
+    ReadGaugeContents(path, gauge);
     return gauge;
 }
 } // namespace
@@ -381,6 +383,8 @@ SupportFacts GatherSupportFacts(const SupportSubject& subject, const std::atomic
         facts.program.version = GetFileVersionText(facts.program.path);
     facts.drives = {FreeSpaceOf(L"simulator", subject.simPath), FreeSpaceOf(L"report", subject.reportFolder)};
     facts.virtualStore = LookAtVirtualStore(subject.simPath, stop);
+    facts.title.name = subject.titleName;
+    facts.title.folders = LookAtTitleFolders(subject.simPath, subject.titleFolders);
     for (const std::wstring& file : subject.gaugeFiles)
         facts.gauges.push_back(LookAtGauge(subject.simPath, file));
     wchar_t program[MAX_PATH] = {};

@@ -88,6 +88,10 @@ TEST(TitleCheck, GaugeFiles)
         {"cabinet without its signature", Gauge(L"Gauges\\Box.CAB", ModuleKind::NotRead, 512, false),
          L"The gauge file D:\\Sims\\FSX\\Gauges\\Box.CAB is not a cabinet file, so the simulator cannot read the "
          L"gauges in it: reinstall the Vastrand Fennick."},
+        {"cabinet that could not be read",
+         {L"Gauges\\Locked.CAB", true, 512, L"", L"", ModuleKind::NotRead, false,
+          L"Failed with error 32: The process cannot access the file."},
+         L""},
         {"another kind of file", Gauge(L"Gauges\\readme.txt", ModuleKind::NotRead), L""},
     };
     for (const Case& c : cases) {

@@ -101,6 +101,7 @@ TEST_F(SupportProbesTest, BrokenInstallation)
         L"The simulator was told never to load " + root + L"\\Modules\\Good.dll",
         L"No SimConnect is installed",
         L"The simulator's program file fsx.exe is missing from " + root,
+        L"The gauge file " + root + L"\\Gauges\\KV-30.dll is missing",
     };
     for (const std::wstring& start : starts) {
         bool found = false;
