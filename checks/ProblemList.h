@@ -7,6 +7,11 @@
 // Every kind of problem the support checks name, in the order the report lists them.
 enum class ProblemKind {
     OtherAccount,
+    TitleNotInstalled,
+    TitlePartlyInstalled,
+    GaugeMissing,
+    GaugeNotAModule,
+    GaugeNotACabinet,
     ListTooLarge,
     ListNotWellFormed,
     WrongRootElement,

@@ -108,6 +108,24 @@ struct GaugeFileFacts {
     uint64_t size = 0;
     std::wstring lastWriteUtc; // ISO 8601
     std::wstring version;
+    // Read for gauges that exist: a .dll or .gau as its PE header shows it, a .CAB by its first bytes.
+    ModuleKind module = ModuleKind::NotRead;
+    bool cabinetSignature = false; // the file starts with "MSCF"
+    std::wstring readError;        // its contents could not be read: nothing is decided on them
+};
+
+// One of the title's folders, its top level only: a folder that is not there differs from an empty one.
+struct TitleFolderFacts {
+    std::wstring folder; // relative to the simulator folder, as the catalogue names it
+    bool exists = false;
+    uint64_t files = 0;
+    uint64_t folders = 0;
+    std::wstring error; // the folder is there but could not be searched
+};
+
+struct TitleFacts {
+    std::wstring name;
+    std::vector<TitleFolderFacts> folders;
 };
 
 // One registry location where a simulator's folder is recorded, and what lies there.
@@ -137,6 +155,7 @@ struct SupportFacts {
     ProgramFileFacts program;
     std::vector<DriveSpaceFacts> drives;
     VirtualStoreFacts virtualStore;
+    TitleFacts title;
     std::vector<GaugeFileFacts> gauges;
     std::wstring toolVersion; // this program's file version, from its version resource
     AccountFacts account;

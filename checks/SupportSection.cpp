@@ -11,12 +11,15 @@
 #include "checks/RootSourceCheck.h"
 #include "checks/RuntimeCheck.h"
 #include "checks/SimConnectCheck.h"
+#include "checks/TitleCheck.h"
 #include "checks/TrustCheck.h"
 #include "core/TextFormat.h"
 
 SupportFindings RunSupportChecks(const SupportFacts& facts)
 {
     SupportFindings findings;
+    // Whether the title is there at all is what support asks first.
+    CheckTitle(facts, findings);
     const LoaderListReviews reviews = ReviewLoaderLists(facts);
     CheckLoaderLists(facts, reviews, findings);
     CheckTrust(facts, reviews, findings);
@@ -29,6 +32,7 @@ SupportFindings RunSupportChecks(const SupportFacts& facts)
     CheckProgramFiles(facts, findings);
     CheckAccount(facts, findings);
     findings.details.push_back(L"");
+    DescribeTitleFolders(facts, findings);
     DescribeGauges(facts, findings);
     // Support can tell which program, and so which checks, wrote the section.
     findings.details.push_back(L"");

@@ -29,6 +29,7 @@ add_library(tarvik_program STATIC
     probes/RegistryHelpers_win.cpp
     probes/SimLocator_win.cpp
     probes/SupportProbes_win.cpp
+    probes/TitleProbes_win.cpp
     probes/SystemProbes_win.cpp
     probes/Win32DirectorySearch_win.cpp
     report/LoaderListCapture_win.cpp

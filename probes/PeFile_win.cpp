@@ -83,3 +83,16 @@ PeImageFacts ReadPeFile(const std::wstring& path)
         return Unreadable(source.Error(), "cannot read the file");
     return facts;
 }
+
+ModuleKind ModuleKindOf(const PeImageFacts& image)
+{
+    if (!image.fileRead)
+        return ModuleKind::NotRead;
+    if (!image.isPe)
+        return ModuleKind::NotPe;
+    if (image.is64 || image.machine == PeMachine::AMD64)
+        return ModuleKind::Image64;
+    if (image.machine == PeMachine::I386)
+        return image.isDll ? ModuleKind::Dll32 : ModuleKind::Exe32;
+    return ModuleKind::OtherMachine;
+}

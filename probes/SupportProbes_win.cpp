@@ -29,6 +29,7 @@
 #include "probes/PeFile_win.h"
 #include "probes/SimLocator.h"
 #include "probes/SystemProbes.h"
+#include "probes/TitleProbes_win.h"
 #include "probes/Win32DirectorySearch.h"
 
 namespace {
@@ -56,14 +57,7 @@ ModuleFacts ReadModule(const std::wstring& path)
         module.readError = image.systemError ? FormatErrorText(image.systemError) : Widened(image.reason);
         return module;
     }
-    if (!image.isPe)
-        module.kind = ModuleKind::NotPe;
-    else if (image.is64 || image.machine == PeMachine::AMD64)
-        module.kind = ModuleKind::Image64;
-    else if (image.machine == PeMachine::I386)
-        module.kind = image.isDll ? ModuleKind::Dll32 : ModuleKind::Exe32;
-    else
-        module.kind = ModuleKind::OtherMachine;
+    module.kind = ModuleKindOf(image);
     for (const std::string& dll : image.importedDlls)
         module.imports.push_back(Widened(dll));
     for (const AssemblyDependency& dependency : ManifestDependencies(image.manifest))
@@ -356,6 +350,7 @@ GaugeFileFacts LookAtGauge(const std::wstring& simPath, const std::wstring& file
     gauge.size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     gauge.lastWriteUtc = IsoTimeUtc(data.ftLastWriteTime);
     gauge.version = GetFileVersionText(path);
+    ReadGaugeContents(path, gauge);
     return gauge;
 }
 // What each location of each platform records, and whether the folder it names holds that simulator.
@@ -431,6 +426,8 @@ SupportFacts GatherSupportFacts(const SupportSubject& subject, const std::atomic
         facts.program.version = GetFileVersionText(facts.program.path);
     facts.drives = {FreeSpaceOf(L"simulator", subject.simPath), FreeSpaceOf(L"report", subject.reportFolder)};
     facts.virtualStore = LookAtVirtualStore(subject.simPath, stop);
+    facts.title.name = subject.titleName;
+    facts.title.folders = LookAtTitleFolders(subject.simPath, subject.titleFolders);
     for (const std::wstring& file : subject.gaugeFiles)
         facts.gauges.push_back(LookAtGauge(subject.simPath, file));
     facts.account = LookAtAccount();

@@ -5,14 +5,16 @@
 
 #include "checks/SupportFacts.h"
 
-// What the support checks are asked about: the simulator, how it was found, the title's gauge files
-// and the folder the report goes to.
+// What the support checks are asked about: the simulator, how it was found, the title's gauge files,
+// the folder the report goes to, and the title with its folders.
 struct SupportSubject {
     int platform = 0;
     std::wstring simPath;
     SimRootSource rootSource;
     std::vector<std::wstring> gaugeFiles;
     std::wstring reportFolder;
+    std::wstring titleName;
+    std::vector<std::wstring> titleFolders; // relative to the simulator folder
 };
 
 // Gathers the facts from this machine. Nothing here fails the report: what cannot be learned is

@@ -35,8 +35,9 @@ public:
     bool WriteDllXmlSection(ReportSink& sink) override { return WriteLoaderList(m_platform, m_owner, L"\n\n", sink); }
     SupportFacts GatherSupportFacts(const ReportSubject& subject) override
     {
-        return ::GatherSupportFacts(
-            {subject.platform, subject.simPath, subject.rootSource, subject.files, CurrentFolder()}, m_stop);
+        return ::GatherSupportFacts({subject.platform, subject.simPath, subject.rootSource, subject.files,
+                                     CurrentFolder(), subject.titleName, subject.folders},
+                                    m_stop);
     }
 
 private:

@@ -49,8 +49,12 @@ inline SupportFacts HealthyFacts()
     facts.program = {L"fsx.exe", L"C:\\FSX\\fsx.exe", true, L"10.0.61637.0"};
     facts.drives = {{L"simulator", L"C:\\FSX", true, 40ull << 30, L""},
                     {L"report", L"C:\\Tools", true, 40ull << 30, L""}};
-    facts.gauges = {{L"Gauges\\Mesorin.dll", true, 123456, L"2026-12-12T23:51:46Z", L"1.2.0.7"},
-                    {L"Gauges\\KV-30.dll", false, 0, L"", L""}};
+    facts.title.name = L"Morvane Z-14 Serrin";
+    facts.title.folders = {{L"SimObjects\\Airplanes\\Harrowmere Z14A", true, 3, 2, L""},
+                           {L"SimObjects\\Airplanes\\Harrowmere Z14B", true, 1, 0, L""}};
+    facts.gauges = {
+        {L"Gauges\\Mesorin.dll", true, 123456, L"2026-12-12T23:51:46Z", L"1.2.0.7", ModuleKind::Dll32, false},
+        {L"Gauges\\HarrowZ14.CAB", true, 4096, L"2026-12-12T23:51:46Z", L"", ModuleKind::NotRead, true}};
     facts.account = {L"pilot", L"Pilot", L""};
     RecordedRootFacts recorded;
     recorded.platform = SimPlatformFSX;

@@ -87,6 +87,24 @@ TEST(SupportSection, EachProblemAlone)
         const wchar_t* problem;
     };
     const Case cases[] = {
+        {"no title folder at all",
+         [](SupportFacts& f) {
+             for (TitleFolderFacts& folder : f.title.folders)
+                 folder.exists = false;
+         },
+         L"The Morvane Z-14 Serrin is not installed in C:\\FSX: install it into this simulator, or choose the "
+         L"simulator it was installed into."},
+        {"one title folder missing", [](SupportFacts& f) { f.title.folders[1].exists = false; },
+         L"The Morvane Z-14 Serrin is only partly installed in C:\\FSX: SimObjects\\Airplanes\\Harrowmere Z14B is "
+         L"missing: reinstall it."},
+        {"gauge file missing", [](SupportFacts& f) { f.gauges[0].exists = false; },
+         L"The gauge file C:\\FSX\\Gauges\\Mesorin.dll is missing: reinstall the Morvane Z-14 Serrin."},
+        {"64-bit gauge", [](SupportFacts& f) { f.gauges[0].module = ModuleKind::Image64; },
+         L"The gauge file C:\\FSX\\Gauges\\Mesorin.dll is a 64-bit module, which the 32-bit simulator cannot load: "
+         L"reinstall the Morvane Z-14 Serrin."},
+        {"gauge cabinet without its signature", [](SupportFacts& f) { f.gauges[1].cabinetSignature = false; },
+         L"The gauge file C:\\FSX\\Gauges\\HarrowZ14.CAB is not a cabinet file, so the simulator cannot read the "
+         L"gauges in it: reinstall the Morvane Z-14 Serrin."},
         {"dll.xml not well-formed",
          [](SupportFacts& f) {
              f.loaderLists[0].wellFormed = false;
@@ -223,6 +241,21 @@ TEST(SupportSection, EachProblemAlone)
     // And the document describes no problem that the checks never find.
     for (int row = 0; row < static_cast<int>(Documented().size()); ++row)
         EXPECT_TRUE(documentedRowsSeen.count(row)) << "row " << row << " of the problem table is never found";
+}
+
+// A missing gauge is named among the problems; the gauge details describe only the files found.
+TEST(SupportSection, MissingGaugeIsAProblemNotAGaugeLine)
+{
+    SupportFacts facts = HealthyFacts();
+    facts.gauges.push_back({L"Gauges\\KV-30.dll", false, 0, L"", L"", ModuleKind::NotRead, false});
+    const SupportFindings findings = RunSupportChecks(facts);
+    ASSERT_EQ(findings.problems.Count(), 1u);
+    const std::wstring text = ComposeSupportSection(findings);
+    EXPECT_NE(text.find(L"- The gauge file C:\\FSX\\Gauges\\KV-30.dll is missing"), std::wstring::npos);
+    EXPECT_EQ(text.find(L"..\\Gauges\\KV-30.dll"), std::wstring::npos);
+    EXPECT_NE(text.find(L"Title folders of the Morvane Z-14 Serrin:\n"
+                        L"  ..\\SimObjects\\Airplanes\\Harrowmere Z14A: 3 files, 2 folders\n"),
+              std::wstring::npos);
 }
 
 TEST(SupportSection, NothingToSayWhereAFactCouldNotBeGathered)

@@ -83,6 +83,20 @@ protected:
         return testfix::ReadBytes(ReportPath());
     }
 
+    // Title 7 laid in the FSX installation at root: the first folderCount of its three folders, each with
+    // a file, and its five gauges whole (cabinets that start as cabinets do, 32-bit modules).
+    static void LayTitleSeven(const std::wstring& root, int folderCount)
+    {
+        const wchar_t* const folders[] = {L"Harrowmere Z14A", L"Harrowmere Z14B", L"Harrowmere Z14C"};
+        for (int i = 0; i < folderCount; ++i)
+            testfix::WriteBytes(root + L"\\SimObjects\\Airplanes\\" + folders[i] + L"\\aircraft.cfg", "[fltsim.0]\r\n");
+        for (const wchar_t* cabinet : {L"HMRadioSet.CAB", L"HarrowZ14.CAB", L"HMNavset.CAB"})
+            testfix::WriteBytes(root + L"\\Gauges\\" + cabinet, "MSCF and the rest of a cabinet");
+        for (const wchar_t* module : {L"Z14Panel.dll", L"Mesorin.dll"})
+            EXPECT_TRUE(CopyFileW(testfix::SystemFilePath(L"version.dll").c_str(),
+                                  (root + L"\\Gauges\\" + module).c_str(), FALSE));
+    }
+
     static const std::vector<std::wregex>& Documented()
     {
         static const std::vector<std::wregex> patterns = DocumentedProblems(TARVIK_DOCS_DIR "/report-format.md");
@@ -106,6 +120,7 @@ TEST_F(SupportChecksFlow, SeveralProblemsAtOnce)
                         "  <Launch.Addon><Name>M\xE9t\xE9o</Name><Path>Modules\\Gone.dll</Path></Launch.Addon>\r\n"
                         "</SimBase.Document>\r\n");
     testfix::WriteBytes(m_lists + L"exe.xml", "<?xml version=\"1.0\"?>\r\n<SimBase.Document>\r\n  <Launch.Addon");
+    LayTitleSeven(root, 2);
 
     int count = 0;
     const std::vector<std::wstring> problems = ProblemLines(ReportOn(root), count);
@@ -115,6 +130,8 @@ TEST_F(SupportChecksFlow, SeveralProblemsAtOnce)
         L"exe.xml is not well-formed: line 3",
         L"No SimConnect is installed",
         L"The simulator's program file fsx.exe is missing from " + root,
+        L"The Morvane Z-14 Serrin is only partly installed in " + root +
+            L": SimObjects\\Airplanes\\Harrowmere Z14C is missing",
     };
     ASSERT_EQ(problems.size(), std::size(expected)) << testfix::Narrow(problems.empty() ? L"" : problems[0]);
     for (const std::wstring& start : expected) {
@@ -144,6 +161,7 @@ TEST_F(SupportChecksFlow, HealthyInstallationRaisesNone)
                         "<?xml version=\"1.0\" encoding=\"Windows-1252\"?>\r\n<SimBase.Document Type=\"Launch\">\r\n"
                         "</SimBase.Document>\r\n");
     testfix::MakeFolders(m_simConnect);
+    LayTitleSeven(root, 3);
 
     int count = -1;
     const std::string report = ReportOn(root);

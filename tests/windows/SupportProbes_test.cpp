@@ -67,7 +67,7 @@ TEST_F(SupportProbesTest, BrokenInstallation)
     testfix::WriteBytes(m_lists + L"fsx.cfg",
                         "[Main]\r\n[Trusted]\r\n" + testfix::Narrow(root) + "\\Modules\\Good.dll.abcdef=-1\r\n");
 
-    SupportSubject subject{10, root, {}, {L"Gauges\\Mesorin.dll", L"Gauges\\KV-30.dll"}, root};
+    SupportSubject subject{10, root, {}, {L"Gauges\\Mesorin.dll", L"Gauges\\KV-30.dll"}, root, {}, {}};
     const SupportFacts facts = GatherSupportFacts(subject, m_noStop);
 
     ASSERT_EQ(facts.loaderLists.size(), 2u);
@@ -102,6 +102,7 @@ TEST_F(SupportProbesTest, BrokenInstallation)
         L"The simulator was told never to load " + root + L"\\Modules\\Good.dll",
         L"No SimConnect is installed",
         L"The simulator's program file fsx.exe is missing from " + root,
+        L"The gauge file " + root + L"\\Gauges\\KV-30.dll is missing",
     };
     for (const std::wstring& start : starts) {
         bool found = false;
@@ -125,7 +126,7 @@ TEST_F(SupportProbesTest, HealthyInstallation)
     testfix::MakeFolders(m_sxs);
     testfix::WriteBytes(m_lists + L"fsx.cfg", "[Trusted]\r\n" + testfix::Narrow(root) + "\\Modules\\Caf?.dll.x=1\r\n");
 
-    SupportSubject subject{10, root, {}, {}, root};
+    SupportSubject subject{10, root, {}, {}, root, {}, {}};
     const SupportFacts facts = GatherSupportFacts(subject, m_noStop);
     ASSERT_TRUE(facts.loaderLists[0].review);
     const std::vector<LoaderEntryFacts>& entries = facts.loaderLists[0].review->ShownEntries();
@@ -157,7 +158,7 @@ TEST_F(SupportProbesTest, ProgramFilesVirtualStoreAndFullDrive)
     testfix::WriteBytes(store + L"\\Modules\\moved.dll", "x");
 
     testfix::FullDiskFolder disk;
-    SupportSubject subject{9, root, {}, {}, disk.Ready() ? disk.Path() : root};
+    SupportSubject subject{9, root, {}, {}, disk.Ready() ? disk.Path() : root, {}, {}};
     const SupportFacts facts = GatherSupportFacts(subject, m_noStop);
     EXPECT_TRUE(facts.loaderLists.empty());
     EXPECT_TRUE(facts.virtualStore.underProgramFiles);
@@ -202,7 +203,7 @@ TEST_F(SupportProbesTest, EntriesThatAreNoFiles)
     // Longer than the part read: an answer past it is not known.
     testfix::WriteBytes(m_lists + L"fsx.cfg", "[Trusted]\r\n" + std::string(16u << 20, ';') + "\r\n");
 
-    SupportSubject subject{10, root, {}, {}, root};
+    SupportSubject subject{10, root, {}, {}, root, {}, {}};
     const SupportFacts facts = GatherSupportFacts(subject, m_noStop);
     const std::vector<LoaderEntryFacts>& entries = facts.loaderLists[0].review->ShownEntries();
     ASSERT_EQ(entries.size(), std::size(cases));
@@ -229,7 +230,7 @@ TEST_F(SupportProbesTest, StopEndsTheReading)
     list += "</SimBase.Document>\r\n";
     testfix::WriteBytes(m_lists + L"dll.xml", list);
     std::atomic<bool> stop{true};
-    SupportSubject subject{10, root, {}, {}, root};
+    SupportSubject subject{10, root, {}, {}, root, {}, {}};
     const SupportFacts facts = GatherSupportFacts(subject, stop);
     EXPECT_EQ(facts.loaderLists[0].review->Counts().entries, 0u);
 }
@@ -245,7 +246,7 @@ TEST_F(SupportProbesTest, StopDuringALongListEndsItThere)
     list += "</SimBase.Document>\r\n";
     testfix::WriteBytes(m_lists + L"dll.xml", list);
     std::atomic<bool> stop{false};
-    SupportSubject subject{10, root, {}, {}, root};
+    SupportSubject subject{10, root, {}, {}, root, {}, {}};
     SupportFacts facts;
     std::thread gathering([&] { facts = GatherSupportFacts(subject, stop); });
     Sleep(500);

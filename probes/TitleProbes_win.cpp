@@ -1,0 +1,76 @@
+#include "probes/TitleProbes_win.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+#include "checks/TitleCheck.h"
+#include "platform/UniqueHandles.h"
+#include "probes/FileHelpers.h"
+#include "probes/PeFile_win.h"
+#include "core/Paths.h"
+#include "probes/SystemProbes.h"
+
+namespace {
+std::wstring Joined(const std::wstring& folder, const std::wstring& name)
+{
+    return folder.empty() ? name : WithTrailingBackslash(folder) + name;
+}
+
+TitleFolderFacts LookAtTitleFolder(const std::wstring& simPath, const std::wstring& folder)
+{
+    TitleFolderFacts facts;
+    facts.folder = folder;
+    const std::wstring path = Joined(simPath, folder);
+    const DWORD attributes = GetFileAttributesW(LongPathForm(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return facts;
+    facts.exists = true;
+    WIN32_FIND_DATAW found;
+    UniqueFind search(FindFirstFileW(LongPathForm(Joined(path, L"*")).c_str(), &found));
+    if (!search) {
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_NO_MORE_FILES)
+            facts.error = FormatErrorText(error);
+        return facts;
+    }
+    do {
+        if (wcscmp(found.cFileName, L".") == 0 || wcscmp(found.cFileName, L"..") == 0)
+            continue;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            ++facts.folders;
+        else
+            ++facts.files;
+    } while (FindNextFileW(search.Get(), &found));
+    return facts;
+}
+
+void ReadCabinetSignature(const std::wstring& path, GaugeFileFacts& gauge)
+{
+    UniqueFile file(CreateFileW(LongPathForm(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    char signature[4] = {};
+    DWORD read = 0;
+    if (!file || !ReadFile(file.Get(), signature, sizeof signature, &read, nullptr)) {
+        gauge.readError = FormatErrorText(GetLastError());
+        return;
+    }
+    gauge.cabinetSignature = read == sizeof signature && memcmp(signature, "MSCF", 4) == 0;
+}
+} // namespace
+
+std::vector<TitleFolderFacts> LookAtTitleFolders(const std::wstring& simPath, const std::vector<std::wstring>& folders)
+{
+    std::vector<TitleFolderFacts> facts;
+    for (const std::wstring& folder : folders)
+        facts.push_back(LookAtTitleFolder(simPath, folder));
+    return facts;
+}
+
+void ReadGaugeContents(const std::wstring& path, GaugeFileFacts& gauge)
+{
+    if (IsGaugeModule(gauge.file))
+        gauge.module = ModuleKindOf(ReadPeFile(path));
+    else if (IsGaugeCabinet(gauge.file))
+        ReadCabinetSignature(path, gauge);
+}
