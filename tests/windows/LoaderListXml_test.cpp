@@ -494,13 +494,22 @@ TEST(LoaderListXml, ReceiverTakesEveryEntryOfALargeList)
     EXPECT_EQ(lastLine, 3 + 4 * (kEntries - 1));
 }
 
+namespace {
+// A list's start and entries named 1 to count, one a line; the caller ends it.
+std::string ListOfNamedEntries(int count)
+{
+    std::string list = kDeclaration1252 + kRootStart;
+    for (int i = 1; i <= count; ++i)
+        list += "  <Launch.Addon><Name>" + std::to_string(i) + "</Name></Launch.Addon>\r\n";
+    return list;
+}
+} // namespace
+
 // A receiver's false ends the read at once: the entries before it were handed over, and a fault further on
 // is never met.
 TEST(LoaderListXml, ReceiverEndsTheRead)
 {
-    std::string list = kDeclaration1252 + kRootStart;
-    for (int i = 1; i <= 3; ++i)
-        list += "  <Launch.Addon><Name>" + std::to_string(i) + "</Name></Launch.Addon>\r\n";
+    std::string list = ListOfNamedEntries(3);
     list += "  <Launch.Addon><Path>Modules\\addon.dll</Pathx></Launch.Addon>\r\n</SimBase.Document>\r\n";
     const std::wstring path = WriteList(L"dll.xml", list);
 
@@ -606,9 +615,7 @@ TEST(LoaderListXml, NodesTooLongForXmlLiteAreCut)
 // which reads the next list as usual. The fault stands where XmlLite's own would: inside the guarded step.
 TEST(LoaderListXml, AFaultInsideXmlLiteEndsOnlyTheRead)
 {
-    std::string list = kDeclaration1252 + kRootStart;
-    for (int i = 1; i <= 3; ++i)
-        list += "  <Launch.Addon><Name>" + std::to_string(i) + "</Name></Launch.Addon>\r\n";
+    std::string list = ListOfNamedEntries(3);
     list += "</SimBase.Document>\r\n";
     const std::wstring path = WriteList(L"dll.xml", list);
 
