@@ -59,7 +59,9 @@ bool RecordsFolder(const std::wstring& text)
 std::vector<SimRootCandidate> FindSimRootCandidates(int platform, const RegistryTextReader& read)
 {
     std::vector<SimRootCandidate> candidates;
-    for (const SimRootLocation& location : GetSimRootLocations(platform)) {
+    // Start-up's own locations first, in their order; then the ones other installers and tools read,
+    // so that a simulator recorded only there is still found before the user is asked to browse.
+    for (const SimRootLocation& location : GetRecordedSimRootLocations(platform)) {
         std::wstring text = read(location);
         if (RecordsFolder(text))
             candidates.push_back({std::move(text), location});

@@ -36,8 +36,9 @@ struct SimRootSource {
     SimRootLocation location{}; // for Registry
 };
 
-// Every location of the platform that records a folder, in the order they are tried. An empty value
-// records nothing: installers that were removed leave such values behind.
+// Every location of the platform that records a folder, in the order they are tried: start-up's own
+// locations, then the others where the simulator is recorded. An empty value records nothing:
+// installers that were removed leave such values behind.
 std::vector<SimRootCandidate> FindSimRootCandidates(int platform, const RegistryTextReader& read);
 
 // The first location of the platform that records a folder, or the sentinel when none does.

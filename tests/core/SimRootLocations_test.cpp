@@ -79,7 +79,10 @@ TEST(FindSimRootCandidates, EmptyValuesRecordNothing)
         std::map<std::wstring, std::wstring> values;
         std::vector<std::wstring> paths;
     } cases[] = {
-        {"Steam, both", 11, {{kSteamFirst, L"E:\\First"}, {kSteamSecond, L"E:\\Second"}}, {L"E:\\First", L"E:\\Second"}},
+        {"Steam, both",
+         11,
+         {{kSteamFirst, L"E:\\First"}, {kSteamSecond, L"E:\\Second"}},
+         {L"E:\\First", L"E:\\Second"}},
         {"Steam, empty first", 11, {{kSteamFirst, L""}, {kSteamSecond, L"E:\\Second"}}, {L"E:\\Second"}},
         {"P3D, empty SetupPath, AppPath", 12, {{kP3DFirst, L""}, {kP3DThird, L"P:\\3"}}, {L"P:\\3"}},
         {"P3D, none", 12, {}, {}},
@@ -93,5 +96,34 @@ TEST(FindSimRootCandidates, EmptyValuesRecordNothing)
         EXPECT_EQ(paths, c.paths) << c.name;
         EXPECT_EQ(LookUpSimRootWith(c.platform, registry.Reader()), c.paths.empty() ? kNoStringFound : c.paths[0])
             << c.name;
+    }
+}
+
+// When start-up's own locations record nothing that holds the simulator, the locations that other
+// installers and tools read are tried next, after start-up's, never before them.
+TEST(FindSimRootCandidates, OtherToolsLocationsComeAfterStartUps)
+{
+    const std::wstring fsxAppPath = L"HKCU|Software\\Microsoft\\Microsoft Games\\Flight Simulator\\10.0|AppPath";
+    const std::wstring dovetail = L"HKLM|SOFTWARE\\Dovetail Games\\FSX\\10.0|Install_Path";
+    const std::wstring p3dAppPath = L"HKCU|Software\\Lockheed Martin\\Prepar3D v2|AppPath";
+    const struct {
+        const char* name;
+        int platform;
+        std::map<std::wstring, std::wstring> values;
+        std::vector<std::wstring> paths;
+    } cases[] = {
+        {"FSX, only its AppPath", 10, {{fsxAppPath, L"D:\\FSX"}}, {L"D:\\FSX"}},
+        {"Steam, Dovetail's key after start-up's",
+         11,
+         {{dovetail, L"E:\\Dovetail"}, {kSteamSecond, L"E:\\Second"}},
+         {L"E:\\Second", L"E:\\Dovetail"}},
+        {"P3D v2, only its AppPath", 12, {{p3dAppPath, L"P:\\v2"}}, {L"P:\\v2"}},
+    };
+    for (const auto& c : cases) {
+        FakeRegistry registry{c.values, {}};
+        std::vector<std::wstring> paths;
+        for (const SimRootCandidate& candidate : FindSimRootCandidates(c.platform, registry.Reader()))
+            paths.push_back(candidate.path);
+        EXPECT_EQ(paths, c.paths) << c.name;
     }
 }

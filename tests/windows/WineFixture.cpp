@@ -208,7 +208,7 @@ void DeleteKeyTree(HKEY root, const std::wstring& keyPath, REGSAM view)
 void ForgetSimulators()
 {
     for (int platform : {9, 10, 11, 12})
-        for (const SimRootLocation& location : GetSimRootLocations(platform))
+        for (const SimRootLocation& location : GetRecordedSimRootLocations(platform))
             for (REGSAM view : kBothViews)
                 DeleteKeyTree(RootKeyOf(location.root), location.keyPath, view);
 }
