@@ -59,10 +59,10 @@ std::optional<std::string> NarrowedUtf16(std::string_view bytes)
     return text;
 }
 
-// The attributes of one start tag, given the text between its name and its closing '>'.
-AssemblyDependency IdentityFromAttributes(std::string_view attributes)
+// Calls take(name, value) for each attribute of one start tag, given the text between its name and its
+// closing '>'; names are local (any namespace prefix dropped).
+template <typename Take> void ForEachAttribute(std::string_view attributes, Take take)
 {
-    AssemblyDependency identity;
     size_t pos = 0;
     while (pos < attributes.size()) {
         while (pos < attributes.size() && IsSpace(attributes[pos]))
@@ -95,14 +95,21 @@ AssemblyDependency IdentityFromAttributes(std::string_view attributes)
                 ++pos;
             value = attributes.substr(valueStart, pos - valueStart);
         }
-        name = LocalName(name);
+        take(LocalName(name), value);
+    }
+}
+
+AssemblyDependency IdentityFromAttributes(std::string_view attributes)
+{
+    AssemblyDependency identity;
+    ForEachAttribute(attributes, [&](std::string_view name, std::string_view value) {
         if (EqualIgnoringCase(name, "name"))
             identity.name = value;
         else if (EqualIgnoringCase(name, "version"))
             identity.version = value;
         else if (EqualIgnoringCase(name, "processorArchitecture"))
             identity.processorArchitecture = value;
-    }
+    });
     return identity;
 }
 
@@ -123,9 +130,15 @@ size_t TagEnd(std::string_view text, size_t open)
     return std::string_view::npos;
 }
 
-std::vector<AssemblyDependency> ScanDependencies(std::string_view text)
-{
+struct ManifestScan {
     std::vector<AssemblyDependency> dependencies;
+    std::string executionLevel;
+};
+
+ManifestScan ScanManifest(std::string_view text)
+{
+    ManifestScan scan;
+    std::vector<AssemblyDependency>& dependencies = scan.dependencies;
     bool insideDependentAssembly = false;
     bool identityTaken = false;
     size_t pos = 0;
@@ -141,7 +154,7 @@ std::vector<AssemblyDependency> ScanDependencies(std::string_view text)
             if (text.compare(pos, skip.open.size(), skip.open) == 0) {
                 size_t close = text.find(skip.close, pos + skip.open.size());
                 if (close == std::string_view::npos)
-                    return dependencies;
+                    return scan;
                 pos = close + skip.close.size();
                 wasSkipped = true;
                 break;
@@ -152,7 +165,7 @@ std::vector<AssemblyDependency> ScanDependencies(std::string_view text)
 
         const size_t end = TagEnd(text, pos);
         if (end == std::string_view::npos)
-            return dependencies;
+            return scan;
         std::string_view tag = text.substr(pos + 1, end - pos - 1);
         pos = end + 1;
         const bool closing = !tag.empty() && tag.front() == '/';
@@ -171,15 +184,27 @@ std::vector<AssemblyDependency> ScanDependencies(std::string_view text)
                    !identityTaken) {
             dependencies.push_back(IdentityFromAttributes(tag.substr(nameEnd)));
             identityTaken = true;
+        } else if (EqualIgnoringCase(name, "requestedExecutionLevel") && !closing && scan.executionLevel.empty()) {
+            ForEachAttribute(tag.substr(nameEnd), [&](std::string_view attribute, std::string_view value) {
+                if (EqualIgnoringCase(attribute, "level"))
+                    scan.executionLevel = value;
+            });
         }
     }
-    return dependencies;
+    return scan;
 }
 } // namespace
 
 std::vector<AssemblyDependency> ManifestDependencies(std::string_view manifestXml)
 {
     if (std::optional<std::string> narrowed = NarrowedUtf16(manifestXml))
-        return ScanDependencies(*narrowed);
-    return ScanDependencies(manifestXml);
+        return ScanManifest(*narrowed).dependencies;
+    return ScanManifest(manifestXml).dependencies;
+}
+
+std::string RequestedExecutionLevel(std::string_view manifestXml)
+{
+    if (std::optional<std::string> narrowed = NarrowedUtf16(manifestXml))
+        return ScanManifest(*narrowed).executionLevel;
+    return ScanManifest(manifestXml).executionLevel;
 }

@@ -17,3 +17,9 @@ struct AssemblyDependency {
 // a manifest cut off or malformed yields the dependencies read before the fault. UTF-16 text (with a
 // byte-order mark) is read too, its non-ASCII characters as '?'.
 std::vector<AssemblyDependency> ManifestDependencies(std::string_view manifestXml);
+
+// The level of the manifest's requestedExecutionLevel ("asInvoker", "highestAvailable",
+// "requireAdministrator") as written, read by the same scan; empty when the manifest asks for none.
+// A program with such a request is never virtualised: Windows fails its denied writes instead of
+// redirecting them into the user's VirtualStore.
+std::string RequestedExecutionLevel(std::string_view manifestXml);

@@ -56,4 +56,11 @@ void CheckProgramFile(const SupportFacts& facts, SupportFindings& findings)
             FormatText(L"Simulator program: %s, version %s%s",
                        {program.path, program.version, release.empty() ? L"" : L" (" + release + L")"}));
     }
+    // Windows redirects a program's denied writes into the VirtualStore only when its manifest asks for
+    // no execution level.
+    if (program.present && program.manifestRead)
+        findings.details.push_back(
+            program.executionLevel.empty()
+                ? std::wstring(L"  UAC manifest: none, so Windows may redirect its writes into the VirtualStore")
+                : FormatText(L"  UAC manifest: requestedExecutionLevel %s", {program.executionLevel}));
 }

@@ -83,6 +83,8 @@ struct ProgramFileFacts {
     std::wstring path;
     bool present = false;
     std::wstring version; // empty when the file has no version resource
+    bool manifestRead = false;
+    std::wstring executionLevel; // its manifest's requestedExecutionLevel; empty when it asks for none
 };
 
 struct DriveSpaceFacts {

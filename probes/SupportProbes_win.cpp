@@ -422,8 +422,12 @@ SupportFacts GatherSupportFacts(const SupportSubject& subject, const std::atomic
     facts.program.fileName = SimProgramFile(subject.platform);
     facts.program.path = Joined(subject.simPath, facts.program.fileName);
     facts.program.present = IsFile(facts.program.path);
-    if (facts.program.present)
+    if (facts.program.present) {
         facts.program.version = GetFileVersionText(facts.program.path);
+        const PeImageFacts image = ReadPeFile(facts.program.path);
+        facts.program.manifestRead = image.fileRead && image.isPe;
+        facts.program.executionLevel = Widened(RequestedExecutionLevel(image.manifest));
+    }
     facts.drives = {FreeSpaceOf(L"simulator", subject.simPath), FreeSpaceOf(L"report", subject.reportFolder)};
     facts.virtualStore = LookAtVirtualStore(subject.simPath, stop);
     facts.title.name = subject.titleName;

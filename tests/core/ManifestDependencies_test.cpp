@@ -100,3 +100,28 @@ TEST(ManifestDependencies, ReadsTheDependentAssembliesOfAManifest)
     for (const auto& c : cases)
         EXPECT_EQ(Describe(ManifestDependencies(c.manifest)), c.expected) << c.what;
 }
+
+TEST(RequestedExecutionLevel, AsWrittenOrNone)
+{
+    const struct {
+        const char* name;
+        std::string manifest;
+        std::string level;
+    } cases[] = {
+        {"as invoker",
+         "<assembly><trustInfo><security><requestedPrivileges><requestedExecutionLevel level=\"asInvoker\" "
+         "uiAccess=\"false\"/></requestedPrivileges></security></trustInfo></assembly>",
+         "asInvoker"},
+        {"prefixed, single quotes, attribute order",
+         "<asm:assembly><v3:requestedExecutionLevel uiAccess='false' level='requireAdministrator'/></asm:assembly>",
+         "requireAdministrator"},
+        {"commented out", "<assembly><!-- <requestedExecutionLevel level=\"asInvoker\"/> --></assembly>", ""},
+        {"dependencies only",
+         "<assembly><dependency><dependentAssembly><assemblyIdentity name=\"A\" version=\"1.0.0.0\"/>"
+         "</dependentAssembly></dependency></assembly>",
+         ""},
+        {"cut inside the tag", "<assembly><requestedExecutionLevel level=\"asInv", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RequestedExecutionLevel(c.manifest), c.level) << c.name;
+}

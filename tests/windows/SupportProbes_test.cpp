@@ -134,6 +134,7 @@ TEST_F(SupportProbesTest, HealthyInstallation)
     EXPECT_EQ(entries[0].name, L"Caf\u00e9 m\u00e9t\u00e9o");
     EXPECT_TRUE(entries[0].exists);
     EXPECT_EQ(facts.program.version, L"1.0.0.0");
+    EXPECT_EQ(facts.program.executionLevel, L"requireAdministrator") << "Tarvik's own manifest, in fsx.exe's place";
     // Run as the signed-in user, as a customer runs it: the session names the same account.
     EXPECT_FALSE(facts.account.sessionUser.empty()) << testfix::Narrow(facts.account.sessionError);
     EXPECT_EQ(FoldCase(facts.account.sessionUser), FoldCase(facts.account.runningAs));
