@@ -45,6 +45,8 @@ public:
     void Add(LoaderEntryFacts entry);
 
     const std::wstring& FileName() const { return m_fileName; }
+    // What the entries were judged against.
+    const LoaderEntryContext& Context() const { return *m_context; }
     const std::vector<LoaderEntryFacts>& ShownEntries() const { return m_shown; }
     const LoaderListCounts& Counts() const { return m_counts; }
     // What each check found in the entries, in list order.

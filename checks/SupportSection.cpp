@@ -18,9 +18,13 @@
 SupportFindings RunSupportChecks(const SupportFacts& facts)
 {
     SupportFindings findings;
-    // Whether the title is there at all is what support asks first.
-    CheckTitle(facts, findings);
     const LoaderListReviews reviews = ReviewLoaderLists(facts);
+    // Whether the title is there at all is what support asks first. The trust answers, indexed once for
+    // the loader lists, serve its gauges too.
+    if (reviews.empty())
+        CheckTitle(facts, findings);
+    else
+        CheckTitle(facts, reviews.front()->Context().trust, findings);
     CheckLoaderLists(facts, reviews, findings);
     CheckTrust(facts, reviews, findings);
     CheckSimConnect(facts, reviews, findings);

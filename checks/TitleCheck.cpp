@@ -82,8 +82,13 @@ bool IsGaugeCabinet(const std::wstring& file)
 
 void CheckTitle(const SupportFacts& facts, SupportFindings& findings)
 {
+    CheckTitle(facts, TrustIndex(facts.trust.read ? std::wstring_view(facts.trust.configText) : std::wstring_view()),
+               findings);
+}
+
+void CheckTitle(const SupportFacts& facts, const TrustIndex& trust, SupportFindings& findings)
+{
     CheckFolders(facts, findings);
-    const TrustIndex trust(facts.trust.read ? std::wstring_view(facts.trust.configText) : std::wstring_view());
     for (const GaugeFileFacts& gauge : facts.gauges) {
         const std::wstring path = FullPath(facts, gauge.file);
         if (!gauge.exists) {

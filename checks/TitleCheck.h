@@ -2,10 +2,14 @@
 #include <string>
 
 #include "checks/SupportFacts.h"
+#include "checks/TrustCheck.h"
 
 // Whether the chosen title is installed whole: its folders, its gauge files present and loadable by the
 // 32-bit simulator, and no gauge module that the simulator was told never to load.
+// The trust answers are looked up in the given index, read from facts.trust once for the whole section;
+// without one the check reads its own.
 void CheckTitle(const SupportFacts& facts, SupportFindings& findings);
+void CheckTitle(const SupportFacts& facts, const TrustIndex& trust, SupportFindings& findings);
 
 // "Title folders of the {title}:" and each folder's state, with a blank line after; nothing for a
 // subject without title folders.

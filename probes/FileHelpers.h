@@ -12,6 +12,9 @@ std::wstring LongPathForm(const std::wstring& path);
 // ends in a backslash matches nothing.
 bool FileExists(const std::wstring& path);
 
+// name inside folder, with one backslash between; name alone when there is no folder.
+std::wstring JoinedPath(const std::wstring& folder, const std::wstring& name);
+
 // The folder this program was started from, without a trailing backslash.
 std::wstring ProgramFolder();
 

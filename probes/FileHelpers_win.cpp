@@ -46,3 +46,8 @@ std::wstring CurrentFolder()
     folder.resize(length < needed ? length : 0);
     return folder;
 }
+
+std::wstring JoinedPath(const std::wstring& folder, const std::wstring& name)
+{
+    return folder.empty() ? name : WithTrailingBackslash(folder) + name;
+}

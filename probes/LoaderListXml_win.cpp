@@ -18,8 +18,6 @@
 #include "probes/SystemProbes.h"
 
 namespace {
-// Loader lists are a few kilobytes; anything this large is not one.
-constexpr LONGLONG kLargestLoaderList = 64 * 1024 * 1024;
 
 // Declared by mingw-w64's xmllite.h, but no library of it defines it.
 const IID kXmlReaderInterface = {0x7279fc81, 0x709d, 0x4095, {0xb6, 0x3d, 0x69, 0xfe, 0x4b, 0x0d, 0x90, 0x30}};
@@ -42,7 +40,7 @@ public:
             readError = FormatErrorText(GetLastError());
             return false;
         }
-        if (size.QuadPart > kLargestLoaderList) {
+        if (static_cast<uint64_t>(size.QuadPart) > kLargestLoaderListBytes) {
             readError = L"The file is larger than 64 MB, too large for a loader list.";
             return false;
         }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "checks/LoaderListDocument.h"
@@ -34,6 +35,9 @@ constexpr size_t kLoaderListBlockSize = 64 * 1024;
 //
 // A hardware fault inside XmlLite ends the read, not the program: readError says XmlLite failed, with the
 // exception and the last place it had reached, and the document is empty (onAddon has had the entries before).
+// Loader lists are a few kilobytes; a file larger than this is not one, and is refused unread.
+constexpr uint64_t kLargestLoaderListBytes = 64ull << 20;
+
 LoaderListDocument ReadLoaderListXml(const std::wstring& path, std::wstring& readError,
                                      const LoaderListAddonSink& onAddon = {});
 

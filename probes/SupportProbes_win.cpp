@@ -33,11 +33,6 @@
 #include "probes/Win32DirectorySearch.h"
 
 namespace {
-std::wstring Joined(const std::wstring& folder, const std::wstring& name)
-{
-    return folder.empty() ? name : WithTrailingBackslash(folder) + name;
-}
-
 bool IsFile(const std::wstring& path)
 {
     DWORD attributes = GetFileAttributesW(LongPathForm(path).c_str());
@@ -88,9 +83,6 @@ private:
     NetworkHosts m_hosts;
 };
 
-// The XML reader refuses a list larger than this; the simulator would not cope with one either.
-constexpr uint64_t kLargestLoaderListBytes = 64ull << 20;
-
 bool IsTooLargeForALoaderList(const std::wstring& path)
 {
     WIN32_FILE_ATTRIBUTE_DATA data = {};
@@ -106,7 +98,7 @@ LoaderListFacts ReadLoaderList(const std::wstring& folder, const wchar_t* fileNa
 {
     LoaderListFacts list;
     list.fileName = fileName;
-    list.path = Joined(folder, fileName);
+    list.path = JoinedPath(folder, fileName);
     list.present = !folder.empty() && FileExists(list.path);
     auto review = std::make_shared<LoaderListReview>(list.fileName, context);
     list.review = review;
@@ -207,7 +199,7 @@ SideBySideFacts ListSideBySide(const std::atomic<bool>& stop)
         facts.error = FormatErrorText(GetLastError());
         return facts;
     }
-    const std::wstring pattern = Joined(windows, L"WinSxS\\x86_microsoft.*");
+    const std::wstring pattern = JoinedPath(windows, L"WinSxS\\x86_microsoft.*");
     WIN32_FIND_DATAW found;
     UniqueFind search(FindFirstFileW(pattern.c_str(), &found));
     if (!search) {
@@ -244,7 +236,7 @@ std::vector<RuntimeFileFacts> ListSystemRuntimes()
     if (length == 0 || length >= MAX_PATH)
         return runtimes;
     for (size_t i = 0; i < kSystemRuntimeFileCount; ++i) {
-        const std::wstring path = Joined(system, kSystemRuntimeFiles[i]);
+        const std::wstring path = JoinedPath(system, kSystemRuntimeFiles[i]);
         if (IsFile(path))
             runtimes.push_back({kSystemRuntimeFiles[i], GetFileVersionText(path)});
     }
@@ -341,7 +333,7 @@ GaugeFileFacts LookAtGauge(const std::wstring& simPath, const std::wstring& file
 {
     GaugeFileFacts gauge;
     gauge.file = file;
-    const std::wstring path = Joined(simPath, file);
+    const std::wstring path = JoinedPath(simPath, file);
     WIN32_FILE_ATTRIBUTE_DATA data = {};
     if (!GetFileAttributesExW(LongPathForm(path).c_str(), GetFileExInfoStandard, &data) ||
         (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
@@ -420,7 +412,7 @@ SupportFacts GatherSupportFacts(const SupportSubject& subject, const std::atomic
         facts.loaderLists.push_back(ReadLoaderList(folder, L"exe.xml", subject.simPath, context, modules, stop));
     }
     facts.program.fileName = SimProgramFile(subject.platform);
-    facts.program.path = Joined(subject.simPath, facts.program.fileName);
+    facts.program.path = JoinedPath(subject.simPath, facts.program.fileName);
     facts.program.present = IsFile(facts.program.path);
     if (facts.program.present) {
         facts.program.version = GetFileVersionText(facts.program.path);

@@ -12,22 +12,17 @@
 #include "probes/SystemProbes.h"
 
 namespace {
-std::wstring Joined(const std::wstring& folder, const std::wstring& name)
-{
-    return folder.empty() ? name : WithTrailingBackslash(folder) + name;
-}
-
 TitleFolderFacts LookAtTitleFolder(const std::wstring& simPath, const std::wstring& folder)
 {
     TitleFolderFacts facts;
     facts.folder = folder;
-    const std::wstring path = Joined(simPath, folder);
+    const std::wstring path = JoinedPath(simPath, folder);
     const DWORD attributes = GetFileAttributesW(LongPathForm(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
         return facts;
     facts.exists = true;
     WIN32_FIND_DATAW found;
-    UniqueFind search(FindFirstFileW(LongPathForm(Joined(path, L"*")).c_str(), &found));
+    UniqueFind search(FindFirstFileW(LongPathForm(JoinedPath(path, L"*")).c_str(), &found));
     if (!search) {
         const DWORD error = GetLastError();
         if (error != ERROR_FILE_NOT_FOUND && error != ERROR_NO_MORE_FILES)
