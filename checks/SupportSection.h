@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "checks/SupportFacts.h"
+#include "checks/common/SupportFacts.h"
 
 // Every check over the facts, in the report's order.
 SupportFindings RunSupportChecks(const SupportFacts& facts);

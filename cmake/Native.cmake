@@ -6,7 +6,7 @@ target_link_options(tarvik_core PUBLIC ${TARVIK_SANITIZERS})
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
-file(GLOB TARVIK_CORE_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/core/*_test.cpp)
+file(GLOB_RECURSE TARVIK_CORE_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/core/*_test.cpp)
 add_executable(core_tests ${TARVIK_CORE_TESTS})
 target_compile_options(core_tests PRIVATE ${TARVIK_SANITIZERS} -Wall -Wextra)
 target_link_libraries(core_tests PRIVATE tarvik_core GTest::gtest GTest::gtest_main)

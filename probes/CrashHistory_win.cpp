@@ -6,7 +6,7 @@
 #include <queue>
 #include <vector>
 
-#include "checks/CheckPaths.h"
+#include "checks/common/CheckPaths.h"
 #include "platform/ShellFunctions.h"
 #include "platform/UniqueHandles.h"
 #include "probes/FileHelpers.h"

@@ -2,7 +2,7 @@
 #include <atomic>
 #include <string>
 
-#include "checks/CrashHistory.h"
+#include "checks/crashes/CrashHistory.h"
 
 // The report folders that Windows Error Reporting keeps of programFile's crashes and hangs (a file name
 // such as "fsx.exe", or its path): the ReportArchive and ReportQueue folders under

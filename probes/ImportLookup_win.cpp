@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "checks/CheckPaths.h"
+#include "checks/common/CheckPaths.h"
 #include "platform/UniqueHandles.h"
 #include "probes/FileHelpers.h"
 #include "probes/PeFile_win.h"

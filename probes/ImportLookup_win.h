@@ -2,7 +2,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "checks/ImportResolution.h"
+#include "checks/modules/ImportResolution.h"
 #include "probes/NetworkHosts_win.h"
 
 // Where the loader of the 32-bit simulator searches for an add-on module's imports on this machine:

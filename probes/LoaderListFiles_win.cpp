@@ -6,10 +6,10 @@
 
 #include <vector>
 
-#include "checks/TrustCheck.h"
+#include "checks/trust/TrustIndex.h"
 #include "core/Paths.h"
-#include "core/SimPlatform.h"
 #include "core/RegistrySentinel.h"
+#include "core/SimPlatform.h"
 #include "platform/ShellFunctions.h"
 #include "probes/FileHelpers.h"
 #include "probes/SimLocator.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "checks/LoaderListDocument.h"
+#include "checks/formats/LoaderListDocument.h"
 
 // The loader list is read in blocks of this many bytes, so a read holds a few blocks of it at a time, plus
 // what XmlLite keeps, whatever the file's size.

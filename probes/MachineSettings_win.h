@@ -1,6 +1,6 @@
 #pragma once
-#include "checks/DotNetCheck.h"
-#include "checks/WinTrustCheck.h"
+#include "checks/modules/DotNetCheck.h"
+#include "checks/trust/WinTrustCheck.h"
 
 // The .NET Frameworks the registry records as installed, in both registry views (a 32-bit program
 // is otherwise shown the Wow6432Node branch only).

@@ -1,6 +1,6 @@
 #include "probes/ModuleInspector_win.h"
 
-#include "checks/ManifestDependencies.h"
+#include "checks/formats/ManifestDependencies.h"
 #include "core/TextFormat.h"
 #include "probes/PeFile_win.h"
 #include "probes/SystemProbes.h"

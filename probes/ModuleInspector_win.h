@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "checks/ImportResolution.h"
-#include "checks/SupportFacts.h"
+#include "checks/common/SupportFacts.h"
+#include "checks/modules/ImportResolution.h"
 #include "probes/ImportLookup_win.h"
 
 // What the simulator makes of a module file: its kind, its imports and where the loader would find each,

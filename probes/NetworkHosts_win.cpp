@@ -3,7 +3,7 @@
 #include <memory>
 #include <thread>
 
-#include "checks/CheckPaths.h"
+#include "checks/common/CheckPaths.h"
 #include "probes/FileHelpers.h"
 
 namespace {

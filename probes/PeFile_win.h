@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "checks/PeImage.h"
-#include "checks/SupportFacts.h"
+#include "checks/common/SupportFacts.h"
+#include "checks/formats/PeImage.h"
 
 // The facts of a module file on disk, at any path length. Only the pieces the facts are drawn from are
 // read, so a module costs a few kilobytes whatever its size. A file that cannot be opened or read gives

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "checks/SupportFacts.h"
+#include "checks/common/SupportFacts.h"
 
 // What the support checks are asked about: the simulator, how it was found, the title's gauge files,
 // the folder the report goes to, and the title with its folders.

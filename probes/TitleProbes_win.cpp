@@ -5,12 +5,12 @@
 #include <cstring>
 
 #include "catalogue/TitleCatalogue.h"
-#include "checks/CheckPaths.h"
-#include "checks/TitleCheck.h"
+#include "checks/common/CheckPaths.h"
+#include "checks/title/TitleCheck.h"
+#include "core/Paths.h"
 #include "platform/UniqueHandles.h"
 #include "probes/FileHelpers.h"
 #include "probes/PeFile_win.h"
-#include "core/Paths.h"
 #include "probes/SystemProbes.h"
 
 namespace {

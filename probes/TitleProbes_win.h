@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "checks/SupportFacts.h"
+#include "checks/common/SupportFacts.h"
 #include "probes/ModuleInspector_win.h"
 
 // Each of the title's folders under the simulator folder, its top level counted: not entered further,

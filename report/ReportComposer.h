@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "checks/SupportFacts.h"
+#include "checks/common/SupportFacts.h"
 #include "sim/SimRootLocations.h"
 
 // What one report is about, gathered by the main window before the file is opened.

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "checks/LoaderListDocument.h"
+#include "checks/formats/LoaderListDocument.h"
 
 // An entry in one line, "-" for a child that was not there, so a mismatch shows what differs.
 inline std::wstring Describe(const LoaderListAddon& addon)

@@ -11,8 +11,8 @@
 // Without a failure the stream ends when the input does.
 // The same events also go to a builder that hands its entries to a receiver, and to one whose receiver
 // answers false at entry 1 + (input size % 4): they must see the kept entries, the second only up to its stop.
-#include "checks/LoaderListDocument.h"
-#include "checks/XmlErrorWords.h"
+#include "checks/formats/LoaderListDocument.h"
+#include "checks/formats/XmlErrorWords.h"
 
 #include "tests/DescribeLoaderListAddon.h"
 #include "tests/fuzz/FuzzSupport.h"

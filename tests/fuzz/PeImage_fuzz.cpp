@@ -4,8 +4,8 @@
 // shrinks while it is read gives the facts of what is left of it.
 //
 // Input: the module file.
-#include "checks/ManifestDependencies.h"
-#include "checks/PeImage.h"
+#include "checks/formats/ManifestDependencies.h"
+#include "checks/formats/PeImage.h"
 
 #include "tests/fuzz/FuzzSupport.h"
 

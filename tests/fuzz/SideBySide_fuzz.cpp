@@ -5,8 +5,8 @@
 //
 // Input: little-endian UTF-16 code units, lines split at LF: the first line is the assembly's prefix,
 // each further line a folder name.
-#include "checks/CheckPaths.h"
-#include "checks/SideBySide.h"
+#include "checks/common/CheckPaths.h"
+#include "checks/formats/SideBySide.h"
 
 #include "tests/fuzz/FuzzSupport.h"
 

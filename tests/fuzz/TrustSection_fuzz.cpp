@@ -4,8 +4,8 @@
 // module the section names, the first answer written for it, whatever the case of its path.
 //
 // Input: little-endian UTF-16 code units, the configuration text.
-#include "checks/CheckPaths.h"
-#include "checks/TrustCheck.h"
+#include "checks/common/CheckPaths.h"
+#include "checks/trust/TrustIndex.h"
 
 #include "tests/fuzz/FuzzSupport.h"
 

@@ -4,8 +4,8 @@
 // at kMaxWerReportBytes, and the same text reads the same in 8-bit and in UTF-16.
 //
 // Input: the Report.wer file.
-#include "checks/CheckPaths.h"
-#include "checks/WerReport.h"
+#include "checks/common/CheckPaths.h"
+#include "checks/formats/WerReport.h"
 
 #include "tests/fuzz/FuzzSupport.h"
 

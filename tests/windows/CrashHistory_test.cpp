@@ -1,5 +1,5 @@
 #include "tests/windows/WineFixture.h"
-#include "checks/CrashHistory.h"
+#include "checks/crashes/CrashHistory.h"
 #include "probes/CrashHistory_win.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "tests/windows/WineFixture.h"
-#include "checks/CheckPaths.h"
-#include "checks/ImportResolution.h"
+#include "checks/common/CheckPaths.h"
+#include "checks/modules/ImportResolution.h"
 #include "core/Paths.h"
 #include "core/TextFormat.h"
 #include "probes/ImportLookup_win.h"

@@ -1,5 +1,5 @@
 #include "tests/windows/WineFixture.h"
-#include "checks/XmlErrorWords.h"
+#include "checks/formats/XmlErrorWords.h"
 #include "probes/LoaderListXml_win.h"
 #include "probes/SystemProbes.h"
 

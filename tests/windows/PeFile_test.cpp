@@ -1,5 +1,5 @@
 #include "tests/windows/WineFixture.h"
-#include "checks/ManifestDependencies.h"
+#include "checks/formats/ManifestDependencies.h"
 #include "core/Paths.h"
 #include "platform/UniqueHandles.h"
 #include "probes/FileHelpers.h"

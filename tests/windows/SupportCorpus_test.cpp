@@ -4,8 +4,8 @@
 // name nothing, or the customer stops trusting the count.
 #include "tests/windows/WineFixture.h"
 #include "catalogue/TitleCatalogue.h"
-#include "checks/ProgramFileCheck.h"
 #include "checks/SupportSection.h"
+#include "checks/simulator/ProgramFileCheck.h"
 #include "core/SimPlatform.h"
 #include "probes/LoaderListFiles.h"
 #include "probes/SupportProbes_win.h"

@@ -1,7 +1,7 @@
 #include "tests/windows/WineFixture.h"
-#include "checks/CheckPaths.h"
-#include "checks/LoaderListReview.h"
 #include "checks/SupportSection.h"
+#include "checks/common/CheckPaths.h"
+#include "checks/loaderlists/LoaderListReview.h"
 #include "probes/LoaderListFiles.h"
 #include "probes/SupportProbes_win.h"
 

@@ -1,5 +1,5 @@
 #include "tests/windows/WineFixture.h"
-#include "checks/TitleCheck.h"
+#include "checks/title/TitleCheck.h"
 #include "core/Paths.h"
 #include "probes/SupportProbes_win.h"
 #include "probes/TitleProbes_win.h"

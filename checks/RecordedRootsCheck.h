@@ -1,7 +1,0 @@
-#pragma once
-#include "checks/SupportFacts.h"
-
-// Where each simulator is recorded in the registry, and what each recorded folder holds. Add-on
-// installers find the simulator there: a location of the chosen simulator that records a folder
-// without it, while the simulator runs from another, sends them into a dead folder.
-void CheckRecordedRoots(const SupportFacts& facts, SupportFindings& findings);

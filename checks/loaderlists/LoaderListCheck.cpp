@@ -1,0 +1,129 @@
+#include "checks/loaderlists/LoaderListCheck.h"
+
+#include "checks/common/CheckPaths.h"
+#include "checks/formats/XmlErrorWords.h"
+#include "checks/loaderlists/LoaderEntryCheck.h"
+#include "checks/loaderlists/LoaderListReview.h"
+#include "checks/modules/ImportResolution.h"
+#include "core/TextFormat.h"
+
+namespace {
+const wchar_t* const kRootElement = L"SimBase.Document";
+
+const wchar_t* EntryState(const LoaderEntryFacts& entry)
+{
+    if (entry.device)
+        return L"a device name, not a file";
+    if (entry.hostSilent)
+        return L"its computer did not answer";
+    return entry.exists ? L"found" : L"not found";
+}
+
+std::wstring Counted(size_t count, const wchar_t* what)
+{
+    return FormatText(L"%d %s", {static_cast<long long>(count), what});
+}
+
+void Describe(const LoaderListFacts& list, const LoaderListReview& review, SupportFindings& findings)
+{
+    std::vector<std::wstring>& d = findings.details;
+    if (!list.present) {
+        d.push_back(FormatText(L"%s: not present (looked for %s)", {list.fileName, list.path}));
+        return;
+    }
+    d.push_back(FormatText(L"%s: %s", {list.fileName, list.path}));
+    if (!list.readError.empty()) {
+        d.push_back(FormatText(L"  could not be read: %s", {list.readError}));
+        return;
+    }
+    if (!list.wellFormed)
+        d.push_back(FormatText(L"  not well-formed at line %d, column %d (%s); entries before that point:",
+                               {static_cast<long long>(list.errorLine), static_cast<long long>(list.errorColumn),
+                                XmlErrorWords(list.errorCode)}));
+    const LoaderListCounts& counts = review.Counts();
+    if (counts.entries == 0)
+        d.push_back(L"  no entries");
+    for (const LoaderEntryFacts& entry : review.ShownEntries()) {
+        d.push_back(FormatText(L"  Entry: %s", {entry.name}));
+        d.push_back(FormatText(L"    Path: %s", {entry.path}));
+        d.push_back(FormatText(L"    Resolved: %s (%s)", {entry.resolvedPath, EntryState(entry)}));
+        d.push_back(FormatText(L"    Disabled: %s, ManualLoad: %s",
+                               {entry.disabled.empty() ? L"(not given)" : entry.disabled,
+                                entry.manualLoad.empty() ? L"(not given)" : entry.manualLoad}));
+        if (entry.exists && entry.module.kind != ModuleKind::NotRead) {
+            d.push_back(FormatText(L"    Module: %s", {ModuleKindText(entry.module.kind)}));
+            if (!entry.module.clrRuntime.empty())
+                d.push_back(FormatText(L"    .NET runtime: %s", {entry.module.clrRuntime}));
+            if (std::wstring imports = DescribeImports(entry.module); !imports.empty())
+                d.push_back(std::move(imports));
+        } else if (entry.exists && !entry.module.readError.empty())
+            d.push_back(FormatText(L"    Module: could not be read: %s", {entry.module.readError}));
+    }
+    if (counts.entries <= review.ShownEntries().size())
+        return;
+    // A list too long to describe entry by entry is summed up over all its entries.
+    d.push_back(FormatText(L"  ... and %d more entries; of all %d entries: %s, %s, %s, %s, %s",
+                           {static_cast<long long>(counts.entries - review.ShownEntries().size()),
+                            static_cast<long long>(counts.entries), Counted(counts.found, L"found"),
+                            Counted(counts.notFound, L"not found"), Counted(counts.withoutPath, L"without a path"),
+                            Counted(counts.disabled, L"disabled"), Counted(counts.listedTwice, L"listed twice")}));
+    if (list.fileName == L"dll.xml")
+        d.push_back(FormatText(L"  Modules found: %s, %s, %s, %s, %s, %s",
+                               {Counted(counts.dll32, L"32-bit DLL"), Counted(counts.exe32, L"32-bit program"),
+                                Counted(counts.image64, L"64-bit"), Counted(counts.notPe, L"not a Windows module"),
+                                Counted(counts.otherMachine, L"for another processor"),
+                                Counted(counts.unreadable, L"not read")}));
+}
+} // namespace
+
+const wchar_t* ModuleKindText(ModuleKind kind)
+{
+    switch (kind) {
+    case ModuleKind::NotPe:
+        return L"not a Windows module";
+    case ModuleKind::Dll32:
+        return L"32-bit DLL";
+    case ModuleKind::Exe32:
+        return L"32-bit program";
+    case ModuleKind::Image64:
+        return L"64-bit module";
+    case ModuleKind::OtherMachine:
+        return L"module for another processor";
+    case ModuleKind::NotRead:
+        break;
+    }
+    return L"not read";
+}
+
+void CheckLoaderLists(const SupportFacts& facts, const LoaderListReviews& reviews, SupportFindings& findings)
+{
+    if (facts.loaderLists.empty())
+        return;
+    findings.details.push_back(L"Loader lists:");
+    for (size_t i = 0; i < facts.loaderLists.size(); ++i) {
+        const LoaderListFacts& list = facts.loaderLists[i];
+        if (list.tooLarge)
+            findings.problems.Add(ProblemKind::ListTooLarge,
+                                  FormatText(L"%s is larger than 64 MB, far more than any loader list holds, and the "
+                                             L"simulator cannot cope with it either: restore it from a backup, or "
+                                             L"write it anew with one entry for each add-on.",
+                                             {list.fileName}));
+        if (list.present && list.readError.empty()) {
+            if (!list.wellFormed)
+                findings.problems.Add(
+                    ProblemKind::ListNotWellFormed,
+                    FormatText(L"%s is not well-formed: line %d, column %d: %s",
+                               {list.fileName, static_cast<long long>(list.errorLine),
+                                static_cast<long long>(list.errorColumn), XmlErrorWords(list.errorCode)}));
+            else if (list.rootElement != kRootElement)
+                findings.problems.Add(
+                    ProblemKind::WrongRootElement,
+                    FormatText(L"%s has the root element %s instead of SimBase.Document, so the simulator loads "
+                               L"nothing from it: correct the file.",
+                               {list.fileName, list.rootElement.empty() ? L"(none)" : list.rootElement}));
+            findings.problems.Append(reviews[i]->EntryProblems());
+        }
+        Describe(list, *reviews[i], findings);
+    }
+    findings.details.push_back(L"");
+}

@@ -1,0 +1,40 @@
+#include "checks/trust/WinTrustCheck.h"
+
+#include "checks/trust/TrustIndex.h"
+#include "core/TextFormat.h"
+
+namespace {
+// "0x23c00": lower case, as Windows' registry editor and the add-on makers' notes write it.
+std::wstring Hex(uint32_t value)
+{
+    std::wstring digits;
+    do {
+        digits.insert(digits.begin(), L"0123456789abcdef"[value & 0xF]);
+        value >>= 4;
+    } while (value != 0);
+    return L"0x" + digits;
+}
+} // namespace
+
+std::wstring WinTrustDetail(const WinTrustFacts& winTrust)
+{
+    if (!winTrust.read)
+        return FormatText(L"WinTrust Software Publishing State: could not be read: %s", {winTrust.error});
+    return FormatText(L"WinTrust Software Publishing State: %s",
+                      {winTrust.present ? Hex(winTrust.state) : std::wstring(L"not set")});
+}
+
+void CheckWinTrust(int platform, const WinTrustFacts& winTrust, SupportFindings& findings)
+{
+    findings.details.push_back(WinTrustDetail(winTrust));
+    findings.details.push_back(L"");
+    // The simulators that keep a [Trusted] section are those with a configuration file of their own.
+    if (!SimConfigFile(platform) || !winTrust.read || !winTrust.present ||
+        (winTrust.state & kWinTrustOnlyPersonalTrust) == 0)
+        return;
+    findings.problems.Add(
+        ProblemKind::TrustNeverAsks,
+        FormatText(L"The WinTrust Software Publishing State is %s: the simulator marks every new or updated module "
+                   L"not to be loaded without asking; reset it to %s, then delete the module's line in [Trusted].",
+                   {Hex(winTrust.state), Hex(winTrust.state & ~kWinTrustOnlyPersonalTrust)}));
+}

@@ -1,0 +1,350 @@
+#include "checks/SupportSection.h"
+#include "tests/DocumentedProblems.h"
+#include "tests/core/checks/SupportFactsFixture.h"
+
+#include <gtest/gtest.h>
+#include <set>
+
+namespace {
+const std::vector<std::wregex>& Documented()
+{
+    static const std::vector<std::wregex> patterns = DocumentedProblems(TARVIK_SOURCE_DIR "/docs/report-format.md");
+    return patterns;
+}
+} // namespace
+
+// A check that cries wolf is worse than none: the healthy installation has no problem at all.
+TEST(SupportSection, HealthyInstallationHasNoProblem)
+{
+    const SupportFindings findings = RunSupportChecks(HealthyFacts());
+    EXPECT_TRUE(findings.problems.Empty()) << testing::PrintToString(findings.problems.Lines());
+    const std::wstring text = ComposeSupportSection(findings);
+    EXPECT_TRUE(text.starts_with(L"\n\n------------------------\n\nSUPPORT CHECKS\n\nProblems found: 0\n\n"));
+    for (const wchar_t* line : {
+             L"dll.xml: C:\\Users\\pilot\\AppData\\Roaming\\Microsoft\\FSX\\dll.xml\n",
+             L"  Entry: Caf\u00e9 Loader\n    Path: Modules\\cafe.dll\n    Resolved: C:\\FSX\\Modules\\cafe.dll "
+             L"(found)\n"
+             L"    Disabled: False, ManualLoad: False\n    Module: 32-bit DLL\n",
+             L"exe.xml: not present (looked for C:\\Users\\pilot\\AppData\\Roaming\\Microsoft\\FSX\\exe.xml)\n",
+             L"  C:\\FSX\\Modules\\cafe.dll: trusted (1)\n  D:\\Addons\\other.dll: trusted (2)\n",
+             L"SimConnect installed: 10.0.61259.0 (FSX SP2 / Acceleration)\n",
+             L"  2008: 9.0.30729.6161\n",
+             L"  2010: msvcr100.dll 10.0.40219.325\n",
+             L"  2005: not installed\n",
+             L"Simulator program: C:\\FSX\\fsx.exe, version 10.0.61637.0 (FSX Acceleration)\n",
+             L"Simulator folder found in: HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Microsoft Games\\Flight "
+             L"Simulator\\10.0, value SetupPath\n",
+             L"Free space on the simulator drive (C:\\FSX): 40.0 GB\n",
+             L"Program Files: the simulator is not under Program Files\n",
+             L"Recorded simulator folders:\n  Microsoft Flight Simulator X: HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Microsoft "
+             L"Games\\Flight Simulator\\10.0, value SetupPath: C:\\FSX\\ (holds the simulator)\n",
+             L"Gauge files:\n  ..\\Gauges\\Mesorin.dll: 123456 bytes, changed 2026-12-12T23:51:46Z, version 1.2.0.7\n",
+             L"WinTrust Software Publishing State: 0x23c00\n\n",
+             L"\n.NET Framework: 3.5 installed, 4.x installed\n\n",
+             L"Crashes and hangs of fsx.exe in the last 90 days, times in UTC:\n  none recorded\n\n",
+         })
+        EXPECT_NE(text.find(line), std::wstring::npos) << testing::PrintToString(std::wstring(line));
+    EXPECT_EQ(text.find(L"KV-30"), std::wstring::npos);
+}
+
+// Installers put Prepar3D and Steam's library under Program Files, and both run healthy there: only
+// files that Windows redirected into the VirtualStore copy are evidence of trouble.
+TEST(SupportSection, HealthyUnderProgramFiles)
+{
+    struct Case {
+        const char* name;
+        int platform;
+        const wchar_t* simPath;
+        bool storeExists;
+    };
+    const Case cases[] = {
+        {"Prepar3D v2 at its installer's default", SimPlatformPrepar3Dv2,
+         L"C:\\Program Files\\Lockheed Martin\\Prepar3D v2", false},
+        {"FSX Steam Edition in Steam's library, an empty copy", SimPlatformFSXSE,
+         L"C:\\Program Files (x86)\\Steam\\steamapps\\common\\FSX", true},
+    };
+    for (const Case& c : cases) {
+        SupportFacts facts = HealthyFacts();
+        facts.platform = c.platform;
+        facts.simPath = c.simPath;
+        facts.virtualStore.underProgramFiles = true;
+        facts.virtualStore.programFilesFolder =
+            std::wstring(c.simPath).substr(0, std::wstring(c.simPath).find(L'\\', 3));
+        facts.virtualStore.storePath =
+            L"C:\\Users\\pilot\\AppData\\Local\\VirtualStore" + std::wstring(c.simPath).substr(2);
+        facts.virtualStore.storeExists = c.storeExists;
+        const SupportFindings findings = RunSupportChecks(facts);
+        EXPECT_TRUE(findings.problems.Empty()) << c.name << testing::PrintToString(findings.problems.Lines());
+        EXPECT_NE(ComposeSupportSection(findings).find(L"Program Files: the simulator is under " +
+                                                       facts.virtualStore.programFilesFolder + L"\n"),
+                  std::wstring::npos)
+            << c.name;
+    }
+}
+
+TEST(SupportSection, EachProblemAlone)
+{
+    struct Case {
+        const char* name;
+        void (*arrange)(SupportFacts&);
+        const wchar_t* problem;
+    };
+    const Case cases[] = {
+        {"no title folder at all",
+         [](SupportFacts& f) {
+             for (TitleFolderFacts& folder : f.title.folders)
+                 folder.exists = false;
+         },
+         L"The Morvane Z-14 Serrin is not installed in C:\\FSX: install it into this simulator, or choose the "
+         L"simulator it was installed into."},
+        {"no title folder here, but in another simulator",
+         [](SupportFacts& f) {
+             for (TitleFolderFacts& folder : f.title.folders)
+                 folder.exists = false;
+             f.title.elsewhere = {{SimPlatformFSXSE, L"D:\\Steam\\steamapps\\common\\FSX", 2, 2}};
+         },
+         L"The Morvane Z-14 Serrin is not installed in C:\\FSX, but it is in Microsoft Flight Simulator X Steam "
+         L"Edition at D:\\Steam\\steamapps\\common\\FSX: choose that simulator, or install the title into this "
+         L"one."},
+        {"one title folder missing", [](SupportFacts& f) { f.title.folders[1].exists = false; },
+         L"The Morvane Z-14 Serrin is only partly installed in C:\\FSX: SimObjects\\Airplanes\\Harrowmere Z14B is "
+         L"missing: reinstall it."},
+        {"gauge file missing", [](SupportFacts& f) { f.gauges[0].exists = false; },
+         L"The gauge file C:\\FSX\\Gauges\\Mesorin.dll is missing: reinstall the Morvane Z-14 Serrin."},
+        {"64-bit gauge", [](SupportFacts& f) { f.gauges[0].module = ModuleKind::Image64; },
+         L"The gauge file C:\\FSX\\Gauges\\Mesorin.dll is a 64-bit module, which the 32-bit simulator cannot load: "
+         L"reinstall the Morvane Z-14 Serrin."},
+        {"gauge cabinet without its signature", [](SupportFacts& f) { f.gauges[1].cabinetSignature = false; },
+         L"The gauge file C:\\FSX\\Gauges\\HarrowZ14.CAB is not a cabinet file, so the simulator cannot read the "
+         L"gauges in it: reinstall the Morvane Z-14 Serrin."},
+        {"dll.xml not well-formed",
+         [](SupportFacts& f) {
+             f.loaderLists[0].wellFormed = false;
+             f.loaderLists[0].errorCode = static_cast<long>(0xC00CEE3B);
+             f.loaderLists[0].errorLine = 6;
+             f.loaderLists[0].errorColumn = 38;
+         },
+         L"dll.xml is not well-formed: line 6, column 38: "},
+        {"wrong root element", [](SupportFacts& f) { f.loaderLists[0].rootElement = L"SimBase.Documents"; },
+         L"dll.xml has the root element SimBase.Documents instead of SimBase.Document, so the simulator loads nothing "
+         L"from it: correct the file."},
+        {"entry without a path",
+         [](SupportFacts& f) {
+             f.loaderLists[0].entries[1].path.clear();
+             f.loaderLists[0].entries[1].resolvedPath = L"C:\\FSX";
+             f.loaderLists[0].entries[1].exists = false;
+         },
+         L"dll.xml has an entry without a path (\"Other\"), which the simulator cannot load: correct or remove it."},
+        {"enabled module missing", [](SupportFacts& f) { f.loaderLists[0].entries[1].exists = false; },
+         L"dll.xml loads \"Other\" from D:\\Addons\\other.dll, but that file does not exist: reinstall the add-on or "
+         L"remove its entry."},
+        {"entry naming a device",
+         [](SupportFacts& f) {
+             f.loaderLists[0].entries[1].resolvedPath = L"C:\\FSX\\Modules\\con.dll";
+             f.loaderLists[0].entries[1].exists = false;
+             f.loaderLists[0].entries[1].device = true;
+         },
+         L"dll.xml loads \"Other\" from C:\\FSX\\Modules\\con.dll, a device name, not a file, which the simulator "
+         L"cannot load: remove its entry."},
+        {"entry on a host that did not answer",
+         [](SupportFacts& f) {
+             f.loaderLists[0].entries[1].resolvedPath = L"\\\\hangar\\addons\\other.dll";
+             f.loaderLists[0].entries[1].exists = false;
+             f.loaderLists[0].entries[1].hostSilent = true;
+         },
+         L"dll.xml loads \"Other\" from \\\\hangar\\addons\\other.dll, but hangar did not answer, so the simulator "
+         L"cannot load it either: connect that computer or remove the entry."},
+        {"run as another account", [](SupportFacts& f) { f.account.runningAs = L"Administrator"; },
+         L"Tarvik runs as Administrator, not as Pilot who is signed in, so this report describes Administrator's "
+         L"loader lists, settings and VirtualStore: run it from Pilot's own account with administrator rights, or "
+         L"tell support which account runs the simulator."},
+        {"loader list over 64 MB",
+         [](SupportFacts& f) {
+             f.loaderLists[0].tooLarge = true;
+             f.loaderLists[0].readError = L"The file is larger than 64 MB, too large for a loader list.";
+         },
+         L"dll.xml is larger than 64 MB, far more than any loader list holds, and the simulator cannot cope with it "
+         L"either: restore it from a backup, or write it anew with one entry for each add-on."},
+        {"64-bit module", [](SupportFacts& f) { f.loaderLists[0].entries[0].module.kind = ModuleKind::Image64; },
+         L"dll.xml loads \"Caf\u00e9 Loader\" from C:\\FSX\\Modules\\cafe.dll, a 64-bit module that the 32-bit "
+         L"simulator cannot load: install the add-on's version for this simulator."},
+        {"the same module twice",
+         [](SupportFacts& f) {
+             f.loaderLists[0].entries.push_back(HealthyModule(L"Again", L"C:\\FSX\\MODULES\\cafe.dll"));
+         },
+         L"dll.xml lists C:\\FSX\\MODULES\\cafe.dll twice: remove one of the two entries."},
+        {"module for another processor",
+         [](SupportFacts& f) { f.loaderLists[0].entries[0].module.kind = ModuleKind::OtherMachine; },
+         L"dll.xml loads \"Caf\u00e9 Loader\" from C:\\FSX\\Modules\\cafe.dll, a module built for another processor"},
+        {"not a PE file", [](SupportFacts& f) { f.loaderLists[0].entries[0].module.kind = ModuleKind::NotPe; },
+         L"dll.xml loads \"Caf\u00e9 Loader\" from C:\\FSX\\Modules\\cafe.dll, which is not a Windows module: "
+         L"reinstall the add-on."},
+        {"mistrusted module",
+         [](SupportFacts& f) { f.trust.configText = L"[Trusted]\nC:\\FSX\\Modules\\cafe.dll.abcd=-1\n"; },
+         L"The simulator was told never to load C:\\FSX\\Modules\\cafe.dll: delete its line in the [Trusted] section "
+         L"of C:\\Users\\pilot\\AppData\\Roaming\\Microsoft\\FSX\\fsx.cfg and answer Yes when the simulator asks "
+         L"again."},
+        {"no SimConnect at all",
+         [](SupportFacts& f) {
+             f.sideBySide.folderNames.erase(f.sideBySide.folderNames.begin());
+             for (LoaderEntryFacts& e : f.loaderLists[0].entries)
+                 e.module.dependencies.clear();
+         },
+         L"No SimConnect is installed, so add-ons cannot talk to the simulator: run SimConnect.msi from the "
+         L"simulator's SDK folder, or repair the simulator."},
+        {"module needs a SimConnect that is not installed",
+         [](SupportFacts& f) {
+             f.loaderLists[0].entries[1].module.dependencies = {
+                 {L"microsoft.flightsimulator.simconnect", L"10.0.60905.0"}};
+         },
+         L"D:\\Addons\\other.dll needs SimConnect 10.0.60905.0 (FSX), which is not installed: install that "
+         L"SimConnect (its SimConnect.msi comes with the simulator's SDK)."},
+        {"module needs a runtime that is not installed",
+         [](SupportFacts& f) { f.loaderLists[0].entries[1].module.imports = {L"vcruntime140.dll"}; },
+         L"D:\\Addons\\other.dll needs the Visual C++ 2015 or later runtime (vcruntime140.dll), which is not "
+         L"installed: install the Visual C++ 2015 or later Redistributable (x86)."},
+        {"a crash in a dll.xml module",
+         [](SupportFacts& f) {
+             CrashReportFacts crash;
+             crash.report.looksLikeReport = true;
+             crash.report.eventType = L"APPCRASH";
+             crash.report.eventTimeKnown = true;
+             crash.report.eventTime = f.crashes.nowFileTime - 864'000'000'000; // a day before
+             crash.report.applicationName = L"fsx.exe";
+             crash.report.faultModuleName = L"OTHER.DLL";
+             f.crashes.reports = {crash, crash};
+             f.crashes.reports[1].report.eventTime -= 600'000'000; // a minute before that
+         },
+         L"fsx.exe crashed 2 times in OTHER.DLL (from the dll.xml entry \"Other\"): update or remove it."},
+        {"an import found nowhere",
+         [](SupportFacts& f) {
+             ModuleFacts& module = f.loaderLists[0].entries[1].module;
+             module.imports = {L"KERNEL32.dll", L"d3dx9_43.dll"};
+             module.resolvedImports = {{ImportResolution::Where::KnownDll, L"", ImportFile::Absent}, {}};
+         },
+         L"D:\\Addons\\other.dll (dll.xml entry \"Other\") needs d3dx9_43.dll, which is not on this machine: "
+         L"install the DirectX End-User Runtime (June 2010)."},
+        {"an import of a gauge found only 64-bit",
+         [](SupportFacts& f) {
+             ModuleFacts& module = f.gauges[0].contents;
+             module.kind = ModuleKind::Dll32;
+             module.imports = {L"XINPUT1_3.dll"};
+             module.resolvedImports = {
+                 {ImportResolution::Where::Nowhere, L"C:\\FSX\\XINPUT1_3.dll", ImportFile::Present64}};
+         },
+         L"The gauge file C:\\FSX\\Gauges\\Mesorin.dll of the Morvane Z-14 Serrin needs XINPUT1_3.dll, found at "
+         L"C:\\FSX\\XINPUT1_3.dll, which is a 64-bit module: install the DirectX End-User Runtime (June 2010)."},
+        {".NET Framework 3.5 missing",
+         [](SupportFacts& f) {
+             f.loaderLists[0].entries[0].module.clrRuntime = L"v2.0.50727";
+             f.dotNet.v35Installed = false;
+         },
+         L"C:\\FSX\\Modules\\cafe.dll (dll.xml entry \"Caf\u00e9 Loader\") is a .NET module for runtime "
+         L"v2.0.50727, and the .NET Framework 3.5 is not installed"},
+        {"WinTrust never asks", [](SupportFacts& f) { f.winTrust.state = 0x63c00; },
+         L"The WinTrust Software Publishing State is 0x63c00: the simulator marks every new or updated module not to "
+         L"be loaded without asking; reset it to 0x23c00, then delete the module's line in [Trusted]."},
+        {"program file missing", [](SupportFacts& f) { f.program.present = false; },
+         L"The simulator's program file fsx.exe is missing from C:\\FSX: repair or reinstall the simulator."},
+        {"a stale recorded folder",
+         [](SupportFacts& f) {
+             RecordedRootFacts root;
+             root.platform = SimPlatformFSX;
+             root.location = {RegistryRoot::CurrentUser,
+                              L"Software\\Microsoft\\Microsoft Games\\Flight Simulator\\10.0", L"AppPath"};
+             root.recorded = true;
+             root.folder = L"D:\\Old FSX";
+             root.state = RecordedRootFacts::State::Missing;
+             f.recordedRoots.push_back(root);
+         },
+         L"HKEY_CURRENT_USER\\Software\\Microsoft\\Microsoft Games\\Flight Simulator\\10.0, value AppPath records "
+         L"D:\\Old FSX, which is missing, while the simulator runs from C:\\FSX: add-on installers that read it "
+         L"install "
+         L"into the wrong folder; set it to C:\\FSX."},
+        {"little free space on the report's drive", [](SupportFacts& f) { f.drives[1].freeBytes = 200ull << 20; },
+         L"Only 200 MB are free on the report drive (C:\\Tools): free at least 1 GB."},
+        {"files in the VirtualStore copy",
+         [](SupportFacts& f) {
+             f.virtualStore.underProgramFiles = true;
+             f.virtualStore.programFilesFolder = L"C:\\Program Files (x86)";
+             f.virtualStore.storePath = L"C:\\Users\\pilot\\AppData\\Local\\VirtualStore\\Program Files (x86)\\FSX";
+             f.virtualStore.storeExists = true;
+             f.virtualStore.storeFiles = 2;
+         },
+         L"Windows has redirected 2 files written into C:\\FSX to "
+         L"C:\\Users\\pilot\\AppData\\Local\\VirtualStore\\Program "
+         L"Files (x86)\\FSX, so the simulator and its add-ons may read different copies: move them into the "
+         L"simulator's folder as an administrator and delete the VirtualStore copy."},
+    };
+    std::set<int> documentedRowsSeen;
+    for (const Case& c : cases) {
+        SupportFacts facts = HealthyFacts();
+        c.arrange(facts);
+        const SupportFindings findings = RunSupportChecks(facts);
+        ASSERT_EQ(findings.problems.Count(), 1u) << c.name << testing::PrintToString(findings.problems.Lines());
+        EXPECT_TRUE(findings.problems.Lines()[0].starts_with(c.problem))
+            << c.name << testing::PrintToString(findings.problems.Lines()[0]);
+        const int row = DocumentedRow(Documented(), findings.problems.Lines()[0]);
+        EXPECT_GE(row, 0) << c.name << " is not in docs/report-format.md";
+        documentedRowsSeen.insert(row);
+        const std::wstring text = ComposeSupportSection(findings);
+        EXPECT_NE(text.find(L"Problems found: 1\n- " + findings.problems.Lines()[0] + L"\n\n"), std::wstring::npos)
+            << c.name;
+    }
+    // And the document describes no problem that the checks never find.
+    for (int row = 0; row < static_cast<int>(Documented().size()); ++row)
+        EXPECT_TRUE(documentedRowsSeen.count(row)) << "row " << row << " of the problem table is never found";
+}
+
+// A missing gauge is named among the problems; the gauge details describe only the files found.
+TEST(SupportSection, MissingGaugeIsAProblemNotAGaugeLine)
+{
+    SupportFacts facts = HealthyFacts();
+    facts.gauges.push_back({L"Gauges\\KV-30.dll", false, 0, L"", L"", ModuleKind::NotRead, false, L"", {}});
+    const SupportFindings findings = RunSupportChecks(facts);
+    ASSERT_EQ(findings.problems.Count(), 1u);
+    const std::wstring text = ComposeSupportSection(findings);
+    EXPECT_NE(text.find(L"- The gauge file C:\\FSX\\Gauges\\KV-30.dll is missing"), std::wstring::npos);
+    EXPECT_EQ(text.find(L"..\\Gauges\\KV-30.dll"), std::wstring::npos);
+    EXPECT_NE(text.find(L"Title folders of the Morvane Z-14 Serrin:\n"
+                        L"  ..\\SimObjects\\Airplanes\\Harrowmere Z14A: 3 files, 2 folders\n"),
+              std::wstring::npos);
+}
+
+TEST(SupportSection, NothingToSayWhereAFactCouldNotBeGathered)
+{
+    SupportFacts facts = HealthyFacts();
+    facts.trust.read = false;
+    facts.trust.readError = L"not present";
+    facts.sideBySide.listed = false;
+    facts.sideBySide.error = L"Failed with error 5: Access denied.";
+    facts.drives[0].known = false;
+    facts.drives[0].error = L"Failed with error 21: The device is not ready.";
+    facts.loaderLists[0].readError = L"Failed with error 32: in use";
+    const SupportFindings findings = RunSupportChecks(facts);
+    EXPECT_TRUE(findings.problems.Empty()) << testing::PrintToString(findings.problems.Lines());
+    const std::wstring text = ComposeSupportSection(findings);
+    for (const wchar_t* line :
+         {L"  could not be read: Failed with error 32: in use\n",
+          L"Trusted modules (C:\\Users\\pilot\\AppData\\Roaming\\Microsoft\\FSX\\fsx.cfg): not present\n",
+          L"SimConnect: the side-by-side folder could not be searched: Failed with error 5",
+          L"Free space on the simulator drive (C:\\FSX): not known: Failed with error 21"})
+        EXPECT_NE(text.find(line), std::wstring::npos) << testing::PrintToString(std::wstring(line));
+}
+
+TEST(SupportSection, SeveralProblemsAreCountedAndListedInOrder)
+{
+    SupportFacts facts = HealthyFacts();
+    facts.loaderLists[0].entries[1].exists = false;
+    facts.program.present = false;
+    facts.drives[0].freeBytes = 10ull << 20;
+    const SupportFindings findings = RunSupportChecks(facts);
+    ASSERT_EQ(findings.problems.Count(), 3u);
+    const std::wstring text = ComposeSupportSection(findings);
+    const size_t count = text.find(L"Problems found: 3\n- dll.xml loads \"Other\"");
+    const size_t program = text.find(L"\n- The simulator's program file fsx.exe");
+    const size_t space = text.find(L"\n- Only 10 MB are free on the simulator drive");
+    EXPECT_NE(count, std::wstring::npos);
+    EXPECT_LT(count, program);
+    EXPECT_LT(program, space);
+}
