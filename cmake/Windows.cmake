@@ -25,6 +25,8 @@ add_library(tarvik_program STATIC
     probes/ImportLookup_win.cpp
     probes/ModuleInspector_win.cpp
     probes/InstallVerifier_win.cpp
+    probes/LoaderListBytes_win.cpp
+    probes/LoaderListDecoding_win.cpp
     probes/LoaderListFiles_win.cpp
     probes/LoaderListXml_win.cpp
     probes/MachineSettings_win.cpp
@@ -36,6 +38,7 @@ add_library(tarvik_program STATIC
     probes/TitleProbes_win.cpp
     probes/SystemProbes_win.cpp
     probes/Win32DirectorySearch_win.cpp
+    probes/XmlLiteFaultGuard_win.cpp
     report/LoaderListCapture_win.cpp
     report/ReportFile_win.cpp
     report/ReportRun_win.cpp

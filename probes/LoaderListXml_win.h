@@ -1,13 +1,8 @@
 #pragma once
-#include <cstddef>
-#include <cstdint>
 #include <string>
 
 #include "checks/formats/LoaderListDocument.h"
-
-// The loader list is read in blocks of this many bytes, so a read holds a few blocks of it at a time, plus
-// what XmlLite keeps, whatever the file's size.
-constexpr size_t kLoaderListBlockSize = 64 * 1024;
+#include "probes/LoaderListBytes_win.h" // the bounds of the read: kLoaderListBlockSize, kLargestLoaderListBytes
 
 // Reads a simulator's loader list (dll.xml or exe.xml) at any path length and parses it with Windows'
 // XmlLite. When the file cannot be read (missing, locked, a folder, too large) or XmlLite cannot be
@@ -35,12 +30,5 @@ constexpr size_t kLoaderListBlockSize = 64 * 1024;
 //
 // A hardware fault inside XmlLite ends the read, not the program: readError says XmlLite failed, with the
 // exception and the last place it had reached, and the document is empty (onAddon has had the entries before).
-// Loader lists are a few kilobytes; a file larger than this is not one, and is refused unread.
-constexpr uint64_t kLargestLoaderListBytes = 64ull << 20;
-
 LoaderListDocument ReadLoaderListXml(const std::wstring& path, std::wstring& readError,
                                      const LoaderListAddonSink& onAddon = {});
-
-// Tests only: a function the reader calls inside its guard before each step of XmlLite, where a fault stands
-// for one of XmlLite's own; nullptr for none.
-void SetFaultInsideXmlLiteForTests(void (*fault)());

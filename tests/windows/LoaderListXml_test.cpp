@@ -2,6 +2,7 @@
 #include "checks/formats/XmlErrorWords.h"
 #include "probes/LoaderListXml_win.h"
 #include "probes/SystemProbes.h"
+#include "probes/XmlLiteFaultGuard_win.h"
 
 #include "tests/DescribeLoaderListAddon.h"
 
