@@ -35,9 +35,8 @@ bool IsReportOf(const WerReportFacts& report, const std::wstring& foldedProgram)
 {
     const std::wstring names[] = {report.applicationName, FileNameOf(report.appPath), report.nsAppName,
                                   report.targetAppName};
-    return std::any_of(std::begin(names), std::end(names), [&](const std::wstring& name) {
-        return !name.empty() && FoldCase(name) == foldedProgram;
-    });
+    return std::any_of(std::begin(names), std::end(names),
+                       [&](const std::wstring& name) { return !name.empty() && FoldCase(name) == foldedProgram; });
 }
 
 History ReadHistory(const CrashHistoryFacts& facts, const std::wstring& programFile)

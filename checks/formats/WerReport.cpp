@@ -235,9 +235,17 @@ std::wstring_view FileNameOf(std::wstring_view path)
 // The English names Windows gives the signature fields it writes in these reports. Where one stands beside a
 // field it says what the field is; a name in another language says nothing.
 const wchar_t* const kEnglishFieldNames[] = {
-    L"Application Name",     L"Application Version", L"Application Timestamp", L"Fault Module Name",
-    L"Fault Module Version", L"Fault Module Timestamp", L"Exception Code",      L"Exception Offset",
-    L"Exception Data",       L"Hang Signature",       L"Hang Type",
+    L"Application Name",
+    L"Application Version",
+    L"Application Timestamp",
+    L"Fault Module Name",
+    L"Fault Module Version",
+    L"Fault Module Timestamp",
+    L"Exception Code",
+    L"Exception Offset",
+    L"Exception Data",
+    L"Hang Signature",
+    L"Hang Type",
 };
 
 bool IsEnglishFieldName(std::wstring_view name)

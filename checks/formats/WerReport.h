@@ -58,7 +58,7 @@ inline constexpr WerSignatureLayout kWerCrashLayouts[] = {
 // UTF-8 sequence read as Latin-1). NULs are dropped, lines end at CR or LF, lines that are not
 // "key=value" are passed over, and of a key written twice the first counts. Of an event type not in
 // kWerCrashLayouts only the program's name and version are read by their place, the other fields by their
-// English names alone. An exception code is kept only as WER writes one, eight hexadecimal digits. A last line without its line
-// end counts unless the bytes stop inside a character or past kMaxWerReportBytes, where it was cut.
-// Linear in size; nothing outside [bytes, bytes + size) is read, and bytes may be null when size is 0.
+// English names alone. An exception code is kept only as WER writes one, eight hexadecimal digits. A last line without
+// its line end counts unless the bytes stop inside a character or past kMaxWerReportBytes, where it was cut. Linear in
+// size; nothing outside [bytes, bytes + size) is read, and bytes may be null when size is 0.
 WerReportFacts ParseWerReport(const uint8_t* bytes, size_t size);

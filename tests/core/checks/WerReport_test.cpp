@@ -142,7 +142,8 @@ std::wstring TranslatedReport(const wchar_t* eventType, std::initializer_list<co
         const std::wstring sig = L"Sig[" + std::to_wstring(index) + L"]";
         text += sig + L".Name=" + *name + L"\r\n" + sig + L".Value=" + *value + L"\r\n";
     }
-    return text + L"LoadedModule[0]=D:\\Sims\\FSX\\fsx.exe\r\nLoadedModule[1]=D:\\Sims\\FSX\\Modules\\corvel_radio.DLL\r\n" +
+    return text +
+           L"LoadedModule[0]=D:\\Sims\\FSX\\fsx.exe\r\nLoadedModule[1]=D:\\Sims\\FSX\\Modules\\corvel_radio.DLL\r\n" +
            L"FriendlyEventName=" + friendlyEventName + L"\r\nAppPath=D:\\Sims\\FSX\\fsx.exe\r\n";
 }
 
@@ -183,9 +184,9 @@ TEST(WerReport, Encodings)
 // which is what the fields are read by.
 TEST(WerReport, DisplayLanguages)
 {
-    const auto crashValues = {L"fsx.exe",  L"10.0.61637.0", L"46fadb14", L"Corvel_Radio.dll",
-                              L"2.1.0.7",  L"5d1c2a10",     L"c0000005", L"0001a2b4"};
-    const auto bexValues = {L"fsx.exe", L"10.0.61637.0", L"46fadb14", L"Corvel_Radio.dll", L"2.1.0.7",
+    const auto crashValues = {L"fsx.exe", L"10.0.61637.0", L"46fadb14", L"Corvel_Radio.dll",
+                              L"2.1.0.7", L"5d1c2a10",     L"c0000005", L"0001a2b4"};
+    const auto bexValues = {L"fsx.exe",  L"10.0.61637.0", L"46fadb14", L"Corvel_Radio.dll", L"2.1.0.7",
                             L"5d1c2a10", L"0001a2b4",     L"c0000409", L"00000008"};
     const std::wstring crash = L"crash|133211708571634483|fsx.exe|10.0.61637.0|Corvel_Radio.dll|2.1.0.7|";
     const std::wstring loaded = L"|D:\\Sims\\FSX\\Modules\\corvel_radio.DLL|D:\\Sims\\FSX\\fsx.exe";
@@ -195,10 +196,11 @@ TEST(WerReport, DisplayLanguages)
         std::wstring summary;
     } cases[] = {
         {"German APPCRASH, UTF-16LE with its mark",
-         Utf16Le(TranslatedReport(L"APPCRASH",
-                                  {L"Anwendungsname", L"Anwendungsversion", L"Anwendungszeitstempel", L"Fehlermodulname",
-                                   L"Fehlermodulversion", L"Fehlermodulzeitstempel", L"Ausnahmecode", L"Ausnahmeoffset"},
-                                  crashValues, L"Nicht mehr funktionsf\u00e4hig")),
+         Utf16Le(
+             TranslatedReport(L"APPCRASH",
+                              {L"Anwendungsname", L"Anwendungsversion", L"Anwendungszeitstempel", L"Fehlermodulname",
+                               L"Fehlermodulversion", L"Fehlermodulzeitstempel", L"Ausnahmecode", L"Ausnahmeoffset"},
+                              crashValues, L"Nicht mehr funktionsf\u00e4hig")),
          L"APPCRASH|" + crash + L"c0000005|0001a2b4" + loaded},
         {"French APPCRASH, UTF-16LE without a mark",
          Utf16Le(TranslatedReport(L"APPCRASH",
@@ -210,29 +212,30 @@ TEST(WerReport, DisplayLanguages)
                  false),
          L"APPCRASH|" + crash + L"c0000005|0001a2b4" + loaded},
         {"Chinese APPCRASH, UTF-8 with its mark",
-         "\xEF\xBB\xBF" + Utf8(TranslatedReport(L"APPCRASH",
-                                                {L"\u5e94\u7528\u7a0b\u5e8f\u540d", L"\u5e94\u7528\u7a0b\u5e8f\u7248\u672c",
-                                                 L"\u5e94\u7528\u7a0b\u5e8f\u65f6\u95f4\u6233",
-                                                 L"\u6545\u969c\u6a21\u5757\u540d\u79f0", L"\u6545\u969c\u6a21\u5757\u7248\u672c",
-                                                 L"\u6545\u969c\u6a21\u5757\u65f6\u95f4\u6233", L"\u5f02\u5e38\u4ee3\u7801",
-                                                 L"\u5f02\u5e38\u504f\u79fb"},
-                                                crashValues, L"\u5df2\u505c\u6b62\u5de5\u4f5c")),
+         "\xEF\xBB\xBF" + Utf8(TranslatedReport(
+                              L"APPCRASH",
+                              {L"\u5e94\u7528\u7a0b\u5e8f\u540d", L"\u5e94\u7528\u7a0b\u5e8f\u7248\u672c",
+                               L"\u5e94\u7528\u7a0b\u5e8f\u65f6\u95f4\u6233", L"\u6545\u969c\u6a21\u5757\u540d\u79f0",
+                               L"\u6545\u969c\u6a21\u5757\u7248\u672c", L"\u6545\u969c\u6a21\u5757\u65f6\u95f4\u6233",
+                               L"\u5f02\u5e38\u4ee3\u7801", L"\u5f02\u5e38\u504f\u79fb"},
+                              crashValues, L"\u5df2\u505c\u6b62\u5de5\u4f5c")),
          L"APPCRASH|" + crash + L"c0000005|0001a2b4" + loaded},
         {"German BEX: offset before code",
          Utf16Le(TranslatedReport(L"BEX",
-                                  {L"Anwendungsname", L"Anwendungsversion", L"Anwendungszeitstempel", L"Fehlermodulname",
-                                   L"Fehlermodulversion", L"Fehlermodulzeitstempel", L"Ausnahmeoffset", L"Ausnahmecode",
-                                   L"Ausnahmedaten"},
+                                  {L"Anwendungsname", L"Anwendungsversion", L"Anwendungszeitstempel",
+                                   L"Fehlermodulname", L"Fehlermodulversion", L"Fehlermodulzeitstempel",
+                                   L"Ausnahmeoffset", L"Ausnahmecode", L"Ausnahmedaten"},
                                   bexValues, L"Nicht mehr funktionsf\u00e4hig")),
          L"BEX|" + crash + L"c0000409|0001a2b4" + loaded},
         {"Chinese BEX64, UTF-16LE without a mark",
-         Utf16Le(TranslatedReport(L"BEX64",
-                                  {L"\u5e94\u7528\u7a0b\u5e8f\u540d", L"\u5e94\u7528\u7a0b\u5e8f\u7248\u672c",
-                                   L"\u5e94\u7528\u7a0b\u5e8f\u65f6\u95f4\u6233", L"\u6545\u969c\u6a21\u5757\u540d\u79f0",
-                                   L"\u6545\u969c\u6a21\u5757\u7248\u672c", L"\u6545\u969c\u6a21\u5757\u65f6\u95f4\u6233",
-                                   L"\u5f02\u5e38\u504f\u79fb", L"\u5f02\u5e38\u4ee3\u7801", L"\u5f02\u5e38\u6570\u636e"},
-                                  bexValues, L"\u5df2\u505c\u6b62\u5de5\u4f5c"),
-                 false),
+         Utf16Le(
+             TranslatedReport(L"BEX64",
+                              {L"\u5e94\u7528\u7a0b\u5e8f\u540d", L"\u5e94\u7528\u7a0b\u5e8f\u7248\u672c",
+                               L"\u5e94\u7528\u7a0b\u5e8f\u65f6\u95f4\u6233", L"\u6545\u969c\u6a21\u5757\u540d\u79f0",
+                               L"\u6545\u969c\u6a21\u5757\u7248\u672c", L"\u6545\u969c\u6a21\u5757\u65f6\u95f4\u6233",
+                               L"\u5f02\u5e38\u504f\u79fb", L"\u5f02\u5e38\u4ee3\u7801", L"\u5f02\u5e38\u6570\u636e"},
+                              bexValues, L"\u5df2\u505c\u6b62\u5de5\u4f5c"),
+             false),
          L"BEX64|" + crash + L"c0000409|0001a2b4" + loaded},
         {"Chinese hang: no module",
          Utf16Le(TranslatedReport(L"AppHangB1",
@@ -246,10 +249,11 @@ TEST(WerReport, DisplayLanguages)
         // at the code's place is no code, so none is given (the offset's place holds the code).
         {"APPCRASH with a BEX64 layout",
          Utf16Le(TranslatedReport(L"APPCRASH",
-                                  {L"\u5e94\u7528\u7a0b\u5e8f\u540d", L"", L"", L"\u6545\u969c\u6a21\u5757\u540d\u79f0", L"", L"",
-                                   L"\u5f02\u5e38\u504f\u79fb", L"\u5f02\u5e38\u4ee3\u7801", L"\u5f02\u5e38\u6570\u636e"},
-                                  {L"fsx.exe", L"", L"", L"Corvel_Radio.dll", L"", L"", L"000000000001a2b4", L"c0000005",
-                                   L"0000000000000008"},
+                                  {L"\u5e94\u7528\u7a0b\u5e8f\u540d", L"", L"", L"\u6545\u969c\u6a21\u5757\u540d\u79f0",
+                                   L"", L"", L"\u5f02\u5e38\u504f\u79fb", L"\u5f02\u5e38\u4ee3\u7801",
+                                   L"\u5f02\u5e38\u6570\u636e"},
+                                  {L"fsx.exe", L"", L"", L"Corvel_Radio.dll", L"", L"", L"000000000001a2b4",
+                                   L"c0000005", L"0000000000000008"},
                                   L"\u5df2\u505c\u6b62\u5de5\u4f5c")),
          L"APPCRASH|crash|133211708571634483|fsx.exe||Corvel_Radio.dll|||c0000005" + loaded},
     };
