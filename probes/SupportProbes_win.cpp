@@ -122,8 +122,8 @@ LoaderListFacts ReadLoaderList(const std::wstring& folder, const wchar_t* fileNa
     return list;
 }
 
-// The configuration file's text: UTF-16 after its byte-order mark, UTF-8 after its own, else the
-// Windows code page the simulators write it in.
+} // namespace
+
 TrustFacts ReadTrust(int platform)
 {
     TrustFacts trust;
@@ -154,9 +154,14 @@ TrustFacts ReadTrust(int platform)
         }
         bytes.append(block, read);
     }
-    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
-        static_cast<unsigned char>(bytes[1]) == 0xFE) {
-        trust.configText.assign(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
+    const bool littleEndian = bytes.starts_with("\xFF\xFE");
+    if (littleEndian || bytes.starts_with("\xFE\xFF")) {
+        trust.configText.reserve(bytes.size() / 2);
+        for (size_t at = 2; at + 1 < bytes.size(); at += 2) {
+            const auto first = static_cast<unsigned char>(bytes[at]),
+                       second = static_cast<unsigned char>(bytes[at + 1]);
+            trust.configText += static_cast<wchar_t>(littleEndian ? first | (second << 8) : (first << 8) | second);
+        }
     } else {
         UINT codePage = 1252;
         size_t skip = 0;
@@ -175,6 +180,7 @@ TrustFacts ReadTrust(int platform)
     return trust;
 }
 
+namespace {
 SideBySideFacts ListSideBySide(const std::atomic<bool>& stop)
 {
     SideBySideFacts facts;

@@ -22,3 +22,8 @@ struct SupportSubject {
 // recorded with its reason. A stop asked through stop ends the gathering early; the facts are then
 // incomplete, and the report leaves the section out.
 SupportFacts GatherSupportFacts(const SupportSubject& subject, const std::atomic<bool>& stop);
+
+// The simulator's configuration file (fsx.cfg, fsx_se.cfg, Prepar3D.cfg), its first kTrustReadBytes: as
+// UTF-16 (little- or big-endian) after its byte-order mark, as UTF-8 after its own, else in the Windows code
+// page 1252 the simulators write it in.
+TrustFacts ReadTrust(int platform);

@@ -28,10 +28,15 @@ struct History {
     std::vector<const CrashReportFacts*> unreadable;
 };
 
+// By what Windows writes the same in every display language: the signature's first value, AppPath,
+// NsAppName and the end of TargetAppId. Any one of them naming the program is enough, as older Windows
+// writes only some of them.
 bool IsReportOf(const WerReportFacts& report, const std::wstring& foldedProgram)
 {
-    return (!report.applicationName.empty() && FoldCase(report.applicationName) == foldedProgram) ||
-           (!report.appPath.empty() && FoldCase(FileNameOf(report.appPath)) == foldedProgram);
+    const std::wstring names[] = {report.applicationName, FileNameOf(report.appPath), report.nsAppName,
+                                  report.targetAppName};
+    return std::any_of(std::begin(names), std::end(names),
+                       [&](const std::wstring& name) { return !name.empty() && FoldCase(name) == foldedProgram; });
 }
 
 History ReadHistory(const CrashHistoryFacts& facts, const std::wstring& programFile)

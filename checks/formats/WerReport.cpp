@@ -232,6 +232,41 @@ std::wstring_view FileNameOf(std::wstring_view path)
     return slash == std::wstring_view::npos ? path : path.substr(slash + 1);
 }
 
+// The English names Windows gives the signature fields it writes in these reports. Where one stands beside a
+// field it says what the field is; a name in another language says nothing.
+const wchar_t* const kEnglishFieldNames[] = {
+    L"Application Name",
+    L"Application Version",
+    L"Application Timestamp",
+    L"Fault Module Name",
+    L"Fault Module Version",
+    L"Fault Module Timestamp",
+    L"Exception Code",
+    L"Exception Offset",
+    L"Exception Data",
+    L"Hang Signature",
+    L"Hang Type",
+};
+
+bool IsEnglishFieldName(std::wstring_view name)
+{
+    for (const wchar_t* english : kEnglishFieldNames)
+        if (EqualsIgnoringCase(name, english))
+            return true;
+    return false;
+}
+
+// As WER writes an exception code: eight hexadecimal digits, without "0x".
+bool LooksLikeExceptionCode(std::wstring_view value)
+{
+    if (value.size() != 8)
+        return false;
+    for (wchar_t c : value)
+        if (!((c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F')))
+            return false;
+    return true;
+}
+
 class ReportLines {
 public:
     void Read(std::wstring_view key, std::wstring_view value)
@@ -242,6 +277,10 @@ public:
             m_eventTime.Take(value);
         } else if (EqualsIgnoringCase(key, L"AppPath")) {
             m_appPath.Take(value);
+        } else if (EqualsIgnoringCase(key, L"NsAppName")) {
+            m_nsAppName.Take(value);
+        } else if (EqualsIgnoringCase(key, L"TargetAppId")) {
+            m_targetAppId.Take(value);
         } else if (StartsWithIgnoringCase(key, L"Sig")) {
             ReadSignature(key.substr(3), value);
         } else if (StartsWithIgnoringCase(key, L"LoadedModule")) {
@@ -259,32 +298,41 @@ public:
         facts.eventType = Kept(m_eventType.value);
         facts.eventTimeKnown = m_eventTime.seen && ReadFileTime(m_eventTime.value, facts.eventTime);
         facts.appPath = Kept(m_appPath.value);
+        facts.nsAppName = Kept(m_nsAppName.value);
+        const size_t bang = m_targetAppId.value.rfind(L'!');
+        if (bang != std::wstring_view::npos)
+            facts.targetAppName = Kept(m_targetAppId.value.substr(bang + 1));
         facts.looksLikeReport = m_eventType.seen;
         facts.hang = ContainsIgnoringCase(m_eventType.value, L"hang");
-        // Lower numbers first, so that of two pairs of one name the first written in signature order counts.
-        struct Named {
-            const wchar_t* name;
-            std::wstring* into;
-        };
-        const Named named[] = {
-            {L"Application Name", &facts.applicationName},  {L"Application Version", &facts.applicationVersion},
-            {L"Fault Module Name", &facts.faultModuleName}, {L"Fault Module Version", &facts.faultModuleVersion},
-            {L"Exception Code", &facts.exceptionCode},      {L"Exception Offset", &facts.exceptionOffset},
-        };
         for (size_t i = 0; i < kMaxWerSignatureEntries; ++i) {
-            if (!m_signatureNames[i].seen)
-                continue;
-            facts.looksLikeReport = true;
-            if (!m_signatureValues[i].seen)
-                continue;
-            const std::wstring_view name = m_signatureNames[i].value;
-            const std::wstring_view value = m_signatureValues[i].value;
-            for (const Named& field : named)
-                if (field.into->empty() && EqualsIgnoringCase(name, field.name))
-                    *field.into = Kept(value);
-            if (StartsWithIgnoringCase(name, L"Hang "))
+            facts.looksLikeReport = facts.looksLikeReport || m_signatureNames[i].seen || m_signatureValues[i].seen;
+            if (m_signatureNames[i].seen && StartsWithIgnoringCase(m_signatureNames[i].value, L"Hang "))
                 facts.hang = true;
         }
+
+        constexpr size_t kNoPlace = kMaxWerSignatureEntries;
+        const WerSignatureLayout* layout = nullptr;
+        for (const WerSignatureLayout& known : kWerCrashLayouts)
+            if (EqualsIgnoringCase(m_eventType.value, known.eventType))
+                layout = &known;
+        struct Wanted {
+            const wchar_t* englishName;
+            size_t place;
+            std::wstring* into;
+        };
+        const Wanted wanted[] = {
+            {L"Application Name", 0, &facts.applicationName},
+            {L"Application Version", 1, &facts.applicationVersion},
+            {L"Fault Module Name", layout ? layout->faultModuleName : kNoPlace, &facts.faultModuleName},
+            {L"Fault Module Version", layout ? layout->faultModuleVersion : kNoPlace, &facts.faultModuleVersion},
+            {L"Exception Code", layout ? layout->exceptionCode : kNoPlace, &facts.exceptionCode},
+            {L"Exception Offset", layout ? layout->exceptionOffset : kNoPlace, &facts.exceptionOffset},
+        };
+        for (const Wanted& field : wanted)
+            *field.into = Kept(SignatureValue(field.englishName, field.place));
+        if (!LooksLikeExceptionCode(facts.exceptionCode))
+            facts.exceptionCode.clear();
+
         if (!facts.faultModuleName.empty()) {
             const std::wstring module = FoldCase(facts.faultModuleName);
             for (std::wstring_view path : m_loadedModules) {
@@ -309,9 +357,23 @@ private:
             m_signatureValues[index].Take(value);
     }
 
+    // A field's value: the lowest-numbered pair under its English name where Windows wrote one, else the
+    // pair at its place unless an English name there says it is another field; empty when neither is there.
+    std::wstring_view SignatureValue(std::wstring_view englishName, size_t place) const
+    {
+        for (size_t i = 0; i < kMaxWerSignatureEntries; ++i)
+            if (m_signatureNames[i].seen && EqualsIgnoringCase(m_signatureNames[i].value, englishName))
+                return m_signatureValues[i].value;
+        if (place >= kMaxWerSignatureEntries || IsEnglishFieldName(m_signatureNames[place].value))
+            return {};
+        return m_signatureValues[place].value;
+    }
+
     Field m_eventType;
     Field m_eventTime;
     Field m_appPath;
+    Field m_nsAppName;
+    Field m_targetAppId;
     std::array<Field, kMaxWerSignatureEntries> m_signatureNames;
     std::array<Field, kMaxWerSignatureEntries> m_signatureValues;
     std::vector<std::wstring_view> m_loadedModules;

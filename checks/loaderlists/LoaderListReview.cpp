@@ -70,19 +70,18 @@ void LoaderListReview::CountModule(const ModuleFacts& module)
 
 void LoaderListReview::JudgeTrust(const LoaderEntryFacts& entry, const std::wstring& foldedPath)
 {
-    const std::wstring* answer = m_context->trust.Find(foldedPath);
+    const TrustAnswer* answer = m_context->trust.Find(foldedPath);
     if (!answer)
         ++m_counts.notAsked;
-    else if (IsMistrusted(*answer))
+    else if (IsMistrusted(answer->value))
         ++m_counts.mistrusted;
-    else if (*answer == L"1" || *answer == L"2")
+    else if (answer->value == L"1" || answer->value == L"2")
         ++m_counts.trusted;
     else
         ++m_counts.unknownAnswer;
     if (m_trustLines.size() < kEntriesShown)
-        m_trustLines.push_back(answer ? FormatText(L"  %s: %s", {entry.resolvedPath, TrustMeaning(*answer)})
-                                      : FormatText(L"  %s: not asked yet", {entry.resolvedPath}));
-    if (answer && IsMistrusted(*answer))
+        m_trustLines.push_back(TrustLine(entry.resolvedPath, answer));
+    if (answer && IsMistrusted(answer->value))
         m_trustProblems.Add(ProblemKind::NeverToLoad,
                             m_trustProblems.Shows(ProblemKind::NeverToLoad)
                                 ? FormatText(L"The simulator was told never to load %s: delete its line in the "

@@ -136,8 +136,8 @@ void CheckTitle(const SupportFacts& facts, const TrustIndex& trust, SupportFindi
                                       FormatText(L"The gauge file %s is %s, which the 32-bit simulator cannot load: "
                                                  L"reinstall the %s.",
                                                  {path, why, TitleName(facts)}));
-            const std::wstring* answer = trust.Find(FoldCase(path));
-            if (answer && IsMistrusted(*answer))
+            const TrustAnswer* answer = trust.Find(FoldCase(path));
+            if (answer && IsMistrusted(answer->value))
                 findings.problems.Add(
                     ProblemKind::NeverToLoad,
                     FormatText(L"The simulator was told never to load %s: delete its line in the "

@@ -9,7 +9,7 @@ std::wstring_view Trimmed(std::wstring_view text)
 {
     while (!text.empty() && (text.front() == L' ' || text.front() == L'\t'))
         text.remove_prefix(1);
-    while (!text.empty() && (text.back() == L' ' || text.back() == L'\t' || text.back() == L'\r'))
+    while (!text.empty() && (text.back() == L' ' || text.back() == L'\t'))
         text.remove_suffix(1);
     return text;
 }
@@ -19,15 +19,19 @@ template <typename Take> void ForEachTrustedLine(std::wstring_view configText, T
 {
     bool inSection = false;
     while (!configText.empty()) {
-        size_t end = configText.find(L'\n');
+        const size_t end = configText.find_first_of(L"\r\n");
         std::wstring_view line = Trimmed(configText.substr(0, end));
-        configText.remove_prefix(end == std::wstring_view::npos ? configText.size() : end + 1);
+        size_t next = end == std::wstring_view::npos ? configText.size() : end + 1;
+        if (end != std::wstring_view::npos && configText[end] == L'\r' && next < configText.size() &&
+            configText[next] == L'\n')
+            ++next;
+        configText.remove_prefix(next);
         if (line.starts_with(L'[')) {
             inSection = FoldCase(line) == L"[TRUSTED]";
             continue;
         }
         const size_t equals = line.rfind(L'=');
-        if (!inSection || equals == std::wstring_view::npos)
+        if (!inSection || line.starts_with(L';') || equals == std::wstring_view::npos)
             continue;
         const std::wstring_view key = Trimmed(line.substr(0, equals));
         const size_t dot = key.rfind(L'.');
@@ -50,14 +54,27 @@ std::vector<TrustedModule> ReadTrustedSection(std::wstring_view configText)
 TrustIndex::TrustIndex(std::wstring_view configText)
 {
     ForEachTrustedLine(configText, [&](std::wstring_view module, std::wstring_view value) {
-        m_answers.try_emplace(FoldCase(module), value);
+        TrustAnswer& answer =
+            m_answers.try_emplace(FoldCase(module), TrustAnswer{std::wstring(value), 0}).first->second;
+        ++answer.lines;
     });
 }
 
-const std::wstring* TrustIndex::Find(const std::wstring& foldedPath) const
+const TrustAnswer* TrustIndex::Find(const std::wstring& foldedPath) const
 {
     const auto found = m_answers.find(foldedPath);
     return found == m_answers.end() ? nullptr : &found->second;
+}
+
+std::wstring TrustLine(const std::wstring& path, const TrustAnswer* answer)
+{
+    if (!answer)
+        return FormatText(L"  %s: not asked yet", {path});
+    if (answer->lines == 1)
+        return FormatText(L"  %s: %s", {path, TrustMeaning(answer->value)});
+    return FormatText(L"  %s: %s, the answer of the first of its %d lines (the simulator writes one for each "
+                      L"version of a module; which it takes for this file is not known)",
+                      {path, TrustMeaning(answer->value), static_cast<long long>(answer->lines)});
 }
 
 std::wstring TrustMeaning(const std::wstring& value)
@@ -87,4 +104,3 @@ const wchar_t* SimConfigFile(int platform)
         return nullptr;
     }
 }
-

@@ -7,7 +7,9 @@
 #include "checks/common/SupportFacts.h"
 
 // One line of the [Trusted] section: the simulator asked once whether to run a module and wrote
-// the answer as "<module path>.<signature>=<value>".
+// the answer as "<module path>.<signature>=<value>". The file is read as editors and installers leave it:
+// lines end at CR LF, LF or CR alone; the section may stand anywhere, its header in any case; lines that
+// begin with ";" are comments; module paths are compared in any letter case.
 struct TrustedModule {
     std::wstring modulePath;
     std::wstring value;
@@ -15,18 +17,30 @@ struct TrustedModule {
 
 std::vector<TrustedModule> ReadTrustedSection(std::wstring_view configText);
 
+// What the [Trusted] section says of one module: the answer of its first line, and how many lines name it.
+// The simulator writes a line for each version of a module it asked about, the version told by the
+// signature after the path; which line it takes for the file on disk is not known (the signature cannot be
+// worked out here), so the first line, as a search from the top finds it, counts.
+struct TrustAnswer {
+    std::wstring value;
+    size_t lines = 0;
+};
+
 // The [Trusted] answers by module path, read once, so that each module is looked up in constant time
-// however long the section is. The first line for a module wins, as a search from the top finds it.
+// however long the section is.
 class TrustIndex {
 public:
     TrustIndex() = default;
     explicit TrustIndex(std::wstring_view configText);
     // The answer remembered for a module path already folded with FoldCase; null when never asked.
-    const std::wstring* Find(const std::wstring& foldedPath) const;
+    const TrustAnswer* Find(const std::wstring& foldedPath) const;
 
 private:
-    std::unordered_map<std::wstring, std::wstring> m_answers;
+    std::unordered_map<std::wstring, TrustAnswer> m_answers;
 };
+
+// A module's detail line: "  {path}: {meaning}", and for a module named on several lines which one counts.
+std::wstring TrustLine(const std::wstring& path, const TrustAnswer* answer);
 
 // What a remembered answer means: 1 and 2 are trusted, -1 and -2 never to be loaded.
 std::wstring TrustMeaning(const std::wstring& value);

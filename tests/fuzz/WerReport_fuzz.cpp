@@ -1,7 +1,8 @@
 // Report.wer files are read from the customer's disk: written by Windows, but perhaps cut off by a
 // crash of their own, padded, damaged or made by anything else. Whatever the bytes, every field is
-// bounded and free of line ends, the faulting module's path names the faulting module, the reading stops
-// at kMaxWerReportBytes, and the same text reads the same in 8-bit and in UTF-16.
+// bounded and free of line ends, an exception code is one as WER writes it, the faulting module's path
+// names the faulting module, the reading stops at kMaxWerReportBytes, and the same text reads the same in
+// 8-bit and in UTF-16.
 //
 // Input: the Report.wer file.
 #include "checks/common/CheckPaths.h"
@@ -22,14 +23,16 @@ bool SameFacts(const WerReportFacts& a, const WerReportFacts& b)
            a.applicationName == b.applicationName && a.applicationVersion == b.applicationVersion &&
            a.faultModuleName == b.faultModuleName && a.faultModuleVersion == b.faultModuleVersion &&
            a.exceptionCode == b.exceptionCode && a.exceptionOffset == b.exceptionOffset &&
-           a.faultModulePath == b.faultModulePath && a.appPath == b.appPath;
+           a.faultModulePath == b.faultModulePath && a.appPath == b.appPath && a.nsAppName == b.nsAppName &&
+           a.targetAppName == b.targetAppName;
 }
 
-std::array<const std::wstring*, 9> TextFields(const WerReportFacts& facts)
+std::array<const std::wstring*, 11> TextFields(const WerReportFacts& facts)
 {
     return {&facts.eventType,       &facts.applicationName,    &facts.applicationVersion,
             &facts.faultModuleName, &facts.faultModuleVersion, &facts.exceptionCode,
-            &facts.exceptionOffset, &facts.faultModulePath,    &facts.appPath};
+            &facts.exceptionOffset, &facts.faultModulePath,    &facts.appPath,
+            &facts.nsAppName,       &facts.targetAppName};
 }
 
 std::wstring FileNameOf(const std::wstring& path)
@@ -55,6 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     FUZZ_CHECK(!facts.eventTimeKnown || facts.eventTime != 0);
     FUZZ_CHECK(facts.eventTimeKnown || facts.eventTime == 0);
+    FUZZ_CHECK(facts.exceptionCode.empty() ||
+               (facts.exceptionCode.size() == 8 &&
+                facts.exceptionCode.find_first_not_of(L"0123456789abcdefABCDEF") == std::wstring::npos));
     FUZZ_CHECK(facts.faultModulePath.empty() ||
                FoldCase(FileNameOf(facts.faultModulePath)) == FoldCase(facts.faultModuleName));
 

@@ -104,6 +104,16 @@ wer_bex+='Sig[7].Name=Exception Code\nSig[6].Value=0000abcd\nSig[3].Name=Fault M
 { byte 0xFE 0xFF; printf "$wer_crash" | iconv -f UTF-8 -t UTF-16BE; } | seed WerReport crash-utf16be
 printf "$wer_hang" | iconv -f UTF-8 -t UTF-16LE | seed WerReport hang-utf16le-without-mark
 printf "$wer_bex" | seed WerReport bex-out-of-order-lf-8-bit
+# Translated signature names, as Chinese and German Windows write them.
+wer_bex64_zh='Version=1\r\nEventType=BEX64\r\nNsAppName=fsx.exe\r\nTargetAppId=W:00aa!00bb!fsx.exe\r\n'
+wer_bex64_zh+='Sig[0].Name=应用程序名\r\nSig[0].Value=fsx.exe\r\nSig[3].Name=故障模块名称\r\nSig[3].Value=Radar.dll\r\n'
+wer_bex64_zh+='Sig[6].Name=异常偏移\r\nSig[6].Value=000000000001a2b4\r\nSig[7].Name=异常代码\r\nSig[7].Value=c0000409\r\n'
+wer_bex64_zh+='FriendlyEventName=已停止工作\r\n'
+printf "$wer_bex64_zh" | iconv -f UTF-8 -t UTF-16LE | seed WerReport bex64-chinese-without-mark
+wer_crash_de='Version=1\r\nEventType=APPCRASH\r\nSig[0].Name=Anwendungsname\r\nSig[0].Value=fsx.exe\r\n'
+wer_crash_de+='Sig[3].Name=Fehlermodulname\r\nSig[3].Value=Radar.dll\r\nSig[6].Name=Ausnahmecode\r\nSig[6].Value=c0000005\r\n'
+wer_crash_de+='FriendlyEventName=Nicht mehr funktionsfähig\r\n'
+{ byte 0xEF 0xBB 0xBF; printf "$wer_crash_de"; } | seed WerReport appcrash-german-utf-8
 { printf 'Sig[0].Name=Application Name\r\nSig[0].Value=caf\xe9 \xc3\xa9 \xf0\x9f\x98\x80 \xed\xa0\x80.exe\r\n'; } |
     seed WerReport latin-1-and-utf-8
 { byte 0xFF 0xFE; printf "$wer_crash" | iconv -f UTF-8 -t UTF-16LE | head -c 301; } | seed WerReport cut-inside-a-character

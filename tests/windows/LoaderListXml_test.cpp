@@ -201,6 +201,7 @@ TEST(LoaderListXml, WellFormedListsIn1252)
     }
 }
 
+// Every encoding and layout that editors and installers leave a list in reads the same.
 TEST(LoaderListXml, OtherEncodingsGiveTheSameText)
 {
     const std::string body = "<SimBase.Document><Launch.Addon><Name>Caf";
@@ -220,6 +221,19 @@ TEST(LoaderListXml, OtherEncodingsGiveTheSameText)
         {"UTF-8 declared", "<?xml version='1.0' encoding='utf-8'?>\r\n" + body + "\xC3\xA9 \xE2\x82\xAC" + end},
         {"UTF-16 after a byte-order mark", utf16},
         {"no declaration: Windows-1252", body + "\xE9 \x80" + end},
+        {"UTF-8 declared in capitals",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n" + body + "\xC3\xA9 \xE2\x82\xAC" + end},
+        {"UTF-8 declared in mixed case",
+         "<?xml version=\"1.0\" encoding=\"Utf-8\"?>\r\n" + body + "\xC3\xA9 \xE2\x82\xAC" + end},
+        {"Windows-1252 declared in small letters",
+         "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n" + body + "\xE9 \x80" + end},
+        {"UTF-8 after a byte-order mark, line feeds alone",
+         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SimBase.Document>\n<Launch.Addon>\n<Name>Caf"
+         "\xC3\xA9 \xE2\x82\xAC</Name>\n</Launch.Addon>\n</SimBase.Document>\n"},
+        {"the whole document on one line",
+         "<?xml version=\"1.0\" encoding=\"Windows-1252\"?><SimBase.Document Type=\"Launch\" version=\"1,0\">"
+         "<Descr>Launch</Descr><Launch.Addon><Name>Caf\xE9 \x80</Name><Path>Modules\\x.dll</Path></Launch.Addon>"
+         "</SimBase.Document>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

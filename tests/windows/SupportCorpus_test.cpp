@@ -416,6 +416,33 @@ TEST_F(SupportCorpus, EachCauseNamedAlone)
              return std::wstring(L"fsx.exe crashed 1 time in Radar.dll (from the dll.xml entry \"Weather Radar\"): "
                                  L"update or remove it.");
          })},
+        {"the simulator crashed in an add-on module, on a Chinese and a German Windows", SimPlatformFSX,
+         [](Installation& sim) {
+             FILETIME now = {};
+             GetSystemTimeAsFileTime(&now);
+             const uint64_t time =
+                 ((static_cast<uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime) - 3 * 864'000'000'000ull;
+             // As Windows writes them in those display languages: BEX's offset before its code, the Chinese
+             // report without its byte-order mark.
+             const std::wstring chinese =
+                 L"Version=1\nEventType=BEX\nEventTime=" + std::to_wstring(time) +
+                 L"\nSig[0].Name=\u5e94\u7528\u7a0b\u5e8f\u540d\nSig[0].Value=fsx.exe\n"
+                 L"Sig[3].Name=\u6545\u969c\u6a21\u5757\u540d\u79f0\nSig[3].Value=Radar.dll\n"
+                 L"Sig[6].Name=\u5f02\u5e38\u504f\u79fb\nSig[6].Value=0001a2b4\n"
+                 L"Sig[7].Name=\u5f02\u5e38\u4ee3\u7801\nSig[7].Value=c0000409\nLoadedModule[0]=" +
+                 sim.At(L"Modules\\Radar.dll") + L"\nFriendlyEventName=\u5df2\u505c\u6b62\u5de5\u4f5c\n";
+             testfix::WriteBytes(CrashFolder(0) + L"\\Report.wer", testfix::WerFileBytes(chinese).substr(2));
+             const std::wstring german =
+                 L"Version=1\nEventType=APPCRASH\nEventTime=" + std::to_wstring(time - 600'000'000ull) +
+                 L"\nNsAppName=fsx.exe\nSig[0].Name=Anwendungsname\nSig[0].Value=fsx.exe\n"
+                 L"Sig[3].Name=Fehlermodulname\nSig[3].Value=Radar.dll\nSig[6].Name=Ausnahmecode\n"
+                 L"Sig[6].Value=c0000005\nFriendlyEventName=Nicht mehr funktionsf\u00e4hig\n";
+             testfix::WriteBytes(CrashFolder(1) + L"\\Report.wer", testfix::WerFileBytes(german));
+         },
+         one([](const Installation&) {
+             return std::wstring(L"fsx.exe crashed 2 times in Radar.dll (from the dll.xml entry \"Weather Radar\"): "
+                                 L"update or remove it.");
+         })},
         {"the simulator never asks whether to trust a module", SimPlatformFSX,
          [](Installation&) { SetWinTrustState(0x63c00); },
          one([](const Installation&) { return std::wstring(L"The WinTrust Software Publishing State is 0x63c00"); })},

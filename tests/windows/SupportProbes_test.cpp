@@ -2,6 +2,8 @@
 #include "checks/SupportSection.h"
 #include "checks/common/CheckPaths.h"
 #include "checks/loaderlists/LoaderListReview.h"
+#include "checks/trust/TrustIndex.h"
+#include "core/SimPlatform.h"
 #include "probes/LoaderListFiles.h"
 #include "probes/SupportProbes_win.h"
 
@@ -252,4 +254,61 @@ TEST_F(SupportProbesTest, StopDuringALongListEndsItThere)
     std::printf("the gathering ended %lu ms after the stop\n", GetTickCount() - stoppedAt);
     ASSERT_FALSE(facts.loaderLists.empty());
     EXPECT_LT(facts.loaderLists[0].review->Counts().entries, kEntries);
+}
+
+// The configuration file in every encoding editors and installers leave it in gives the same answers.
+TEST_F(SupportProbesTest, ConfigurationFileInEveryEncoding)
+{
+    const std::wstring text = L"; kept by hand\r\n[Main]\r\nUser Objects=Airplane\r\n[Trusted]\r\n"
+                              L"C:\\FSX\\Modules\\Caf\u00e9.dll.abcdef=1\r\nC:\\FSX\\Gauges\\Panel.GAU.qq=-1\r\n";
+    const auto bytes = [&](const char* mark, int encoding) {
+        std::string out = mark;
+        for (const wchar_t c : text) {
+            if (encoding == 8) {
+                out += static_cast<char>(c);
+            } else if (encoding == 16) {
+                out += static_cast<char>(c & 0xFF);
+                out += static_cast<char>(c >> 8);
+            } else if (encoding == -16) {
+                out += static_cast<char>(c >> 8);
+                out += static_cast<char>(c & 0xFF);
+            } else if (c < 0x80) {
+                out += static_cast<char>(c);
+            } else {
+                out += static_cast<char>(0xC0 | (c >> 6));
+                out += static_cast<char>(0x80 | (c & 0x3F));
+            }
+        }
+        return out;
+    };
+    const auto withLineEnd = [&](const char* lineEnd) {
+        std::string out;
+        for (const char c : bytes("", 8))
+            if (c != '\r')
+                out += c == '\n' ? std::string(lineEnd) : std::string(1, c);
+        return out;
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"UTF-16LE after its mark", bytes("\xFF\xFE", 16)},
+        {"UTF-16BE after its mark", bytes("\xFE\xFF", -16)},
+        {"UTF-8 after its mark", bytes("\xEF\xBB\xBF", 1)},
+        {"Windows-1252", bytes("", 8)},
+        {"line feeds alone", withLineEnd("\n")},
+        {"carriage returns alone", withLineEnd("\r")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testfix::WriteBytes(m_lists + L"fsx.cfg", c.bytes);
+        const TrustFacts trust = ReadTrust(SimPlatformFSX);
+        EXPECT_TRUE(trust.read) << testfix::Narrow(trust.readError);
+        const TrustIndex index(trust.configText);
+        const TrustAnswer* cafe = index.Find(FoldCase(L"C:\\FSX\\Modules\\Caf\u00e9.dll"));
+        const TrustAnswer* panel = index.Find(FoldCase(L"c:\\fsx\\gauges\\panel.gau"));
+        ASSERT_TRUE(cafe && panel);
+        EXPECT_EQ(cafe->value, L"1");
+        EXPECT_EQ(panel->value, L"-1");
+    }
 }

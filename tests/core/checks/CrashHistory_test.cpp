@@ -104,8 +104,8 @@ TEST(CrashHistory, TypicalHistory)
               (std::vector<std::wstring>{L"CORVEL_RADIO.DLL", L"G3D.DLL", L"FSUIPC4.DLL", L"NTDLL.DLL"}));
 }
 
-// Which reports count: those of the program (by its name or its path), within the 90 days, placed by
-// their event time or else by their folder's.
+// Which reports count: those of the program (by its name, its path, NsAppName or TargetAppId), within the 90 days,
+// placed by their event time or else by their folder's.
 TEST(CrashHistory, WhichReportsCount)
 {
     const auto eventOnly = [](uint64_t time) {
@@ -138,6 +138,24 @@ TEST(CrashHistory, WhichReportsCount)
          [] {
              CrashReportFacts report = Crash(kNow - kDay, L"x.dll");
              report.report.applicationName.clear();
+             return report;
+         }(),
+         L"fsx.exe", true},
+        {"only NsAppName",
+         [] {
+             CrashReportFacts report = Crash(kNow - kDay, L"x.dll");
+             report.report.applicationName.clear();
+             report.report.appPath.clear();
+             report.report.nsAppName = L"FSX.exe";
+             return report;
+         }(),
+         L"fsx.exe", true},
+        {"only the end of TargetAppId",
+         [] {
+             CrashReportFacts report = Crash(kNow - kDay, L"x.dll");
+             report.report.applicationName.clear();
+             report.report.appPath.clear();
+             report.report.targetAppName = L"fsx.exe";
              return report;
          }(),
          L"fsx.exe", true},
@@ -281,5 +299,45 @@ TEST(CrashHistory, Dates)
         const std::vector<std::wstring> details = Check(facts).details;
         ASSERT_GE(details.size(), 2u);
         EXPECT_EQ(details[1], L"  " + std::wstring(c.date) + L" hang");
+    }
+}
+
+// A crash in an add-on reads the same whatever language Windows wrote the report in: nothing is compared
+// with a translated word.
+TEST(CrashHistory, EveryDisplayLanguage)
+{
+    const auto report = [](const std::wstring& moduleField, const std::wstring& friendlyEventName) {
+        const std::wstring text = L"Version=1\r\nEventType=APPCRASH\r\nEventTime=134414640000000000\r\n"
+                                  L"Sig[0].Name=" +
+                                  moduleField.substr(0, moduleField.find(L'|')) +
+                                  L"\r\nSig[0].Value=fsx.exe\r\nSig[3].Name=" +
+                                  moduleField.substr(moduleField.find(L'|') + 1) +
+                                  L"\r\nSig[3].Value=Corvel_Radio.dll\r\n"
+                                  L"LoadedModule[0]=D:\\Sims\\FSX\\Modules\\Corvel_Radio.dll\r\n"
+                                  L"FriendlyEventName=" +
+                                  friendlyEventName + L"\r\n";
+        std::string bytes = "\xFF\xFE";
+        for (wchar_t c : text) {
+            bytes += static_cast<char>(c & 0xFF);
+            bytes += static_cast<char>(c >> 8);
+        }
+        CrashReportFacts crash;
+        crash.folder = L"C:\\ProgramData\\Microsoft\\Windows\\WER\\ReportArchive\\AppCrash_fsx.exe_1f2e";
+        crash.report = ParseWerReport(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        return crash;
+    };
+    const CrashReportFacts reports[] = {
+        report(L"Application Name|Fault Module Name", L"Stopped working"),
+        report(L"Anwendungsname|Fehlermodulname", L"Nicht mehr funktionsf\u00e4hig"),
+        report(L"Nom de l\u2019application|Nom du module d\u00e9faillant", L"A cess\u00e9 de fonctionner"),
+        report(L"\u5e94\u7528\u7a0b\u5e8f\u540d|\u6545\u969c\u6a21\u5757\u540d\u79f0",
+               L"\u5df2\u505c\u6b62\u5de5\u4f5c"),
+    };
+    for (const CrashReportFacts& crash : reports) {
+        const SupportFindings findings = Check(History({crash}));
+        EXPECT_EQ(findings.problems.Lines(),
+                  std::vector<std::wstring>{L"fsx.exe crashed 1 time in Corvel_Radio.dll (from Modules): update or "
+                                            L"remove it."})
+            << testing::PrintToString(crash.report.faultModuleName);
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cwchar>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -107,6 +108,45 @@ std::wstring Summary(const WerReportFacts& f)
            L"|" + f.exceptionOffset + L"|" + f.faultModulePath + L"|" + f.appPath;
 }
 
+// The text as UTF-8, for texts of the Basic Multilingual Plane.
+std::string Utf8(std::wstring_view text)
+{
+    std::string bytes;
+    for (wchar_t c : text) {
+        const unsigned code = static_cast<unsigned>(c);
+        if (code < 0x80) {
+            bytes += static_cast<char>(code);
+        } else if (code < 0x800) {
+            bytes += static_cast<char>(0xC0 | (code >> 6));
+            bytes += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            bytes += static_cast<char>(0xE0 | (code >> 12));
+            bytes += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            bytes += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return bytes;
+}
+
+// A report as Windows writes it in another display language: the keys and values as they are, the
+// signature's names and FriendlyEventName translated. The names are given in signature order.
+std::wstring TranslatedReport(const wchar_t* eventType, std::initializer_list<const wchar_t*> names,
+                              std::initializer_list<const wchar_t*> values, const wchar_t* friendlyEventName)
+{
+    std::wstring text = std::wstring(L"Version=1\r\nEventType=") + eventType + L"\r\nEventTime=133211708571634483\r\n";
+    size_t index = 0;
+    for (auto name = names.begin(), value = values.begin(); name != names.end() && value != values.end();
+         ++name, ++value, ++index) {
+        if (**name == 0)
+            continue; // a place the report leaves out
+        const std::wstring sig = L"Sig[" + std::to_wstring(index) + L"]";
+        text += sig + L".Name=" + *name + L"\r\n" + sig + L".Value=" + *value + L"\r\n";
+    }
+    return text +
+           L"LoadedModule[0]=D:\\Sims\\FSX\\fsx.exe\r\nLoadedModule[1]=D:\\Sims\\FSX\\Modules\\corvel_radio.DLL\r\n" +
+           L"FriendlyEventName=" + friendlyEventName + L"\r\nAppPath=D:\\Sims\\FSX\\fsx.exe\r\n";
+}
+
 const std::wstring kCrashSummary = L"APPCRASH|crash|133211708571634483|fsx.exe|10.0.61637.0|Corvel_Radio.dll|2.1.0.7|"
                                    L"c0000005|0001a2b4|D:\\Sims\\FSX\\Modules\\corvel_radio.DLL|D:\\Sims\\FSX\\fsx.exe";
 } // namespace
@@ -138,6 +178,101 @@ TEST(WerReport, Encodings)
         EXPECT_TRUE(facts.looksLikeReport) << c.name;
         EXPECT_EQ(Summary(facts), kCrashSummary) << c.name;
     }
+}
+
+// Windows names the signature's fields in the display language; each event type keeps them in its own order,
+// which is what the fields are read by.
+TEST(WerReport, DisplayLanguages)
+{
+    const auto crashValues = {L"fsx.exe", L"10.0.61637.0", L"46fadb14", L"Corvel_Radio.dll",
+                              L"2.1.0.7", L"5d1c2a10",     L"c0000005", L"0001a2b4"};
+    const auto bexValues = {L"fsx.exe",  L"10.0.61637.0", L"46fadb14", L"Corvel_Radio.dll", L"2.1.0.7",
+                            L"5d1c2a10", L"0001a2b4",     L"c0000409", L"00000008"};
+    const std::wstring crash = L"crash|133211708571634483|fsx.exe|10.0.61637.0|Corvel_Radio.dll|2.1.0.7|";
+    const std::wstring loaded = L"|D:\\Sims\\FSX\\Modules\\corvel_radio.DLL|D:\\Sims\\FSX\\fsx.exe";
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::wstring summary;
+    } cases[] = {
+        {"German APPCRASH, UTF-16LE with its mark",
+         Utf16Le(
+             TranslatedReport(L"APPCRASH",
+                              {L"Anwendungsname", L"Anwendungsversion", L"Anwendungszeitstempel", L"Fehlermodulname",
+                               L"Fehlermodulversion", L"Fehlermodulzeitstempel", L"Ausnahmecode", L"Ausnahmeoffset"},
+                              crashValues, L"Nicht mehr funktionsf\u00e4hig")),
+         L"APPCRASH|" + crash + L"c0000005|0001a2b4" + loaded},
+        {"French APPCRASH, UTF-16LE without a mark",
+         Utf16Le(TranslatedReport(L"APPCRASH",
+                                  {L"Nom de l\u2019application", L"Version de l\u2019application",
+                                   L"Horodatage de l\u2019application", L"Nom du module d\u00e9faillant",
+                                   L"Version du module d\u00e9faillant", L"Horodatage du module d\u00e9faillant",
+                                   L"Code de l\u2019exception", L"D\u00e9calage de l\u2019exception"},
+                                  crashValues, L"A cess\u00e9 de fonctionner"),
+                 false),
+         L"APPCRASH|" + crash + L"c0000005|0001a2b4" + loaded},
+        {"Chinese APPCRASH, UTF-8 with its mark",
+         "\xEF\xBB\xBF" + Utf8(TranslatedReport(
+                              L"APPCRASH",
+                              {L"\u5e94\u7528\u7a0b\u5e8f\u540d", L"\u5e94\u7528\u7a0b\u5e8f\u7248\u672c",
+                               L"\u5e94\u7528\u7a0b\u5e8f\u65f6\u95f4\u6233", L"\u6545\u969c\u6a21\u5757\u540d\u79f0",
+                               L"\u6545\u969c\u6a21\u5757\u7248\u672c", L"\u6545\u969c\u6a21\u5757\u65f6\u95f4\u6233",
+                               L"\u5f02\u5e38\u4ee3\u7801", L"\u5f02\u5e38\u504f\u79fb"},
+                              crashValues, L"\u5df2\u505c\u6b62\u5de5\u4f5c")),
+         L"APPCRASH|" + crash + L"c0000005|0001a2b4" + loaded},
+        {"German BEX: offset before code",
+         Utf16Le(TranslatedReport(L"BEX",
+                                  {L"Anwendungsname", L"Anwendungsversion", L"Anwendungszeitstempel",
+                                   L"Fehlermodulname", L"Fehlermodulversion", L"Fehlermodulzeitstempel",
+                                   L"Ausnahmeoffset", L"Ausnahmecode", L"Ausnahmedaten"},
+                                  bexValues, L"Nicht mehr funktionsf\u00e4hig")),
+         L"BEX|" + crash + L"c0000409|0001a2b4" + loaded},
+        {"Chinese BEX64, UTF-16LE without a mark",
+         Utf16Le(
+             TranslatedReport(L"BEX64",
+                              {L"\u5e94\u7528\u7a0b\u5e8f\u540d", L"\u5e94\u7528\u7a0b\u5e8f\u7248\u672c",
+                               L"\u5e94\u7528\u7a0b\u5e8f\u65f6\u95f4\u6233", L"\u6545\u969c\u6a21\u5757\u540d\u79f0",
+                               L"\u6545\u969c\u6a21\u5757\u7248\u672c", L"\u6545\u969c\u6a21\u5757\u65f6\u95f4\u6233",
+                               L"\u5f02\u5e38\u504f\u79fb", L"\u5f02\u5e38\u4ee3\u7801", L"\u5f02\u5e38\u6570\u636e"},
+                              bexValues, L"\u5df2\u505c\u6b62\u5de5\u4f5c"),
+             false),
+         L"BEX64|" + crash + L"c0000409|0001a2b4" + loaded},
+        {"Chinese hang: no module",
+         Utf16Le(TranslatedReport(L"AppHangB1",
+                                  {L"\u5e94\u7528\u7a0b\u5e8f\u540d", L"\u5e94\u7528\u7a0b\u5e8f\u7248\u672c",
+                                   L"\u5e94\u7528\u7a0b\u5e8f\u65f6\u95f4\u6233", L"\u6302\u8d77\u7b7e\u540d",
+                                   L"\u6302\u8d77\u7c7b\u578b"},
+                                  {L"fsx.exe", L"10.0.61637.0", L"46fadb14", L"31f9", L"134742016"},
+                                  L"\u505c\u6b62\u54cd\u5e94\u5e76\u4e14\u5df2\u5173\u95ed")),
+         L"AppHangB1|hang|133211708571634483|fsx.exe|10.0.61637.0||||||D:\\Sims\\FSX\\fsx.exe"},
+        // An APPCRASH report laid out as a BEX64 one (its code after the offset) keeps its module; what stands
+        // at the code's place is no code, so none is given (the offset's place holds the code).
+        {"APPCRASH with a BEX64 layout",
+         Utf16Le(TranslatedReport(L"APPCRASH",
+                                  {L"\u5e94\u7528\u7a0b\u5e8f\u540d", L"", L"", L"\u6545\u969c\u6a21\u5757\u540d\u79f0",
+                                   L"", L"", L"\u5f02\u5e38\u504f\u79fb", L"\u5f02\u5e38\u4ee3\u7801",
+                                   L"\u5f02\u5e38\u6570\u636e"},
+                                  {L"fsx.exe", L"", L"", L"Corvel_Radio.dll", L"", L"", L"000000000001a2b4",
+                                   L"c0000005", L"0000000000000008"},
+                                  L"\u5df2\u505c\u6b62\u5de5\u4f5c")),
+         L"APPCRASH|crash|133211708571634483|fsx.exe||Corvel_Radio.dll|||c0000005" + loaded},
+    };
+    for (const auto& c : cases) {
+        const WerReportFacts facts = Parse(c.bytes);
+        EXPECT_TRUE(facts.looksLikeReport) << c.name;
+        EXPECT_EQ(Summary(facts), c.summary) << c.name;
+    }
+}
+
+// The program is named in keys that no translation touches: NsAppName and the end of TargetAppId.
+TEST(WerReport, ProgramNames)
+{
+    const WerReportFacts facts =
+        Parse(Utf16Le(L"EventType=APPCRASH\r\nNsAppName=fsx.exe\r\n"
+                      L"TargetAppId=W:0006d60e4d727c5556b492c242c0fa567c630000ffff!0000aa!Fsx.EXE\r\n"));
+    EXPECT_EQ(facts.nsAppName, L"fsx.exe");
+    EXPECT_EQ(facts.targetAppName, L"Fsx.EXE");
+    EXPECT_EQ(Parse(Utf16Le(L"TargetAppId=no program named\r\n")).targetAppName, L"");
 }
 
 TEST(WerReport, Hang)
