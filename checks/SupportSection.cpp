@@ -53,12 +53,15 @@ SupportFindings RunSupportChecks(const SupportFacts& facts)
 
 std::wstring ComposeSupportSection(const SupportFindings& findings)
 {
+    // The sentences and details quote names read from files and the registry; no check writes a control
+    // character of its own into one, so every such character here came from outside and is shown, never
+    // obeyed: one problem or detail stays one line of the report.
     std::wstring text = L"\n\n------------------------\n\nSUPPORT CHECKS\n\n";
     text += FormatText(L"Problems found: %d\n", {static_cast<long long>(findings.problems.Count())});
     for (const std::wstring& problem : findings.problems.Lines())
-        text += FormatText(L"- %s\n", {problem});
+        text += FormatText(L"- %s\n", {WithControlsVisible(problem)});
     text += L"\n";
     for (const std::wstring& line : findings.details)
-        text += line + L"\n";
+        text += WithControlsVisible(line) + L"\n";
     return text;
 }

@@ -34,6 +34,33 @@ std::wstring FormatText(std::wstring_view pattern, std::initializer_list<FormatA
     return result;
 }
 
+std::wstring CodePointMark(char32_t codePoint)
+{
+    static const wchar_t kDigits[] = L"0123456789ABCDEF";
+    std::wstring digits;
+    for (char32_t rest = codePoint; rest != 0 || digits.size() < 4; rest >>= 4)
+        digits.insert(digits.begin(), kDigits[rest & 0xF]);
+    return L"<U+" + digits + L">";
+}
+
+bool IsLineShapingCharacter(wchar_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+}
+
+std::wstring WithControlsVisible(std::wstring_view text)
+{
+    std::wstring visible;
+    visible.reserve(text.size());
+    for (const wchar_t c : text) {
+        if (IsLineShapingCharacter(c))
+            visible += CodePointMark(static_cast<char32_t>(c));
+        else
+            visible += c;
+    }
+    return visible;
+}
+
 std::wstring WidenLatin1(std::string_view bytes)
 {
     std::wstring text;

@@ -26,6 +26,17 @@ private:
 // string in the C library of one platform and a wide one in the other.
 std::wstring FormatText(std::wstring_view pattern, std::initializer_list<FormatArg> args);
 
+// A character written visibly by its number, "<U+XXXX>": four hex digits or more, upper case.
+std::wstring CodePointMark(char32_t codePoint);
+
+// Whether a character would break or reshape a line of the report where text from outside is shown: the
+// C0 and C1 controls, DEL, and the line and paragraph separators.
+bool IsLineShapingCharacter(wchar_t c);
+
+// The text with every line-shaping character written as its CodePointMark, so that a name read from a
+// file or the registry stays within its one line.
+std::wstring WithControlsVisible(std::wstring_view text);
+
 // Latin-1 widening for texts that come from narrow formatting or from bytes.
 std::wstring WidenLatin1(std::string_view bytes);
 

@@ -24,13 +24,13 @@ std::wstring ReadFailure(const std::wstring& path, FileErrorCause cause, HWND ow
     return text;
 }
 
-// Keeps the section as text. Pieces of bytes are decoded together, as a line end may be split
-// between two of them.
+// Keeps the section as text, through UTF-8, which holds every character. Pieces of bytes are decoded
+// together, as a line end or a character may be split between two of them.
 class TextSink : public ReportSink {
 public:
     bool Write(const std::wstring& block) override
     {
-        m_text += DecodeReportText(m_bytes) + block;
+        m_text += DecodeReportText(m_bytes, ReportEncoding::Utf8) + block;
         m_bytes.clear();
         return true;
     }
@@ -39,7 +39,8 @@ public:
         m_bytes += bytes;
         return true;
     }
-    std::wstring Text() const { return m_text + DecodeReportText(m_bytes); }
+    ReportEncoding Encoding() const override { return ReportEncoding::Utf8; }
+    std::wstring Text() const { return m_text + DecodeReportText(m_bytes, ReportEncoding::Utf8); }
 
 private:
     std::wstring m_text;
@@ -63,14 +64,15 @@ bool WriteLoaderList(int platform, HWND owner, const std::wstring& leadIn, Repor
 
     if (!sink.Write(leadIn + LoaderListHeader(path)))
         return false;
-    LoaderListLines lines;
+    const ReportEncoding encoding = sink.Encoding();
+    LoaderListLines lines(encoding);
     std::vector<char> block(kReadBlockBytes);
     std::string scratch;
     for (;;) {
         DWORD read = 0;
         if (!ReadFile(file.Get(), block.data(), kReadBlockBytes, &read, nullptr)) {
             // The lines read so far are in the report already; the cause follows them.
-            const std::string cause = EncodeReportText(ReadFailure(path, FileErrorCause::Generic, owner));
+            const std::string cause = EncodeReportText(ReadFailure(path, FileErrorCause::Generic, owner), encoding);
             return sink.WriteEncoded(std::string(lines.Finish()) + cause);
         }
         if (read == 0)
@@ -81,10 +83,10 @@ bool WriteLoaderList(int platform, HWND owner, const std::wstring& leadIn, Repor
         if (lines.ReachedEndMarker())
             break;
     }
-    const std::string lastLineEnd(lines.Finish());
+    const std::string rest(lines.Finish()); // what the reading held back, and the last line's end
     if (!CloseHandle(file.Release()))
-        return sink.WriteEncoded(lastLineEnd + EncodeReportText(ReadFailure(path, FileErrorCause::DiskFull, owner)));
-    return sink.WriteEncoded(lastLineEnd + EncodeReportText(kLoaderListFooter));
+        return sink.WriteEncoded(rest + EncodeReportText(ReadFailure(path, FileErrorCause::DiskFull, owner), encoding));
+    return sink.WriteEncoded(rest + EncodeReportText(kLoaderListFooter, encoding));
 }
 
 std::wstring CaptureLoaderList(int platform, HWND owner)

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "report/ReportEncoding.h"
+
 // Texts of the report's dll.xml section, the simulator's add-on loader list.
 extern const wchar_t* const kLoaderListNotApplicable;
 extern const wchar_t* const kLoaderListNotFound;
@@ -17,21 +19,42 @@ std::wstring LoaderListHeader(const std::wstring& path);
 extern const wchar_t* const kLoaderListFooter;
 
 // The report's bytes for the lines of dll.xml, made block by block as the file is read, so that a list
-// of any size passes through one block's buffer. The report is 8-bit text like the file, so its bytes
-// pass unchanged. A line ends at LF (a CR just before it is dropped with it) and ends in CR LF in the
-// report, the last line needs no line end, and the file ends at its first 0x1A. So a file with CR LF
-// line ends reaches the report byte for byte.
+// of any size passes through one block's buffer. The file's text is read as the loader-list reader reads
+// it: UTF-8 or UTF-16 after its byte-order mark, UTF-16 when it begins "<?" in it, UTF-8 under
+// encoding="utf-8" (any case), else Windows-1252; in UTF-8 a byte that begins no well-formed sequence is
+// read as Windows-1252, so nothing is lost. The text is written in the report's encoding, the mark left
+// out. A line ends at LF (a CR just before it is dropped with it) and ends in CR LF in the report, the
+// last line needs no line end, the text ends at its first U+001A, and other control characters pass as
+// they are. So an ASCII file with CR LF line ends reaches the report byte for byte.
 class LoaderListLines {
 public:
-    // The report's bytes for the next block of the file: a view of the block itself when they are
-    // the same, as they are for CR LF lines, else of scratch. Valid until the next call.
+    explicit LoaderListLines(ReportEncoding report) : m_report(report) {}
+
+    // The report's bytes for the next block of the file: a view of the block itself when they are the
+    // same, else of scratch. Valid until the next call. The first bytes wait until the file's encoding
+    // is known, and a character cut by a block's end waits for the rest of it.
     std::string_view Feed(const char* bytes, size_t count, std::string& scratch);
     bool ReachedEndMarker() const { return m_ended; }
-    // What ends the last line; call once, after the last Feed.
+    // What is left of the file's text and what ends the last line; call once, after the last Feed.
     std::string_view Finish();
 
 private:
-    bool m_lastWasCarriageReturn = false; // the last block ended in CR: an LF first in the next ends its line
-    bool m_lineOpen = false;              // bytes were given since the last line end
+    enum class FileEncoding { Windows1252, Utf8, Utf16LittleEndian, Utf16BigEndian };
+
+    // Settles the file's encoding from m_held, dropping its byte-order mark; false while more bytes are
+    // needed and atEnd is false.
+    bool SettleEncoding(bool atEnd);
+    // Converts input to the report's bytes; they go to out once any differs from input (changed says so).
+    void Convert(std::string_view input, bool atEnd, std::string& out, bool& changed);
+    void ConvertUtf16(std::string_view input, bool atEnd, std::string& out);
+    void AppendCharacter(char32_t character, std::string& out);
+
+    ReportEncoding m_report;
+    FileEncoding m_file = FileEncoding::Windows1252;
+    bool m_encodingSettled = false;
+    std::string m_held;   // bytes not yet converted: the file's start, or a character a block's end cut
+    std::string m_finish; // what Finish gives
+    bool m_lastWasCarriageReturn = false; // the last character written was a CR: an LF next ends its line
+    bool m_lineOpen = false;              // characters were written since the last line end
     bool m_ended = false;
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "checks/common/SupportFacts.h"
+#include "report/ReportEncoding.h"
 #include "sim/SimRootLocations.h"
 
 // What one report is about, gathered by the main window before the file is opened.
@@ -48,9 +49,11 @@ public:
     virtual ~ReportSink() = default;
     // Begins a block with its text; a report that is asked to stop stops here, between blocks.
     virtual bool Write(const std::wstring& block) = 0;
-    // Goes on with the block begun last, in bytes already in the report's 8-bit form (see
+    // Goes on with the block begun last, in bytes already in the report's encoding (see
     // EncodeReportText): the loader list passes through this way, in pieces.
     virtual bool WriteEncoded(std::string_view bytes) = 0;
+    // The encoding every block is written in.
+    virtual ReportEncoding Encoding() const = 0;
 };
 
 class ProgressStepper {

@@ -8,10 +8,11 @@
 extern const wchar_t* const kReportFileName;
 
 // DataReport.txt in the current folder, held without sharing while it is open. An existing file is
-// appended to and never truncated or replaced; a missing one is created, and removed again when it fails
-// or is given up before its first byte, so that the next report does not begin with a separator. Every
-// failure is shown to the user in the application's message box with the text of its cause, and answered
-// with false.
+// appended to and never truncated or replaced, in the encoding its first bytes show (see ReportEncoding);
+// a missing or empty one is written in UTF-8 behind a byte-order mark. A created file is removed again
+// when it fails or is given up before its first byte, so that the next report does not begin with a
+// separator. Every failure is shown to the user in the application's message box with the text of its
+// cause, and answered with false.
 class ReportFile : public ReportSink {
 public:
     ReportFile();
@@ -23,14 +24,16 @@ public:
 
     // existed tells whether the file was there before.
     bool Open(bool& existed);
-    // The text in the report's 8-bit form with CR LF line ends; bytes the storage refuses are an error.
+    // The text in the file's encoding with CR LF line ends; bytes the storage refuses are an error.
     bool Write(const std::wstring& text) override;
     bool WriteEncoded(std::string_view bytes) override;
+    // Known once the file is open.
+    ReportEncoding Encoding() const override { return m_encoding; }
     bool Close();
 
     // The file's full path, as Windows spells it.
     const std::wstring& FullPath() const { return m_fullPath; }
-    // The byte offset where the next write lands.
+    // The byte offset where the next text lands (after the byte-order mark that a new file begins with).
     unsigned long long Position() const { return m_position; }
     // When access is denied, the error box asks whether to write to the Documents folder instead.
     void OfferDocumentsOnDenial() { m_offerDocuments = true; }
@@ -39,6 +42,9 @@ public:
 
 private:
     bool Fail(FileErrorCause cause);
+    // Learns the encoding of the file just opened from its first bytes and moves to its end.
+    bool PrepareToAppend();
+    bool WriteBytes(std::string_view bytes);
     // Closes the file, removing it when this run created it and wrote nothing to it.
     void Discard();
 
@@ -50,6 +56,9 @@ private:
     bool m_documentsChosen = false;
     // Created by this run and not yet written to.
     bool m_createdEmpty = false;
+    ReportEncoding m_encoding = ReportEncoding::Utf8;
+    // The byte-order mark goes with the first write, so that a file given up before it stays empty.
+    bool m_byteOrderMarkPending = false;
 };
 
 // The cause of a WriteFile call that failed (writeSucceeded false, systemError its last error) or that

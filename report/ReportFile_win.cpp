@@ -35,18 +35,22 @@ bool ReportFile::Open(bool& existed)
     existed = false;
     m_accessDenied = false;
     m_position = 0;
-    m_file.Reset(
-        CreateFileW(m_fullPath.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    m_encoding = ReportEncoding::Utf8;
+    m_byteOrderMarkPending = false;
+    m_file.Reset(CreateFileW(m_fullPath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr));
+    DWORD openError = m_file ? ERROR_SUCCESS : GetLastError();
+    // A file that may be written but not read is appended to all the same, in the 8-bit form that every
+    // earlier version wrote.
+    if (openError == ERROR_ACCESS_DENIED) {
+        m_file.Reset(
+            CreateFileW(m_fullPath.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        openError = m_file ? ERROR_SUCCESS : GetLastError();
+    }
     if (m_file) {
         existed = true;
-        LARGE_INTEGER zero = {};
-        LARGE_INTEGER end = {};
-        if (!SetFilePointerEx(m_file.Get(), zero, &end, FILE_END))
-            return Fail(FileErrorCause::BadSeek);
-        m_position = static_cast<unsigned long long>(end.QuadPart);
-        return true;
+        return PrepareToAppend();
     }
-    DWORD openError = GetLastError();
     // Only a missing file is created; anything else (locked, denied, a folder of that name) leaves
     // what is there untouched.
     if (openError != ERROR_FILE_NOT_FOUND) {
@@ -62,15 +66,53 @@ bool ReportFile::Open(bool& existed)
         return Fail(FileErrorCauseFromSystemError(createError));
     }
     m_createdEmpty = true;
+    m_byteOrderMarkPending = true;
+    m_position = kUtf8ByteOrderMark.size();
+    return true;
+}
+
+bool ReportFile::PrepareToAppend()
+{
+    char start[3] = {};
+    DWORD read = 0;
+    // Where the file cannot be read its start is not known: it counts as an earlier version's.
+    const bool readable = ReadFile(m_file.Get(), start, sizeof start, &read, nullptr) != FALSE;
+    LARGE_INTEGER zero = {};
+    LARGE_INTEGER end = {};
+    if (!SetFilePointerEx(m_file.Get(), zero, &end, FILE_END))
+        return Fail(FileErrorCause::BadSeek);
+    m_position = static_cast<unsigned long long>(end.QuadPart);
+    if (readable && m_position == 0) {
+        // An empty file holds no earlier text to match.
+        m_byteOrderMarkPending = true;
+        m_position = kUtf8ByteOrderMark.size();
+        return true;
+    }
+    m_encoding = readable ? EncodingOfExistingReport(std::string_view(start, read)) : ReportEncoding::EightBit;
     return true;
 }
 
 bool ReportFile::Write(const std::wstring& text)
 {
-    return WriteEncoded(EncodeReportText(text));
+    return WriteEncoded(EncodeReportText(text, m_encoding));
 }
 
 bool ReportFile::WriteEncoded(std::string_view bytes)
+{
+    if (bytes.empty())
+        return true;
+    if (m_byteOrderMarkPending) {
+        if (!WriteBytes(kUtf8ByteOrderMark))
+            return false;
+        m_byteOrderMarkPending = false;
+    }
+    if (!WriteBytes(bytes))
+        return false;
+    m_position += bytes.size();
+    return true;
+}
+
+bool ReportFile::WriteBytes(std::string_view bytes)
 {
     size_t offset = 0;
     while (offset < bytes.size()) {
@@ -83,7 +125,6 @@ bool ReportFile::WriteEncoded(std::string_view bytes)
         if (!succeeded || written == 0)
             return Fail(WriteFailureCause(succeeded, written, error));
         offset += written;
-        m_position += written;
     }
     return true;
 }

@@ -14,13 +14,14 @@ struct ReportRunSettings {
     bool offerDocuments = false;
 };
 
-// Where a report run went and what it found. reportPath is known once the file is open, and
-// reportStart is the byte where the report's first line lies in that file (after an appended
+// Where a report run went and what it found. reportPath and reportEncoding are known once the file is
+// open, and reportStart is the byte where the report's first line lies in that file (after an appended
 // report's separator).
 struct ReportRunOutcome {
     std::wstring reportPath;
     int problemCount = 0;
     unsigned long long reportStart = 0;
+    ReportEncoding reportEncoding = ReportEncoding::Utf8;
 };
 
 // Writes one whole report on this machine to DataReport.txt in the current folder (or the user's

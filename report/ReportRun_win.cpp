@@ -54,6 +54,7 @@ public:
     bool Write(const std::wstring& block) override { return !m_stop && m_file.Write(block); }
     // A block once begun is finished, so that a stopped report ends on a whole block.
     bool WriteEncoded(std::string_view bytes) override { return m_file.WriteEncoded(bytes); }
+    ReportEncoding Encoding() const override { return m_file.Encoding(); }
 
 private:
     ReportSink& m_file;
@@ -79,6 +80,7 @@ public:
         return written;
     }
     bool WriteEncoded(std::string_view bytes) override { return m_next.WriteEncoded(bytes); }
+    ReportEncoding Encoding() const override { return m_next.Encoding(); }
 
 private:
     ReportSink& m_next;
@@ -118,6 +120,7 @@ bool RunDataReport(const ReportSubject& subject, const ReportRunSettings& settin
             return false;
     }
     outcome.reportPath = file->FullPath();
+    outcome.reportEncoding = file->Encoding();
     MachineProbes probes(subject.platform, settings.owner, stop);
     StoppableSink stoppable(*file, stop);
     ReportStartMarker sink(stoppable, *file, existed, outcome.reportStart);

@@ -23,9 +23,10 @@ const wchar_t* const kStartPrompt =
 // Posted by the report's thread when it has ended.
 constexpr UINT kReportFinishedMessage = WM_APP + 1;
 
-// The bytes of a file from offset to its end, each byte one character (the report is 8-bit ISO-8859-1),
-// or false when the file cannot be read.
-bool ReadFileTextFrom(const std::wstring& path, unsigned long long offset, std::wstring& text)
+// The text of a report file from offset to its end, read in the file's encoding with the file's line
+// ends, or false when the file cannot be read.
+bool ReadFileTextFrom(const std::wstring& path, unsigned long long offset, ReportEncoding encoding,
+                      std::wstring& text)
 {
     UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -35,17 +36,25 @@ bool ReadFileTextFrom(const std::wstring& path, unsigned long long offset, std::
     start.QuadPart = static_cast<LONGLONG>(offset);
     if (!SetFilePointerEx(file.Get(), start, nullptr, FILE_BEGIN))
         return false;
-    text.clear();
+    // Read whole before decoding, as a character or a line end may straddle two reads.
+    std::string bytes;
     char buffer[65536];
     for (;;) {
         DWORD read = 0;
         if (!ReadFile(file.Get(), buffer, sizeof buffer, &read, nullptr))
             return false;
         if (read == 0)
-            return true;
-        for (DWORD i = 0; i < read; ++i)
-            text.push_back(static_cast<wchar_t>(static_cast<unsigned char>(buffer[i])));
+            break;
+        bytes.append(buffer, read);
     }
+    // The clipboard's text keeps the file's CR LF line ends, which the decoded text has as line feeds.
+    text.clear();
+    for (const wchar_t c : DecodeReportText(bytes, encoding)) {
+        if (c == L'\n')
+            text += L'\r';
+        text += c;
+    }
+    return true;
 }
 
 // Another program may hold the clipboard for a moment: a few tries over about a second.
@@ -202,7 +211,7 @@ void CTarvikDlg::OnBnClickedCopyReport()
     if (m_reportThread.IsRunning() || m_strReportPath.empty())
         return;
     std::wstring report;
-    if (!ReadFileTextFrom(m_strReportPath, m_nReportStart, report)) {
+    if (!ReadFileTextFrom(m_strReportPath, m_nReportStart, m_reportEncoding, report)) {
         AppMessageBox(L"The report could not be read from " + m_strReportPath + L".", MB_OK | MB_ICONEXCLAMATION);
         return;
     }

@@ -10,6 +10,7 @@
 #include "platform/UiThreadBox.h"
 #include "platform/UniqueHandles.h"
 #include "platform/WorkerThread.h"
+#include "report/ReportEncoding.h"
 #include "sim/SimRootLocations.h"
 
 class ReportSink;
@@ -56,6 +57,7 @@ public:
     std::wstring m_strReportPath;
     int m_nProblemCount = 0;
     unsigned long long m_nReportStart = 0;
+    ReportEncoding m_reportEncoding = ReportEncoding::Utf8; // how "Copy report" reads the file back
     std::wstring m_strReportPathTxt;
     std::wstring m_strProblemsTxt;
     CButton m_btnCopyReport;

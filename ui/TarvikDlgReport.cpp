@@ -45,10 +45,11 @@ bool CTarvikDlg::WriteDataReport()
 
     ProgressBarStepper progress(m_ctlProgress);
     // A run that fails early leaves what the last report recorded.
-    ReportRunOutcome outcome{m_strReportPath, m_nProblemCount, m_nReportStart};
+    ReportRunOutcome outcome{m_strReportPath, m_nProblemCount, m_nReportStart, m_reportEncoding};
     const bool written = RunDataReport(subject, {m_hWnd, m_bOfferDocuments}, progress, m_bStopReport, outcome);
     m_strReportPath = outcome.reportPath;
     m_nReportStart = outcome.reportStart;
+    m_reportEncoding = outcome.reportEncoding;
     m_nProblemCount = outcome.problemCount;
     return written;
 }

@@ -18,14 +18,44 @@ std::wstring TrimmedEnd(std::wstring_view text)
 }
 } // namespace
 
+namespace {
+// The capital of a small letter as Windows' file systems pair them, for the alphabets a customer's names
+// are written in: Latin (with its extensions for Central and Eastern Europe), Greek and Cyrillic, and the
+// full-width Latin of East Asian input. Scripts without case, CJK among them, stay as they are.
+wchar_t CapitalOf(wchar_t c)
+{
+    const unsigned code = static_cast<unsigned>(c);
+    if ((code >= 'a' && code <= 'z') || (code >= 0xE0 && code <= 0xFE && code != 0xF7))
+        return static_cast<wchar_t>(code - 0x20);
+    if (code == 0xFF)
+        return static_cast<wchar_t>(0x178);
+    // Latin Extended-A pairs each capital with the small letter after it, in two runs of each parity.
+    const bool evenCapitals = (code >= 0x100 && code <= 0x137) || (code >= 0x14A && code <= 0x177);
+    const bool oddCapitals = (code >= 0x139 && code <= 0x148) || (code >= 0x179 && code <= 0x17E);
+    // The Turkish dotless i (U+0131) pairs with no capital of its own run, so it is left alone.
+    if (((evenCapitals && code % 2 == 1) || (oddCapitals && code % 2 == 0)) && code != 0x131)
+        return static_cast<wchar_t>(code - 1);
+    if (code == 0x3C2) // the final sigma
+        return static_cast<wchar_t>(0x3A3);
+    if (code >= 0x3B1 && code <= 0x3CB)
+        return static_cast<wchar_t>(code - 0x20);
+    if (code >= 0x430 && code <= 0x44F)
+        return static_cast<wchar_t>(code - 0x20);
+    if (code >= 0x450 && code <= 0x45F)
+        return static_cast<wchar_t>(code - 0x50);
+    if (((code >= 0x460 && code <= 0x481) || (code >= 0x48A && code <= 0x4BF)) && code % 2 == 1)
+        return static_cast<wchar_t>(code - 1);
+    if (code >= 0xFF41 && code <= 0xFF5A)
+        return static_cast<wchar_t>(code - 0x20);
+    return c;
+}
+} // namespace
+
 std::wstring FoldCase(std::wstring_view text)
 {
     std::wstring folded(text);
-    for (wchar_t& c : folded) {
-        // ASCII and the Latin-1 letters, which cover the names these folders use.
-        if ((c >= L'a' && c <= L'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
-            c = static_cast<wchar_t>(c - 0x20);
-    }
+    for (wchar_t& c : folded)
+        c = CapitalOf(c);
     return folded;
 }
 

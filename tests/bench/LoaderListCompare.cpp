@@ -25,13 +25,13 @@ size_t BuildSection(const std::string& path)
 {
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
     size_t reportBytes =
-        EncodeReportText(LoaderListHeader(L"C:\\Users\\root\\AppData\\Roaming\\Microsoft\\FSX\\dll.xml")).size();
-    LoaderListLines lines;
+        EncodeReportText(LoaderListHeader(L"C:\\Users\\root\\AppData\\Roaming\\Microsoft\\FSX\\dll.xml"), ReportEncoding::Utf8).size();
+    LoaderListLines lines(ReportEncoding::Utf8);
     std::vector<char> block(kBlockBytes);
     std::string scratch;
     while (size_t read = std::fread(block.data(), 1, block.size(), file.get()))
         reportBytes += lines.Feed(block.data(), read, scratch).size(); // where the report file would take them
-    return reportBytes + lines.Finish().size() + EncodeReportText(kLoaderListFooter).size();
+    return reportBytes + lines.Finish().size() + EncodeReportText(kLoaderListFooter, ReportEncoding::Utf8).size();
 }
 
 size_t ReadWhole(const std::string& path)

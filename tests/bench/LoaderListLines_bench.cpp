@@ -11,7 +11,7 @@ void StreamLoaderListLines(benchmark::State& state)
     const std::string file = bench::SampleLoaderList(static_cast<size_t>(state.range(0)));
     std::string scratch;
     for (auto _ : state) {
-        LoaderListLines lines;
+        LoaderListLines lines(ReportEncoding::Utf8);
         for (size_t offset = 0; offset < file.size(); offset += 65536)
             benchmark::DoNotOptimize(
                 lines.Feed(file.data() + offset, std::min<size_t>(65536, file.size() - offset), scratch));

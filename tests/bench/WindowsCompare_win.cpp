@@ -129,9 +129,10 @@ public:
     size_t bytes = 0;
     bool Write(const std::wstring& block) override
     {
-        bytes += EncodeReportText(block).size();
+        bytes += EncodeReportText(block, ReportEncoding::Utf8).size();
         return true;
     }
+    ReportEncoding Encoding() const override { return ReportEncoding::Utf8; }
     bool WriteEncoded(std::string_view block) override
     {
         bytes += block.size();

@@ -66,15 +66,18 @@ std::string BlocksBeforeSupportChecks(const std::string& bytes)
 
 class BytesSink : public ReportSink {
 public:
+    explicit BytesSink(ReportEncoding encoding = ReportEncoding::Utf8) : encoding(encoding) {}
+    ReportEncoding encoding;
     std::string bytes;
     int acceptBlocks = 1000;
     bool Write(const std::wstring& block) override
     {
         if (acceptBlocks-- <= 0)
             return false;
-        bytes += EncodeReportText(block);
+        bytes += EncodeReportText(block, encoding);
         return true;
     }
+    ReportEncoding Encoding() const override { return encoding; }
     bool WriteEncoded(std::string_view block) override
     {
         if (acceptBlocks-- <= 0)
@@ -136,6 +139,14 @@ const char* const kExampleReport =
 
 TEST(ComposeReport, WorkedExampleIntoExistingFile)
 {
+    // An ASCII report is the same bytes in either encoding.
+    for (ReportEncoding encoding : {ReportEncoding::EightBit, ReportEncoding::Utf8}) {
+        FixedProbes probes;
+        BytesSink sink(encoding);
+        CountingProgress progress;
+        ASSERT_TRUE(ComposeReport(ExampleSubject(10), true, probes, sink, progress));
+        EXPECT_EQ(BlocksBeforeSupportChecks(sink.bytes), kExampleReport);
+    }
     FixedProbes probes;
     BytesSink sink;
     CountingProgress progress;
@@ -173,15 +184,31 @@ TEST(ComposeReport, NewFileHasNoSeparatorAndFs2004NoLoaderList)
     EXPECT_EQ(std::count(probes.calls.begin(), probes.calls.end(), L"dll.xml"), 0);
 }
 
-TEST(ComposeReport, AccountNameOutsideLatin1KeepsTheRest)
+// No character of a name is lost: UTF-8 holds them all, and the 8-bit form of an earlier version's file
+// writes what it cannot hold by number.
+TEST(ComposeReport, NamesOutsideLatin1InEitherEncoding)
 {
-    FixedProbes probes;
-    probes.accountName = L"\u0418\u0432\u0430\u043d";
-    BytesSink sink;
-    CountingProgress progress;
-    ASSERT_TRUE(ComposeReport(ExampleSubject(10), false, probes, sink, progress));
-    EXPECT_NE(sink.bytes.find("Windows Account Name:\r\n????\r\n\r\nRegistry permissions test:\r\n"),
-              std::string::npos);
+    const struct {
+        ReportEncoding encoding;
+        std::string accountBlock;
+        std::string directoryBlock;
+    } cases[] = {
+        {ReportEncoding::Utf8, "Windows Account Name:\r\nPawe\xc5\x82 \xc3\xa9\r\n\r\nRegistry permissions test:\r\n",
+         "Simulator Directory:\r\nD:\\\xd0\x94 \xe6\x97\xa5\r\n\r\nOwner of"},
+        {ReportEncoding::EightBit, "Windows Account Name:\r\nPawe<U+0142> \xe9\r\n\r\nRegistry permissions test:\r\n",
+         "Simulator Directory:\r\nD:\\<U+0414> <U+65E5>\r\n\r\nOwner of"},
+    };
+    for (const auto& c : cases) {
+        FixedProbes probes;
+        probes.accountName = L"Pawe\u0142 \u00e9";
+        ReportSubject subject = ExampleSubject(10);
+        subject.simPath = L"D:\\\u0414 \u65e5";
+        BytesSink sink(c.encoding);
+        CountingProgress progress;
+        ASSERT_TRUE(ComposeReport(subject, false, probes, sink, progress));
+        EXPECT_NE(sink.bytes.find(c.accountBlock), std::string::npos) << sink.bytes;
+        EXPECT_NE(sink.bytes.find(c.directoryBlock), std::string::npos) << sink.bytes;
+    }
 }
 
 TEST(ComposeReport, StopsAtTheFirstRefusedBlock)

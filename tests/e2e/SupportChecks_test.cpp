@@ -171,7 +171,7 @@ TEST_F(SupportChecksFlow, HealthyInstallationRaisesNone)
     const std::string report = ReportOn(root);
     const std::vector<std::wstring> problems = ProblemLines(report, count);
     EXPECT_EQ(count, 0) << testfix::Narrow(problems.empty() ? L"" : problems[0]);
-    EXPECT_NE(report.find("  Entry: M\xE9t\xE9o fran\xE7"
+    EXPECT_NE(report.find("  Entry: M\xC3\xA9t\xC3\xA9o fran\xC3\xA7"
                           "aise\r\n"),
               std::string::npos);
     EXPECT_NE(report.find("    Module: 32-bit DLL\r\n"), std::string::npos);
@@ -257,4 +257,44 @@ TEST_F(SupportChecksFlow, TitleFoundInAnotherSimulator)
     EXPECT_EQ(problems[0], L"The Morvane Z-14 Serrin is not installed in " + root +
                                L", but it is in Lockheed Martin Prepar3D V2 at " + other +
                                L": choose that simulator, or install the title into this one.");
+}
+
+// A customer's folders and add-ons may be named in any script: an installation under a folder that no
+// 8-bit code page can write, with loader-list entries named in Polish and Japanese, reads right in the
+// report's sentences. A name read from the list that holds a line break stays on its problem's line.
+TEST_F(SupportChecksFlow, NamesInAnyScript)
+{
+    const std::wstring root =
+        testfix::MakeInstallation(10, 10, L"\u0421\u0438\u043c\u0443\u043b\u044f\u0442\u043e\u0440 \u65e5\u672c");
+    ASSERT_TRUE(CopyFileW(testfix::ShippedProgramPath().c_str(), (root + L"\\fsx.exe").c_str(), FALSE));
+    testfix::MakeFolders(m_simConnect);
+    LayTitleSeven(root, 2);
+    testfix::WriteBytes(m_lists + L"dll.xml",
+                        "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<SimBase.Document Type=\"Launch\">\r\n"
+                        "  <Launch.Addon><Name>\xC5\x81\xC3\xB3d\xC5\xBA \xE6\x97\xA5\xE6\x9C\xAC</Name>"
+                        "<Path>Modules\\\xD0\x94\xD0\xBE\xD0\xBC.dll</Path></Launch.Addon>\r\n"
+                        "  <Launch.Addon><Name>Gone&#13;&#10;- Injected problem line</Name>"
+                        "<Path>Modules\\Gone.dll</Path></Launch.Addon>\r\n"
+                        "</SimBase.Document>\r\n");
+
+    int count = -1;
+    const std::string report = ReportOn(root);
+    ASSERT_TRUE(report.starts_with(testfix::kReportByteOrderMark));
+    EXPECT_NE(report.find("\r\nSimulator Directory:\r\n" + testfix::ReportBytes(root) + "\r\n"), std::string::npos);
+    const std::vector<std::wstring> problems = ProblemLines(report, count);
+    const std::wstring expected[] = {
+        L"dll.xml loads \"\u0141\u00f3d\u017a \u65e5\u672c\" from " + root +
+            L"\\Modules\\\u0414\u043e\u043c.dll, but that file does not exist: reinstall the add-on or remove its "
+            L"entry.",
+        L"dll.xml loads \"Gone<U+000D><U+000A>- Injected problem line\" from " + root +
+            L"\\Modules\\Gone.dll, but that file does not exist: reinstall the add-on or remove its entry.",
+        L"The Morvane Z-14 Serrin is only partly installed in " + root +
+            L": SimObjects\\Airplanes\\Harrowmere Z14C is missing: reinstall it.",
+    };
+    ASSERT_EQ(count, static_cast<int>(std::size(expected))) << testfix::Narrow(problems.empty() ? L"" : problems[0]);
+    ASSERT_EQ(problems.size(), std::size(expected));
+    for (const std::wstring& sentence : expected)
+        EXPECT_NE(std::find(problems.begin(), problems.end(), sentence), problems.end()) << testfix::Narrow(sentence);
+    for (const std::wstring& problem : problems)
+        EXPECT_GE(DocumentedRow(Documented(), problem), 0) << testfix::Narrow(problem);
 }

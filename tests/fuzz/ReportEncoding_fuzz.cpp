@@ -1,10 +1,13 @@
 // The report carries texts from outside the program (account names, folder names, dll.xml lines), so
-// its 8-bit encoding must take any UTF-16, lone and reversed surrogates included.
+// both its encodings must take any UTF-16, lone and reversed surrogates included.
 //
 // Input: little-endian UTF-16 code units.
 #include "report/ReportEncoding.h"
 
 #include "tests/fuzz/FuzzSupport.h"
+
+#include <cstdio>
+#include <cstring>
 
 namespace {
 bool IsHighSurrogate(wchar_t c)
@@ -20,10 +23,30 @@ bool IsLowSurrogate(wchar_t c)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::wstring text = Utf16UnitsOf(data, size);
-    const std::string bytes = EncodeReportText(text);
+    const std::string bytes = EncodeReportText(text, ReportEncoding::EightBit);
 
-    // Walk both together: a line feed becomes CR LF, U+0000 to U+00FF its own byte, and every other
-    // character (a surrogate pair is one character, a lone surrogate is one too) exactly one "?".
+    // UTF-8 gives the text back, each lone surrogate as U+FFFD.
+    std::wstring wellFormed = text;
+    for (size_t i = 0; i < wellFormed.size(); ++i) {
+        if (IsHighSurrogate(wellFormed[i]) && i + 1 < wellFormed.size() && IsLowSurrogate(wellFormed[i + 1]))
+            ++i;
+        else if (IsHighSurrogate(wellFormed[i]) || IsLowSurrogate(wellFormed[i]))
+            wellFormed[i] = L'\xFFFD';
+    }
+    const std::string utf8 = EncodeReportText(text, ReportEncoding::Utf8);
+    std::wstring utf8Units; // the decoded text in UTF-16 units, whatever the size of wchar_t here
+    for (const wchar_t c : DecodeReportText(utf8, ReportEncoding::Utf8)) {
+        if (static_cast<unsigned long>(c) >= 0x10000) {
+            utf8Units += static_cast<wchar_t>(0xD800 + ((static_cast<unsigned long>(c) - 0x10000) >> 10));
+            utf8Units += static_cast<wchar_t>(0xDC00 + ((static_cast<unsigned long>(c) - 0x10000) & 0x3FF));
+        } else {
+            utf8Units += c;
+        }
+    }
+    FUZZ_CHECK(utf8Units == wellFormed);
+
+    // The 8-bit form, walked beside the text: a line feed becomes CR LF, U+0000 to U+00FF its own byte, and
+    // every other character (a surrogate pair is one character, a lone surrogate is one too) its number.
     size_t out = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         wchar_t c = text[i];
@@ -35,12 +58,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(out < bytes.size());
         if (c <= 0xFF) {
             FUZZ_CHECK(static_cast<unsigned char>(bytes[out]) == c);
-        } else {
-            FUZZ_CHECK(bytes[out] == '?');
-            if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]))
-                ++i;
+            ++out;
+            continue;
         }
-        ++out;
+        unsigned long number = static_cast<unsigned long>(c);
+        if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+            number = 0x10000 + ((number - 0xD800) << 10) + (static_cast<unsigned long>(text[i + 1]) - 0xDC00);
+            ++i;
+        }
+        char mark[16];
+        std::snprintf(mark, sizeof mark, "<U+%04lX>", number);
+        FUZZ_CHECK(bytes.compare(out, std::strlen(mark), mark) == 0);
+        out += std::strlen(mark);
     }
     FUZZ_CHECK(out == bytes.size());
 

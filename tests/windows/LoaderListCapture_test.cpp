@@ -105,6 +105,27 @@ TEST_F(LoaderListTest, BytesAboveAsciiAndEndMarker)
     EXPECT_EQ(section.find(L"after"), std::wstring::npos);
 }
 
+// The list's text is read in the encoding it was saved in, whatever characters its names hold.
+TEST_F(LoaderListTest, ListsInUtf8AndUtf16)
+{
+    const std::wstring names = L"\u00e9 \u0141 \u0414 \u65e5";
+    std::string utf16 = "\xFF\xFE";
+    for (wchar_t unit : L"<a>" + names + L"</a>\r\n") {
+        utf16 += static_cast<char>(unit & 0xFF);
+        utf16 += static_cast<char>(unit >> 8);
+    }
+    const std::string files[] = {
+        "\xEF\xBB\xBF<a>\xc3\xa9 \xc5\x81 \xd0\x94 \xe6\x97\xa5</a>\r\n",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a>\xc3\xa9 \xc5\x81 \xd0\x94 \xe6\x97\xa5</a>\r\n",
+        utf16,
+    };
+    for (const std::string& file : files) {
+        testfix::WriteBytes(m_appData + L"\\Microsoft\\FSX\\dll.xml", file);
+        EXPECT_NE(Section(10).find(L"<a>" + names + L"</a>\n\nEND CONTENTS"), std::wstring::npos)
+            << testing::PrintToString(file);
+    }
+}
+
 // The report takes the list as it is read, one block at a time: a CR LF split between two reads and
 // an end marker in a later read give the same bytes as the list read whole.
 TEST_F(LoaderListTest, ReportTakesTheListBlockByBlock)
@@ -115,10 +136,11 @@ TEST_F(LoaderListTest, ReportTakesTheListBlockByBlock)
         int pieces = 0;
         bool Write(const std::wstring& block) override
         {
-            bytes += EncodeReportText(block);
+            bytes += EncodeReportText(block, ReportEncoding::Utf8);
             ++pieces;
             return true;
         }
+        ReportEncoding Encoding() const override { return ReportEncoding::Utf8; }
         bool WriteEncoded(std::string_view block) override
         {
             bytes += block;
@@ -139,7 +161,7 @@ TEST_F(LoaderListTest, ReportTakesTheListBlockByBlock)
     dialog.m_nPlatform = 10;
     PiecesSink sink;
     ASSERT_TRUE(dialog.WriteDllXmlSection(sink));
-    EXPECT_EQ(sink.bytes, EncodeReportText(L"\n\n" + section));
+    EXPECT_EQ(sink.bytes, EncodeReportText(L"\n\n" + section, ReportEncoding::Utf8));
     EXPECT_GE(sink.pieces, 5); // the header, four reads and the footer
 }
 

@@ -18,18 +18,44 @@ TEST(AppendToReport, CreatesThenAppendsWithoutSeparator)
     testfix::CurrentFolder inside(folder);
     MessageBoxWatcher boxes;
 
+    // A new file is UTF-8 behind a byte-order mark; ASCII text is the same bytes as ever after it.
     ASSERT_TRUE(AppendToReport(L"The simulator may be missing some files. Reinstallation is recommended.\n\n"));
     EXPECT_EQ(testfix::ReadBytes(FullReportPath(folder)),
-              "The simulator may be missing some files. Reinstallation is recommended.\r\n\r\n");
+              "\xEF\xBB\xBFThe simulator may be missing some files. Reinstallation is recommended.\r\n\r\n");
 
     ASSERT_TRUE(AppendToReport(L"second\n"));
     EXPECT_EQ(testfix::ReadBytes(FullReportPath(folder)),
-              "The simulator may be missing some files. Reinstallation is recommended.\r\n\r\nsecond\r\n");
+              "\xEF\xBB\xBFThe simulator may be missing some files. Reinstallation is recommended.\r\n\r\nsecond\r\n");
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
 
-    // Appended after the last byte of a file that does not end in a line end, nothing in between.
-    testfix::WriteBytes(FullReportPath(folder), "earlier");
-    ASSERT_TRUE(AppendToReport(L"A\u00e9\u0411\u4e2dZ\n"));
-    EXPECT_EQ(testfix::ReadBytes(FullReportPath(folder)), "earlierA\xe9??Z\r\n");
+// An existing file keeps the encoding it was begun in, and no byte of what it holds changes. Appended after
+// its last byte, even where that is not a line end.
+TEST(AppendToReport, KeepsTheEncodingOfTheFileThere)
+{
+    const std::wstring folder = testfix::MakeScratchFolder(L"encodings");
+    testfix::CurrentFolder inside(folder);
+    MessageBoxWatcher boxes;
+    const std::wstring names = L"A\u00e9 \u0141 \u0414 \u65e5Z\n";
+    const struct {
+        const char* name;
+        const char* before;
+        std::string after;
+    } cases[] = {
+        {"missing", nullptr, "\xEF\xBB\xBF" "A\xc3\xa9 \xc5\x81 \xd0\x94 \xe6\x97\xa5Z\r\n"},
+        {"empty", "", "\xEF\xBB\xBF" "A\xc3\xa9 \xc5\x81 \xd0\x94 \xe6\x97\xa5Z\r\n"},
+        {"UTF-8", "\xEF\xBB\xBF\xc5\x81earlier",
+         "\xEF\xBB\xBF\xc5\x81" "earlierA\xc3\xa9 \xc5\x81 \xd0\x94 \xe6\x97\xa5Z\r\n"},
+        {"8-bit, an earlier version's", "earlier caf\xe9", "earlier caf\xe9" "A\xe9 <U+0141> <U+0414> <U+65E5>Z\r\n"},
+        {"8-bit, starting like a mark", "\xEF\xBBx", "\xEF\xBBxA\xe9 <U+0141> <U+0414> <U+65E5>Z\r\n"},
+    };
+    for (const auto& c : cases) {
+        DeleteFileW(FullReportPath(folder).c_str());
+        if (c.before)
+            testfix::WriteBytes(FullReportPath(folder), c.before);
+        ASSERT_TRUE(AppendToReport(names)) << c.name;
+        EXPECT_EQ(testfix::ReadBytes(FullReportPath(folder)), c.after) << c.name;
+    }
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
@@ -151,6 +177,6 @@ TEST(ReportFile, GivenUpBeforeTheFirstByte)
         ASSERT_TRUE(file.Open(existed));
         ASSERT_TRUE(file.Write(L"first block\n"));
     }
-    EXPECT_EQ(testfix::ReadBytes(report), "first block\r\n");
+    EXPECT_EQ(testfix::ReadBytes(report), "\xEF\xBB\xBF" "first block\r\n");
     EXPECT_TRUE(boxes.Boxes().empty());
 }

@@ -81,12 +81,19 @@ std::string ReadBytes(const std::wstring& path)
 
 std::string ReportBytes(const std::wstring& text)
 {
-    std::string bytes;
+    std::wstring withReturns;
     for (wchar_t c : text) {
         if (c == L'\n')
-            bytes += '\r';
-        bytes += static_cast<char>(c);
+            withReturns += L'\r';
+        withReturns += c;
     }
+    if (withReturns.empty())
+        return {};
+    const int size = WideCharToMultiByte(CP_UTF8, 0, withReturns.data(), static_cast<int>(withReturns.size()), nullptr,
+                                         0, nullptr, nullptr);
+    std::string bytes(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, withReturns.data(), static_cast<int>(withReturns.size()), bytes.data(), size,
+                        nullptr, nullptr);
     return bytes;
 }
 
@@ -231,9 +238,9 @@ void RecordSimulatorRoot(int platform, const std::wstring& root)
     SetRegistryText(RootKeyOf(location.root), location.keyPath, location.valueName, root);
 }
 
-std::wstring MakeInstallation(int platform, int coreFiles)
+std::wstring MakeInstallation(int platform, int coreFiles, const std::wstring& hint)
 {
-    const std::wstring root = MakeScratchFolder(L"install");
+    const std::wstring root = MakeScratchFolder(hint);
     const CoreFileList& list = platform == 9 ? GetFS2004CoreFiles() : GetFSXCoreFiles();
     for (int i = 0; i < coreFiles; ++i)
         WriteBytes(root + L"\\" + list.files[static_cast<size_t>(i)], "core");
@@ -292,9 +299,11 @@ std::wstring ShippedProgramPath()
 
 std::wstring WidenReportBytes(const std::string& bytes)
 {
-    std::wstring text;
-    for (unsigned char byte : bytes)
-        text += static_cast<wchar_t>(byte);
+    if (bytes.empty())
+        return {};
+    const int size = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    std::wstring text(static_cast<size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), size);
     return text;
 }
 

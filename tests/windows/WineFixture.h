@@ -23,8 +23,11 @@ void RemoveTree(const std::wstring& path);
 // Writes bytes to a file, making its folders first.
 void WriteBytes(const std::wstring& path, const std::string& bytes);
 std::string ReadBytes(const std::wstring& path);
-// The bytes a report holds for a Latin-1 text: each line feed as CR LF.
+// The bytes a UTF-8 report holds for a text: each line feed as CR LF. Windows' own converter makes them,
+// not the program's.
 std::string ReportBytes(const std::wstring& text);
+// What a report file that Tarvik creates begins with.
+inline const std::string kReportByteOrderMark = "\xEF\xBB\xBF";
 bool PathExists(const std::wstring& path);
 
 // Changes the current folder for the life of the object.
@@ -77,7 +80,7 @@ void SetRegistryText(HKEY root, const std::wstring& keyPath, const std::wstring&
 // Records root in the first registry location of the platform.
 void RecordSimulatorRoot(int platform, const std::wstring& root);
 // A new simulator folder holding the first coreFiles of the platform's ten core files.
-std::wstring MakeInstallation(int platform, int coreFiles);
+std::wstring MakeInstallation(int platform, int coreFiles, const std::wstring& hint = L"install");
 
 // A file of the 32-bit system folder (SysWOW64 on 64-bit Windows), whatever the test program's own
 // bitness: the simulators load only 32-bit modules.
@@ -96,7 +99,7 @@ std::wstring ShippedProgramPath();
 std::string WithoutSupportChecks(std::string bytes);
 // The support-checks sections of the report's bytes, each from its heading to the report's end.
 std::vector<std::string> SupportCheckSections(const std::string& bytes);
-// The characters of report bytes: each byte the character of the same code.
+// The characters of UTF-8 report bytes, read by Windows' own converter.
 std::wstring WidenReportBytes(const std::string& bytes);
 
 std::wstring WindowText(HWND window);

@@ -10,9 +10,9 @@
 
 namespace {
 // A sample FSX-family installation: two folders of title 4's shape and one of its gauges.
-std::wstring MakeSimulator()
+std::wstring MakeSimulator(const wchar_t* name = L"sim")
 {
-    const std::wstring root = testfix::MakeScratchFolder(L"sim");
+    const std::wstring root = testfix::MakeScratchFolder(name);
     testfix::WriteBytes(root + L"\\Display.cfg", "[Display]\r\n");
     const std::wstring aircraft = root + L"\\SimObjects\\Airplanes\\HM Fennick";
     testfix::WriteBytes(aircraft + L"\\aircraft.cfg", "x");
@@ -70,7 +70,7 @@ std::wstring ProgramFolder()
 }
 
 // The report this machine should produce, with the date line left to a pattern.
-std::string ExpectedReport(const ReportWindow& window, bool separator, const std::wstring& loaderList)
+std::wstring ExpectedText(const ReportWindow& window, bool separator, const std::wstring& loaderList)
 {
     const CTarvikDlg& d = window.dialog;
     std::wstring text =
@@ -103,7 +103,32 @@ std::string ExpectedReport(const ReportWindow& window, bool separator, const std
                 L"..\\SimObjects\\Airplanes\\HM Fennick\\panel\\HMFennick.CAB:\tNOT FOUND\n";
         text += L"\n\n" + loaderList;
     }
-    return testfix::ReportBytes(text);
+    return text;
+}
+
+// The same in a new file: UTF-8, and a report that begins its file begins it with the byte-order mark.
+std::string ExpectedReport(const ReportWindow& window, bool separator, const std::wstring& loaderList)
+{
+    return (separator ? "" : testfix::kReportByteOrderMark) +
+           testfix::ReportBytes(ExpectedText(window, separator, loaderList));
+}
+
+// The bytes of an earlier version's 8-bit report for a text: a character above U+00FF by its number.
+std::string EightBitReportBytes(const std::wstring& text)
+{
+    std::string bytes;
+    for (wchar_t c : text) {
+        if (c == L'\n') {
+            bytes += "\r\n";
+        } else if (c <= 0xFF) {
+            bytes += static_cast<char>(c);
+        } else {
+            char mark[16];
+            snprintf(mark, sizeof mark, "<U+%04X>", static_cast<unsigned>(c));
+            bytes += mark;
+        }
+    }
+    return bytes;
 }
 
 // Puts the date pattern's match back into the expected text. The support checks that end each report
@@ -265,4 +290,33 @@ TEST_F(WriteDataReportTest, MissingDisplayCfgGivesOneLineEnd)
     EXPECT_GT(end, line + owner.size() + 1);
     EXPECT_NE(report[end - 2], '\r') << report.substr(line, end - line);
     EXPECT_EQ(report.find("\r\r"), std::string::npos);
+}
+
+// A simulator folder and a loader list that Latin-1 cannot write read right in a new report, and in an
+// earlier version's 8-bit file each character it cannot hold is written by its number.
+TEST_F(WriteDataReportTest, NamesOutsideLatin1InBothKindsOfFile)
+{
+    const std::wstring root = MakeSimulator(L"sim \u00e9 \u0141 \u0414 \u65e5");
+    testfix::WriteBytes(m_loaderList, "\xEF\xBB\xBF<SimBase.Document>\r\n  <Name>\xc3\xa9 \xc5\x81 \xd0\x94 "
+                                      "\xe6\x97\xa5</Name>\r\n</SimBase.Document>\r\n");
+    testfix::CurrentFolder inside(m_work);
+    testfix::MessageBoxWatcher boxes;
+    const std::wstring loaderList = L"\nPath to dll.xml file: " + m_loaderList +
+                                    L"\nCONTENTS OF DLL.XML----------------------------------\n\n"
+                                    L"<SimBase.Document>\n  <Name>\u00e9 \u0141 \u0414 \u65e5</Name>\n"
+                                    L"</SimBase.Document>\n\nEND CONTENTS OF DLL.XML\n\n";
+    const std::wstring report = m_work + L"\\DataReport.txt";
+
+    ReportWindow fresh(10, root);
+    ASSERT_TRUE(fresh.dialog.WriteDataReport());
+    ExpectReport(testfix::ReadBytes(report), ExpectedReport(fresh, false, loaderList));
+
+    const std::string earlier = "earlier caf\xe9\r\n";
+    testfix::WriteBytes(report, earlier);
+    ReportWindow appended(10, root);
+    ASSERT_TRUE(appended.dialog.WriteDataReport());
+    const std::string both = testfix::ReadBytes(report);
+    ASSERT_EQ(both.substr(0, earlier.size()), earlier);
+    ExpectReport(both.substr(earlier.size()), EightBitReportBytes(ExpectedText(appended, true, loaderList)));
+    EXPECT_TRUE(boxes.Boxes().empty());
 }

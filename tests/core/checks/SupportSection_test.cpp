@@ -2,8 +2,13 @@
 #include "tests/DocumentedProblems.h"
 #include "tests/core/checks/SupportFactsFixture.h"
 
+#include "core/TextFormat.h"
+
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <set>
+
+using namespace std::string_literals;
 
 namespace {
 const std::vector<std::wregex>& Documented()
@@ -347,4 +352,86 @@ TEST(SupportSection, SeveralProblemsAreCountedAndListedInOrder)
     EXPECT_NE(count, std::wstring::npos);
     EXPECT_LT(count, program);
     EXPECT_LT(program, space);
+}
+
+// Names come from files and the registry, and some are made to hurt: whatever they hold, each problem
+// and each detail stays one line, its control characters and line separators written by number.
+TEST(SupportSection, TextFromOutsideNeverShapesTheSection)
+{
+    const std::wstring hostileTexts[] = {
+        L"gone\r\n- Injected problem line",
+        L"\x1b[2J\x1b[31mred",
+        L"bare\nfeed and bare\rreturn",
+        L"separators\u2028line\u2029paragraph\u0085next",
+        L"nul\0 and del\x7f and csi\x9b"s,
+        L"tab\there\vand\fthere",
+    };
+    struct Source {
+        const char* name;
+        void (*plant)(SupportFacts&, const std::wstring&);
+    };
+    const Source sources[] = {
+        {"import name",
+         [](SupportFacts& f, const std::wstring& text) {
+             ModuleFacts& module = f.loaderLists[0].entries[1].module;
+             module.imports = {L"KERNEL32.dll", text + L".dll"};
+             module.resolvedImports = {{ImportResolution::Where::KnownDll, L"", ImportFile::Absent}, {}};
+         }},
+        {"crash record field",
+         [](SupportFacts& f, const std::wstring& text) {
+             CrashReportFacts crash;
+             crash.report.looksLikeReport = true;
+             crash.report.eventType = L"APPCRASH";
+             crash.report.eventTimeKnown = true;
+             crash.report.eventTime = f.crashes.nowFileTime - 864'000'000'000;
+             crash.report.applicationName = L"fsx.exe";
+             crash.report.faultModuleName = text;
+             f.crashes.reports = {crash};
+         }},
+        {".NET version",
+         [](SupportFacts& f, const std::wstring& text) {
+             f.loaderLists[0].entries[0].module.clrRuntime = L"v2.0" + text;
+             f.dotNet.v35Installed = false;
+         }},
+        {"registry value",
+         [](SupportFacts& f, const std::wstring& text) {
+             RecordedRootFacts root;
+             root.platform = SimPlatformFSX;
+             root.location = {RegistryRoot::CurrentUser,
+                              L"Software\\Microsoft\\Microsoft Games\\Flight Simulator\\10.0", L"AppPath"};
+             root.recorded = true;
+             root.folder = L"D:\\Old " + text;
+             root.state = RecordedRootFacts::State::Missing;
+             f.recordedRoots.push_back(root);
+         }},
+        {"loader-list entry name (&#10; in the file)",
+         [](SupportFacts& f, const std::wstring& text) {
+             f.loaderLists[0].entries[0].name = text;
+             f.loaderLists[0].entries[0].module.clrRuntime = L"v2.0.50727";
+             f.dotNet.v35Installed = false;
+         }},
+    };
+    auto lineCount = [](const std::wstring& text) { return std::count(text.begin(), text.end(), L'\n'); };
+    for (const Source& source : sources) {
+        SupportFacts plain = HealthyFacts();
+        source.plant(plain, L"plain");
+        const std::wstring plainText = ComposeSupportSection(RunSupportChecks(plain));
+        for (const std::wstring& hostile : hostileTexts) {
+            SupportFacts facts = HealthyFacts();
+            source.plant(facts, hostile);
+            const SupportFindings findings = RunSupportChecks(facts);
+            const std::wstring text = ComposeSupportSection(findings);
+            const std::string where = std::string(source.name) + " " + testing::PrintToString(hostile);
+            EXPECT_EQ(findings.problems.Count(), RunSupportChecks(plain).problems.Count()) << where;
+            EXPECT_EQ(lineCount(text), lineCount(plainText)) << where;
+            EXPECT_NE(text.find(WithControlsVisible(hostile)), std::wstring::npos) << where;
+            EXPECT_EQ(std::count_if(text.begin(), text.end(),
+                                    [](wchar_t c) { return c != L'\n' && IsLineShapingCharacter(c); }),
+                      0)
+                << where;
+        }
+    }
+    // The forms the marks take.
+    EXPECT_EQ(WithControlsVisible(L"gone\r\n- Injected\x1b[2J\u2028\x7f\x9f\u0085 \u00e9"),
+              L"gone<U+000D><U+000A>- Injected<U+001B>[2J<U+2028><U+007F><U+009F><U+0085> \u00e9");
 }
