@@ -391,7 +391,7 @@ SupportFacts GatherSupportFacts(const SupportSubject& subject, const std::atomic
     facts.crashes = GatherCrashHistory(SimProgramFile(subject.platform), stop);
     facts.dotNet = ReadDotNetFacts();
     facts.winTrust = ReadWinTrustFacts();
-    ModuleInspector inspector(subject.simPath);
+    ModuleInspector inspector(subject.simPath, stop);
     if (SimConfigFile(subject.platform)) {
         const auto context = std::make_shared<const LoaderEntryContext>(facts);
         const std::wstring folder = LoaderListFolderPath(subject.platform);
@@ -412,8 +412,11 @@ SupportFacts GatherSupportFacts(const SupportSubject& subject, const std::atomic
     facts.virtualStore = LookAtVirtualStore(subject.simPath, stop);
     facts.title.name = subject.titleName;
     facts.title.folders = LookAtTitleFolders(subject.simPath, subject.titleFolders);
-    for (const std::wstring& file : subject.gaugeFiles)
+    for (const std::wstring& file : subject.gaugeFiles) {
+        if (stop)
+            return facts;
         facts.gauges.push_back(LookAtGauge(subject.simPath, file, inspector));
+    }
     facts.account = LookAtAccount();
     facts.recordedRoots = LookAtRecordedRoots();
     if (NoneOfItsFolders(facts.title))
