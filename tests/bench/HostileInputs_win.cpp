@@ -584,9 +584,23 @@ std::string HostileBench::ImageOfSections(uint16_t sections)
 }
 } // namespace
 
+namespace {
+std::wstring HostileSimFolder(const std::wstring& tree)
+{
+    return tree.substr(0, tree.find_last_of(L'\\')) + L"\\hostile-sim";
+}
+} // namespace
+
+void HostileImportLines(const std::wstring& tree, const char* build)
+{
+    HostileBench bench(HostileSimFolder(tree), build);
+    bench.PrintHeader();
+    bench.CloseDuringImports();
+}
+
 void HostileLines(const std::wstring& tree, const char* build)
 {
-    HostileBench bench(tree.substr(0, tree.find_last_of(L'\\')) + L"\\hostile-sim", build);
+    HostileBench bench(HostileSimFolder(tree), build);
     bench.PrintHeader();
     bench.LongNodes();
     bench.ModulesAndTrust();

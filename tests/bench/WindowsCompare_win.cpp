@@ -1,5 +1,5 @@
 // Tarvik's Win32 parts against bare programs doing the same work, under Wine:
-//   tarvik_bench.exe TREE [folders | start-up | loader-list | growth | hostile]
+//   tarvik_bench.exe TREE [folders | start-up | loader-list | growth | hostile | imports]
 // TREE is a folder of many files and folders, laid beforehand; a part's name runs that part alone.
 // Start-up is measured from this process: Tarvik.exe and the minimal dialogs beside this program are
 // started, their first visible dialog is waited for, their peak working set read, and they are ended.
@@ -629,5 +629,10 @@ int wmain(int argc, wchar_t** argv)
         GrowthLines(argv[1]);
     if (argc > 1 && (part.empty() || part == L"hostile"))
         HostileLines(argv[1], kBuild);
+    // The two lines of modules with thousands of imports, from the growth and the hostile parts.
+    if (argc > 1 && part == L"imports") {
+        UniqueImportLines(std::wstring(argv[1]).substr(0, std::wstring(argv[1]).find_last_of(L'\\')));
+        HostileImportLines(argv[1], kBuild);
+    }
     return 0;
 }
