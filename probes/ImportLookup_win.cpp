@@ -134,20 +134,24 @@ bool MeansAbsent(DWORD error)
 
 ImportFile DiskImportLookup::Find(const std::wstring& folder, const std::wstring& dll)
 {
-    const std::wstring path = JoinedPath(folder, dll);
-    // A device is never opened.
-    if (IsDevicePath(path))
-        return ImportFile::PresentOther;
+    // The resolver asks each folder in turn for one name: the name is folded once for all of them.
+    if (dll != m_name) {
+        m_name = dll;
+        m_foldedName = FoldedName(WithoutTrailingDots(dll));
+        m_nameIsDevice = IsDevicePath(dll);
+    }
+    if (m_nameIsDevice)
+        return ImportFile::PresentOther; // a device is never opened
     Listing& listing = ListingOf(folder);
-    if (listing.state == Listing::State::Silent)
-        return ImportFile::PresentOther; // a host that does not answer is not waited for
+    if (listing.state == Listing::State::Unknowable)
+        return ImportFile::PresentOther;
     if (listing.state == Listing::State::AskEachName)
         return AskDisk(folder, dll);
-    const auto entry = listing.names.find(FoldedName(WithoutTrailingDots(dll)));
+    const auto entry = listing.names.find(m_foldedName);
     if (entry == listing.names.end() || entry->second == Entry::Folder)
         return ImportFile::Absent;
     if (entry->second == Entry::File) {
-        const ImportFile kind = KindOfFile(path);
+        const ImportFile kind = KindOfFile(JoinedPath(folder, dll));
         entry->second = kind == ImportFile::Present32   ? Entry::File32
                         : kind == ImportFile::Present64 ? Entry::File64
                                                         : Entry::FileOther;
@@ -159,16 +163,29 @@ ImportFile DiskImportLookup::Find(const std::wstring& folder, const std::wstring
 
 DiskImportLookup::Listing& DiskImportLookup::ListingOf(const std::wstring& folder)
 {
+    // The same folder comes as the same text again and again: its folded key is remembered by that text.
+    const auto alias = m_folderKeys.find(folder);
+    if (alias != m_folderKeys.end()) {
+        const auto known = m_folders.find(alias->second);
+        if (known != m_folders.end()) {
+            known->second.lastUse = ++m_uses;
+            return known->second;
+        }
+    }
     const std::wstring key = FoldedName(folder);
-    auto known = m_folders.find(key);
+    const auto known = m_folders.find(key);
+    if (m_folderKeys.size() >= 2 * kRememberedFolders)
+        m_folderKeys.clear();
+    m_folderKeys.insert_or_assign(folder, key);
     if (known != m_folders.end()) {
         known->second.lastUse = ++m_uses;
         return known->second;
     }
     Listing listing;
     listing.lastUse = ++m_uses;
-    if (!m_hosts.Answers(folder)) {
-        listing.state = Listing::State::Silent;
+    // A device is never opened, and a host that does not answer is not waited for: what is there is not known.
+    if (IsDevicePath(JoinedPath(folder, L"x")) || !m_hosts.Answers(folder)) {
+        listing.state = Listing::State::Unknowable;
     } else {
         WIN32_FIND_DATAW found;
         UniqueFind search(FindFirstEntry(LongPathForm(JoinedPath(folder, L"*")), found));

@@ -36,7 +36,7 @@ private:
     // An entry of a listed folder: a sub-folder, a file whose kind is not read yet, or a file's kind.
     enum class Entry : uint8_t { Folder, File, File32, File64, FileOther };
     struct Listing {
-        enum class State : uint8_t { Listed, Silent, AskEachName } state = State::Listed;
+        enum class State : uint8_t { Listed, Unknowable, AskEachName } state = State::Listed;
         std::unordered_map<std::wstring, Entry> names; // folded
         uint64_t lastUse = 0;
     };
@@ -46,7 +46,11 @@ private:
     ImportFile AskDisk(const std::wstring& folder, const std::wstring& dll);
 
     size_t m_listedNames;
-    std::unordered_map<std::wstring, Listing> m_folders; // by folded folder
+    std::unordered_map<std::wstring, Listing> m_folders;      // by folded folder
+    std::unordered_map<std::wstring, std::wstring> m_folderKeys; // folded folder by folder as asked
+    std::wstring m_name;                                        // the name last asked, folded
+    std::wstring m_foldedName;
+    bool m_nameIsDevice = false;
     size_t m_names = 0;                                   // names kept in all listings
     uint64_t m_uses = 0;
     std::unordered_map<std::wstring, ImportFile> m_answers; // by folder and name, case folded
