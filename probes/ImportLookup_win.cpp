@@ -10,6 +10,7 @@
 #include "platform/UniqueHandles.h"
 #include "probes/FileHelpers.h"
 #include "probes/PeFile_win.h"
+#include "probes/Win32DirectorySearch.h"
 
 namespace {
 const wchar_t* const kKnownDllsKey = L"SYSTEM\\CurrentControlSet\\Control\\Session Manager\\KnownDLLs";
@@ -104,7 +105,125 @@ ImportSearch ReadImportSearch(const std::wstring& programFolder)
     return search;
 }
 
+namespace {
+// A file name as the file system compares it: upper case over the whole of Unicode, not just Latin-1.
+std::wstring FoldedName(std::wstring_view name)
+{
+    std::wstring folded(name);
+    if (!folded.empty())
+        LCMapStringW(LOCALE_INVARIANT, LCMAP_UPPERCASE, folded.data(), static_cast<int>(folded.size()),
+                     folded.data(), static_cast<int>(folded.size()));
+    return folded;
+}
+
+// Windows takes the dots and spaces off the end of a name before it looks ("a.dll." is "a.dll").
+std::wstring_view WithoutTrailingDots(std::wstring_view name)
+{
+    const size_t end = name.find_last_not_of(L". ");
+    return end == std::wstring_view::npos ? std::wstring_view() : name.substr(0, end + 1);
+}
+
+// Whether an error of a lookup says that the name is surely not there: a folder that cannot be read
+// may hold it.
+bool MeansAbsent(DWORD error)
+{
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME ||
+           error == ERROR_BAD_NETPATH || error == ERROR_DIRECTORY;
+}
+} // namespace
+
 ImportFile DiskImportLookup::Find(const std::wstring& folder, const std::wstring& dll)
+{
+    // The resolver asks each folder in turn for one name: the name is folded once for all of them.
+    if (dll != m_name) {
+        m_name = dll;
+        m_foldedName = FoldedName(WithoutTrailingDots(dll));
+        m_nameIsDevice = IsDevicePath(dll);
+    }
+    if (m_nameIsDevice)
+        return ImportFile::PresentOther; // a device is never opened
+    Listing& listing = ListingOf(folder);
+    if (listing.state == Listing::State::Unknowable)
+        return ImportFile::PresentOther;
+    if (listing.state == Listing::State::AskEachName)
+        return AskDisk(folder, dll);
+    const auto entry = listing.names.find(m_foldedName);
+    if (entry == listing.names.end() || entry->second == Entry::Folder)
+        return ImportFile::Absent;
+    if (entry->second == Entry::File) {
+        const ImportFile kind = KindOfFile(JoinedPath(folder, dll));
+        entry->second = kind == ImportFile::Present32   ? Entry::File32
+                        : kind == ImportFile::Present64 ? Entry::File64
+                                                        : Entry::FileOther;
+    }
+    return entry->second == Entry::File32   ? ImportFile::Present32
+           : entry->second == Entry::File64 ? ImportFile::Present64
+                                            : ImportFile::PresentOther;
+}
+
+DiskImportLookup::Listing& DiskImportLookup::ListingOf(const std::wstring& folder)
+{
+    // The same folder comes as the same text again and again: its folded key is remembered by that text.
+    const auto alias = m_folderKeys.find(folder);
+    if (alias != m_folderKeys.end()) {
+        const auto known = m_folders.find(alias->second);
+        if (known != m_folders.end()) {
+            known->second.lastUse = ++m_uses;
+            return known->second;
+        }
+    }
+    const std::wstring key = FoldedName(folder);
+    const auto known = m_folders.find(key);
+    if (m_folderKeys.size() >= 2 * kRememberedFolders)
+        m_folderKeys.clear();
+    m_folderKeys.insert_or_assign(folder, key);
+    if (known != m_folders.end()) {
+        known->second.lastUse = ++m_uses;
+        return known->second;
+    }
+    Listing listing;
+    listing.lastUse = ++m_uses;
+    // A device is never opened, and a host that does not answer is not waited for: what is there is not known.
+    if (IsDevicePath(JoinedPath(folder, L"x")) || !m_hosts.Answers(folder)) {
+        listing.state = Listing::State::Unknowable;
+    } else {
+        WIN32_FIND_DATAW found;
+        UniqueFind search(FindFirstEntry(LongPathForm(JoinedPath(folder, L"*")), found));
+        if (!search) {
+            // A folder that is not there holds nothing; one that cannot be listed may still be looked into.
+            if (!MeansAbsent(GetLastError()))
+                listing.state = Listing::State::AskEachName;
+        } else {
+            do {
+                if (wcscmp(found.cFileName, L".") == 0 || wcscmp(found.cFileName, L"..") == 0)
+                    continue;
+                if (listing.names.size() == m_listedNames) {
+                    listing.state = Listing::State::AskEachName;
+                    listing.names = {};
+                    break;
+                }
+                listing.names.emplace(FoldedName(found.cFileName),
+                                      found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? Entry::Folder : Entry::File);
+            } while (FindNextFileW(search.Get(), &found));
+        }
+    }
+    m_names += listing.names.size();
+    while ((m_names > kRememberedNames || m_folders.size() >= kRememberedFolders) && !m_folders.empty())
+        ForgetOldest();
+    return m_folders.emplace(key, std::move(listing)).first->second;
+}
+
+void DiskImportLookup::ForgetOldest()
+{
+    auto oldest = m_folders.begin();
+    for (auto it = m_folders.begin(); it != m_folders.end(); ++it)
+        if (it->second.lastUse < oldest->second.lastUse)
+            oldest = it;
+    m_names -= oldest->second.names.size();
+    m_folders.erase(oldest);
+}
+
+ImportFile DiskImportLookup::AskDisk(const std::wstring& folder, const std::wstring& dll)
 {
     const std::wstring key = FoldCase(folder) + L'|' + FoldCase(dll);
     const auto known = m_answers.find(key);
@@ -114,18 +233,12 @@ ImportFile DiskImportLookup::Find(const std::wstring& folder, const std::wstring
         m_answers.clear();
     const std::wstring path = JoinedPath(folder, dll);
     ImportFile file = ImportFile::Absent;
-    // A device is never opened, and a host that does not answer is not waited for: what is there is not known.
-    if (IsDevicePath(path) || !m_hosts.Answers(path)) {
-        file = ImportFile::PresentOther;
-    } else {
-        const DWORD attributes = GetFileAttributesW(LongPathForm(path).c_str());
-        const DWORD error = attributes == INVALID_FILE_ATTRIBUTES ? GetLastError() : ERROR_SUCCESS;
-        if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
-            file = KindOfFile(path);
-        // Only a name that is surely not there is absent: a folder that cannot be read may hold it.
-        else if (error != ERROR_SUCCESS && error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND &&
-                 error != ERROR_INVALID_NAME && error != ERROR_BAD_NETPATH)
+    const DWORD attributes = GetFileAttributesW(LongPathForm(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        if (!MeansAbsent(GetLastError()))
             file = ImportFile::PresentOther;
+    } else if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        file = KindOfFile(path);
     }
     m_answers.emplace(key, file);
     return file;

@@ -5,7 +5,10 @@
 #include "probes/PeFile_win.h"
 #include "probes/SystemProbes.h"
 
-ModuleInspector::ModuleInspector(const std::wstring& programFolder) : m_search(ReadImportSearch(programFolder)) {}
+ModuleInspector::ModuleInspector(const std::wstring& programFolder, const std::atomic<bool>& stop)
+    : m_search(ReadImportSearch(programFolder)), m_stop(stop)
+{
+}
 
 ModuleFacts ModuleInspector::Read(const std::wstring& path)
 {
@@ -22,6 +25,6 @@ ModuleFacts ModuleInspector::Read(const std::wstring& path)
         module.dependencies.push_back({WidenLatin1(dependency.name), WidenLatin1(dependency.version)});
     if (image.hasClrHeader)
         module.clrRuntime = WidenLatin1(image.runtimeVersion);
-    ResolveModuleImports(path, m_search, m_lookup, module);
+    ResolveModuleImports(path, m_search, m_lookup, m_stop, module);
     return module;
 }

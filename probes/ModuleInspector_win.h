@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <string>
 
 #include "checks/common/SupportFacts.h"
@@ -10,12 +11,14 @@
 // whole report, so that the imports many modules share are looked up once.
 class ModuleInspector {
 public:
-    // programFolder: the folder of the simulator's program, the loader's first place to look.
-    explicit ModuleInspector(const std::wstring& programFolder);
+    // programFolder: the folder of the simulator's program, the loader's first place to look. A stop
+    // ends the lookup of a module's imports, which are then not judged.
+    ModuleInspector(const std::wstring& programFolder, const std::atomic<bool>& stop);
 
     ModuleFacts Read(const std::wstring& path);
 
 private:
     ImportSearch m_search;
     DiskImportLookup m_lookup;
+    const std::atomic<bool>& m_stop;
 };

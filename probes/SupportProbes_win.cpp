@@ -54,17 +54,22 @@ public:
         const auto known = m_modules.find(folded);
         if (known != m_modules.end())
             return known->second;
-        // Past this many distinct modules a repeat is read again rather than remembered: memory stays
-        // bounded on a list of any length.
-        if (m_modules.size() >= 4096)
+        // Past this many distinct modules, or imports of them, a repeat is read again rather than
+        // remembered: memory stays bounded on a list of any length and modules of thousands of imports.
+        if (m_modules.size() >= 4096 || m_imports >= 262144) {
             m_modules.clear();
-        return m_modules.emplace(folded, m_inspector.Read(path)).first->second;
+            m_imports = 0;
+        }
+        const ModuleFacts& module = m_modules.emplace(folded, m_inspector.Read(path)).first->second;
+        m_imports += module.imports.size();
+        return module;
     }
     NetworkHosts& Hosts() { return m_hosts; }
 
 private:
     ModuleInspector& m_inspector;
     std::unordered_map<std::wstring, ModuleFacts> m_modules;
+    size_t m_imports = 0; // of the modules remembered
     NetworkHosts m_hosts;
 };
 
@@ -397,7 +402,7 @@ SupportFacts GatherSupportFacts(const SupportSubject& subject, const std::atomic
     facts.crashes = GatherCrashHistory(SimProgramFile(subject.platform), stop);
     facts.dotNet = ReadDotNetFacts();
     facts.winTrust = ReadWinTrustFacts();
-    ModuleInspector inspector(subject.simPath);
+    ModuleInspector inspector(subject.simPath, stop);
     if (SimConfigFile(subject.platform)) {
         const auto context = std::make_shared<const LoaderEntryContext>(facts);
         const std::wstring folder = LoaderListFolderPath(subject.platform);
@@ -418,8 +423,11 @@ SupportFacts GatherSupportFacts(const SupportSubject& subject, const std::atomic
     facts.virtualStore = LookAtVirtualStore(subject.simPath, stop);
     facts.title.name = subject.titleName;
     facts.title.folders = LookAtTitleFolders(subject.simPath, subject.titleFolders);
-    for (const std::wstring& file : subject.gaugeFiles)
+    for (const std::wstring& file : subject.gaugeFiles) {
+        if (stop)
+            return facts;
         facts.gauges.push_back(LookAtGauge(subject.simPath, file, inspector));
+    }
     facts.account = LookAtAccount();
     facts.recordedRoots = LookAtRecordedRoots();
     if (NoneOfItsFolders(facts.title))

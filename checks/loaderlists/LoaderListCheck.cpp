@@ -56,6 +56,8 @@ void Describe(const LoaderListFacts& list, const LoaderListReview& review, Suppo
                 d.push_back(FormatText(L"    .NET runtime: %s", {entry.module.clrRuntime}));
             if (std::wstring imports = DescribeImports(entry.module); !imports.empty())
                 d.push_back(std::move(imports));
+            if (std::wstring missing = DescribeMissingImports(entry.module); !missing.empty())
+                d.push_back(std::move(missing));
         } else if (entry.exists && !entry.module.readError.empty())
             d.push_back(FormatText(L"    Module: could not be read: %s", {entry.module.readError}));
     }

@@ -232,17 +232,69 @@ bool CanLoad(const ModuleFacts& module)
 } // namespace
 
 void ResolveModuleImports(const std::wstring& modulePath, const ImportSearch& search, ImportFileLookup& lookup,
-                          ModuleFacts& module)
+                          const std::atomic<bool>& stop, ModuleFacts& module)
 {
     module.resolvedImports.clear();
     if (!CanLoad(module))
         return;
     const std::wstring moduleFolder = FolderOfPath(modulePath);
     module.resolvedImports.reserve(module.imports.size());
-    for (const std::wstring& import : module.imports)
+    for (const std::wstring& import : module.imports) {
+        if (stop) {
+            module.resolvedImports.clear();
+            return;
+        }
         module.resolvedImports.push_back(IsSearchedName(import) ? ResolveImport(import, moduleFolder, search, lookup)
                                                                 : ImportResolution{});
+    }
 }
+
+namespace {
+// The DLLs of one module that the loader would not take, and the remedies they need, each once, in the
+// order of the imports.
+struct UnloadableImports {
+    std::vector<std::wstring> dlls;
+    std::wstring firstPath; // where the first 64-bit copy lies
+    std::vector<std::wstring> remedies;
+
+    void Add(const std::wstring& dll, const std::wstring& path)
+    {
+        if (dlls.empty())
+            firstPath = path;
+        dlls.push_back(dll);
+        std::wstring remedy = ImportRemedy(dll);
+        if (std::find(remedies.begin(), remedies.end(), remedy) == remedies.end())
+            remedies.push_back(std::move(remedy));
+    }
+    std::wstring Remedies() const
+    {
+        std::wstring text;
+        for (const std::wstring& remedy : remedies)
+            text += (text.empty() ? L"" : L"; ") + remedy;
+        return text;
+    }
+};
+
+void AddImportProblem(ProblemList& problems, ProblemKind kind, const std::wstring& moduleLabel,
+                      const UnloadableImports& imports)
+{
+    if (imports.dlls.empty())
+        return;
+    if (!problems.Shows(kind)) {
+        problems.Add(kind, std::wstring());
+        return;
+    }
+    const std::wstring named = JoinedFirst(imports.dlls, kImportsNamed);
+    const bool one = imports.dlls.size() == 1;
+    if (kind == ProblemKind::Import64)
+        problems.Add(kind, FormatText(L"%s needs %s, found at %s%s, which %s: %s.",
+                                      {moduleLabel, named, imports.firstPath, one ? L"" : L" and elsewhere",
+                                       one ? L"is a 64-bit module" : L"are 64-bit modules", imports.Remedies()}));
+    else
+        problems.Add(kind, FormatText(L"%s needs %s, which %s not on this machine: %s.",
+                                      {moduleLabel, named, one ? L"is" : L"are", imports.Remedies()}));
+}
+} // namespace
 
 void CheckImports(const std::wstring& moduleLabel, const ModuleFacts& module, bool simConnectJudged,
                   ProblemList& problems)
@@ -251,6 +303,7 @@ void CheckImports(const std::wstring& moduleLabel, const ModuleFacts& module, bo
         return;
     const std::unordered_set<std::wstring> sideBySide = SideBySideDlls(module);
     std::unordered_set<std::wstring> judged;
+    UnloadableImports missing, only64;
     for (size_t i = 0; i < module.imports.size(); ++i) {
         const std::wstring& import = module.imports[i];
         if (!IsSearchedName(import))
@@ -262,18 +315,10 @@ void CheckImports(const std::wstring& moduleLabel, const ModuleFacts& module, bo
         const ImportResolution& found = module.resolvedImports[i];
         if (found.where != ImportResolution::Where::Nowhere)
             continue;
-        const ProblemKind kind =
-            found.file == ImportFile::Present64 ? ProblemKind::Import64 : ProblemKind::ImportMissing;
-        if (!problems.Shows(kind)) {
-            problems.Add(kind, std::wstring());
-            continue;
-        }
-        problems.Add(kind, kind == ProblemKind::Import64
-                               ? FormatText(L"%s needs %s, found at %s, which is a 64-bit module: %s.",
-                                            {moduleLabel, import, found.path, ImportRemedy(import)})
-                               : FormatText(L"%s needs %s, which is not on this machine: %s.",
-                                            {moduleLabel, import, ImportRemedy(import)}));
+        (found.file == ImportFile::Present64 ? only64 : missing).Add(import, found.path);
     }
+    AddImportProblem(problems, ProblemKind::ImportMissing, moduleLabel, missing);
+    AddImportProblem(problems, ProblemKind::Import64, moduleLabel, only64);
 }
 
 std::wstring DescribeImports(const ModuleFacts& module)
@@ -304,4 +349,22 @@ std::wstring DescribeImports(const ModuleFacts& module)
     if (module.imports.size() > described)
         text += FormatText(L", ... and %d more", {static_cast<long long>(module.imports.size() - described)});
     return text;
+}
+
+std::wstring DescribeMissingImports(const ModuleFacts& module)
+{
+    if (module.imports.size() <= kImportsDescribed || module.resolvedImports.size() != module.imports.size())
+        return {};
+    const std::unordered_set<std::wstring> sideBySide = SideBySideDlls(module);
+    std::vector<std::wstring> notFound;
+    std::unordered_set<std::wstring> named;
+    for (size_t i = 0; i < module.imports.size(); ++i) {
+        const std::wstring& import = module.imports[i];
+        const ImportResolution& found = module.resolvedImports[i];
+        const std::wstring folded = FoldCase(WithDllExtension(import));
+        if (IsSearchedName(import) && found.where == ImportResolution::Where::Nowhere &&
+            found.file != ImportFile::Present64 && sideBySide.count(folded) == 0 && named.insert(folded).second)
+            notFound.push_back(import);
+    }
+    return notFound.empty() ? std::wstring() : L"    Not found: " + JoinedFirst(notFound, notFound.size());
 }

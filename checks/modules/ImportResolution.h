@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -39,16 +40,18 @@ ImportResolution ResolveImport(const std::wstring& dll, const std::wstring& modu
 std::wstring ImportRemedy(const std::wstring& dll);
 
 // Looks up where the loader would find each of the module's imports (modulePath's folder being its own),
-// into module.resolvedImports. Modules the simulator cannot load are not looked at.
+// into module.resolvedImports. Modules the simulator cannot load are not looked at. A stop ends the
+// lookups at the next import and leaves resolvedImports empty: the imports are then not judged.
 void ResolveModuleImports(const std::wstring& modulePath, const ImportSearch& search, ImportFileLookup& lookup,
-                          ModuleFacts& module);
+                          const std::atomic<bool>& stop, ModuleFacts& module);
 
-// A problem for each import of a 32-bit module (named in sentences as moduleLabel) that the loader would
-// not find (ImportMissing) or would find only as a 64-bit module (Import64), as module.resolvedImports
-// says. The Visual C++ runtime DLLs that the runtime rule judges, and the DLLs of side-by-side assemblies
+// One problem for the imports of a 32-bit module (named in sentences as moduleLabel) that the loader
+// would not find (ImportMissing), and one for those it would find only as 64-bit modules (Import64), as
+// module.resolvedImports says: the first kImportsNamed DLLs, how many more, and each remedy they need. The Visual C++ runtime DLLs that the runtime rule judges, and the DLLs of side-by-side assemblies
 // that the module's manifest names, are left to those rules; so is SimConnect.dll where the SimConnect
 // rules judge it (simConnectJudged: a SimConnect is installed side by side, from where the simulator's
 // own activation context may hand it over, or its absence is a problem of its own).
+inline constexpr size_t kImportsNamed = 3;
 void CheckImports(const std::wstring& moduleLabel, const ModuleFacts& module, bool simConnectJudged,
                   ProblemList& problems);
 
@@ -57,3 +60,7 @@ void CheckImports(const std::wstring& moduleLabel, const ModuleFacts& module, bo
 // imports were not looked for.
 inline constexpr size_t kImportsDescribed = 20;
 std::wstring DescribeImports(const ModuleFacts& module);
+
+// "    Not found: d3dx9_43.dll, ..." for a module with more imports than DescribeImports describes: every
+// import found nowhere, which are what the customer must get; empty when there are none or fewer imports.
+std::wstring DescribeMissingImports(const ModuleFacts& module);

@@ -18,6 +18,8 @@ void DescribeGauges(const SupportFacts& facts, SupportFindings& findings)
             findings.details.push_back(FormatText(L"    .NET runtime: %s", {gauge.contents.clrRuntime}));
         if (std::wstring imports = DescribeImports(gauge.contents); !imports.empty())
             findings.details.push_back(std::move(imports));
+        if (std::wstring missing = DescribeMissingImports(gauge.contents); !missing.empty())
+            findings.details.push_back(std::move(missing));
     }
     if (!any)
         findings.details.push_back(L"  none of the title's gauge files exists");

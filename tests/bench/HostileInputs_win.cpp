@@ -1,7 +1,7 @@
 // The whole report on inputs made to hurt it: a loader list with one huge node, many modules beside a
 // huge trust file, a crowded side-by-side folder, a long list of missing modules, a module of 65,535
 // sections, a module of 255 MB, entries naming devices, and a window closed in the middle of a long
-// report. Every run is a report_growth.exe of its own, answered when it shows a box and ended when its
+// report and 1 s into a module of 5,000 imports. Every run is a report_growth.exe of its own, answered when it shows a box and ended when its
 // time is up (BENCH_CHILD_TIMEOUT seconds, ten minutes unless set), so that neither a crash nor a hang
 // stops the bench. BENCH_HOSTILE_DIVISOR=N divides every count and length by N, for a quick look.
 #include "tests/bench/HostileInputs_win.h"
@@ -19,6 +19,7 @@
 #include "platform/UniqueHandles.h"
 #include "probes/FileHelpers.h"
 #include "probes/LoaderListFiles.h"
+#include "tests/ImportingModule.h"
 #include "tests/bench/BenchCompare.h"
 #include "tests/bench/ChildRun_win.h"
 #include "tests/bench/SampleLoaderList.h"
@@ -28,7 +29,6 @@ namespace {
 constexpr const char* kNoCrashGoal = "written or cleanly refused, no crash";
 constexpr const char* kCloseGoal = "the close within 1 s";
 constexpr int kRuns = 3;
-constexpr DWORD kCloseAfterMilliseconds = 2000;
 // The module every existing entry names a copy of: small, 32-bit, and in every Windows.
 constexpr const wchar_t* kSampleModule = L"lz32.dll";
 
@@ -366,12 +366,28 @@ public:
     {
         const size_t entries = Scaled(64000);
         LayLoaderList(bench::MissingModulesLoaderList(entries));
-        const std::string name = "8. close 2 s into " + bench::WithThousands(entries) + " entries";
+        CloseAfter("8. close 2 s into " + bench::WithThousands(entries) + " entries", 2000);
+    }
+
+    // One module whose imports, each of its own and found nowhere, are looked for where the loader would.
+    void CloseDuringImports()
+    {
+        const size_t imports = Scaled(5000);
+        testfix::WriteBytes(m_modules + L"\\Thousands.dll", ImportingModule32(UniqueDllNames("gone", imports)));
+        LayLoaderList(LoaderList(Entry("Thousands", "Modules\\Thousands.dll")));
+        CloseAfter("9. close 1 s into a module of " + bench::WithThousands(imports) + " imports", 1000);
+    }
+
+private:
+    // Up to kRuns whole reports on what is laid, each with the stop set closeAfter milliseconds in, as
+    // closing the window sets it.
+    void CloseAfter(const std::string& name, DWORD closeAfter)
+    {
         std::vector<ReportRun> runs;
         std::vector<double> closes;
         std::vector<double> wholeRuns;
         for (int i = 0; i < kRuns; ++i) {
-            runs.push_back(RunReport(L"close \"" + m_simFolder + L"\" " + std::to_wstring(kCloseAfterMilliseconds)));
+            runs.push_back(RunReport(L"close \"" + m_simFolder + L"\" " + std::to_wstring(closeAfter)));
             if (!runs.back().Clean())
                 break;
             wholeRuns.push_back(runs.back().seconds);
@@ -384,12 +400,11 @@ public:
                                    : last.counted < 0      ? "stopped, not written"
                                                       : "written, " + bench::WithThousands(last.counted) + " problems";
         PrintLine(name, runs, Milliseconds(closes), report, kCloseGoal);
-        bench::PrintNote("time: from setting the stop, " + std::to_string(kCloseAfterMilliseconds / 1000) +
-                         " s in, to RunDataReport's return; whole runs " + Milliseconds(wholeRuns));
+        bench::PrintNote("time: from setting the stop, " + std::to_string(closeAfter) +
+                         " ms in, to RunDataReport's return; whole runs " + Milliseconds(wholeRuns));
         PrintRunNotes(runs);
     }
 
-private:
     void LayLoaderList(const std::string& text)
     {
         LaidFile file(m_fsxFolder + L"\\dll.xml");
@@ -569,9 +584,23 @@ std::string HostileBench::ImageOfSections(uint16_t sections)
 }
 } // namespace
 
+namespace {
+std::wstring HostileSimFolder(const std::wstring& tree)
+{
+    return tree.substr(0, tree.find_last_of(L'\\')) + L"\\hostile-sim";
+}
+} // namespace
+
+void HostileImportLines(const std::wstring& tree, const char* build)
+{
+    HostileBench bench(HostileSimFolder(tree), build);
+    bench.PrintHeader();
+    bench.CloseDuringImports();
+}
+
 void HostileLines(const std::wstring& tree, const char* build)
 {
-    HostileBench bench(tree.substr(0, tree.find_last_of(L'\\')) + L"\\hostile-sim", build);
+    HostileBench bench(HostileSimFolder(tree), build);
     bench.PrintHeader();
     bench.LongNodes();
     bench.ModulesAndTrust();
@@ -581,4 +610,5 @@ void HostileLines(const std::wstring& tree, const char* build)
     bench.LargeModule();
     bench.Devices();
     bench.CloseDuringRun();
+    bench.CloseDuringImports();
 }

@@ -7,6 +7,11 @@
 //   report_growth.exe headers SIMFOLDER  the same list read the same way, and the first 4 KiB of each
 //                                        path's file, where a module's PE headers lie
 //   report_growth.exe listing FOLDER     FindFirstFileExW over FOLDER, its sub-folders counted
+//   report_growth.exe lookups SIMFOLDER N the same list read the same way; the folders the loader
+//                                        searches listed once into hash sets, then for each path its
+//                                        folder listed and its file read, and each of its N imports
+//                                        (UniqueDllNames, the folder's number the prefix) looked up in
+//                                        each set
 //   report_growth.exe close SIMFOLDER MS the whole report on a worker thread, as the window runs it, with
 //                                        the stop set MS milliseconds in, as closing the window sets it
 // Lays nothing: FSX's dll.xml is the caller's. Does one run and prints "SECONDS PEAK COUNT" on one line:
@@ -24,6 +29,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "catalogue/TitleCatalogue.h"
@@ -33,6 +39,7 @@
 #include "probes/FileHelpers.h"
 #include "probes/LoaderListFiles.h"
 #include "report/ReportRun.h"
+#include "tests/ImportingModule.h"
 #include "tests/bench/BenchCompare.h"
 
 namespace {
@@ -184,12 +191,84 @@ int BareListing(const std::wstring& folder)
     return folders;
 }
 
+// A folder's names, upper-cased as the file system compares them.
+std::unordered_set<std::wstring> ListedNames(const std::wstring& folder)
+{
+    std::unordered_set<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    UniqueFind search(FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
+                                       nullptr, FIND_FIRST_EX_LARGE_FETCH));
+    if (!search)
+        return names;
+    do {
+        CharUpperW(found.cFileName);
+        names.insert(found.cFileName);
+    } while (FindNextFileW(search.Get(), &found));
+    return names;
+}
+
+// The folders that the loader searches whatever the module: the simulator's, the 32-bit system folder,
+// the Windows folder and PATH's.
+std::vector<std::wstring> SearchedFolders(const std::wstring& simFolder)
+{
+    std::vector<std::wstring> folders{simFolder};
+    wchar_t folder[MAX_PATH] = {};
+    if (GetSystemWow64DirectoryW(folder, MAX_PATH) || GetSystemDirectoryW(folder, MAX_PATH))
+        folders.push_back(folder);
+    GetWindowsDirectoryW(folder, MAX_PATH);
+    folders.push_back(folder);
+    std::wstring path(32767, L'\0');
+    path.resize(GetEnvironmentVariableW(L"PATH", path.data(), static_cast<DWORD>(path.size())));
+    for (size_t start = 0; start < path.size();) {
+        const size_t end = std::min(path.find(L';', start), path.size());
+        if (end > start)
+            folders.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return folders;
+}
+
+// The least a lookup of every import must do: the searched folders listed once, then for each module its
+// folder listed, its file read, and a hash lookup a name in each listing. The number of names looked up.
+int BareLookups(const std::wstring& listPath, const std::wstring& simFolder, size_t importsPerModule)
+{
+    std::vector<std::unordered_set<std::wstring>> searched;
+    for (const std::wstring& folder : SearchedFolders(simFolder))
+        searched.push_back(ListedNames(folder));
+    size_t names = 0;
+    size_t found = 0;
+    std::vector<char> bytes(1 << 20);
+    const int paths = BareXmlLite(listPath, simFolder, [&](const std::wstring& path) {
+        const std::wstring folder = path.substr(0, path.find_last_of(L'\\'));
+        const std::unordered_set<std::wstring> own = ListedNames(folder);
+        UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+        DWORD read = 0;
+        if (file)
+            ReadFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+        const std::wstring digits = folder.substr(folder.find_last_of(L'\\') + 1);
+        const std::string number(digits.begin(), digits.end()); // six ASCII digits
+        for (const std::string& dll : UniqueDllNames("u" + number + "_", importsPerModule)) {
+            std::wstring name(dll.begin(), dll.end());
+            CharUpperW(name.data());
+            found += own.count(name);
+            for (const auto& listing : searched)
+                found += listing.count(name);
+            ++names;
+        }
+    });
+    return paths < 0 || found > 0 ? -1 : static_cast<int>(names);
+}
+
 // One side as its name asks; what it counted.
-int RunSide(const std::wstring& side, const std::wstring& folder, const std::wstring& listPath)
+int RunSide(const std::wstring& side, const std::wstring& folder, const std::wstring& listPath,
+            size_t importsPerModule)
 {
     const std::atomic<bool> stop{false};
     if (side == L"report")
         return WholeReport(folder, stop);
+    if (side == L"lookups")
+        return BareLookups(listPath, folder, importsPerModule);
     if (side == L"listing")
         return BareListing(folder);
     if (side == L"headers")
@@ -202,9 +281,9 @@ int wmain(int argc, wchar_t** argv)
 {
     const std::wstring side = argc > 2 ? argv[1] : L"";
     if (side != L"report" && side != L"floor" && side != L"headers" && side != L"listing" &&
-        !(side == L"close" && argc > 3)) {
-        std::fprintf(stderr, "usage: report_growth.exe report|floor|headers SIMFOLDER, listing FOLDER, or close "
-                             "SIMFOLDER MILLISECONDS\n");
+        !((side == L"close" || side == L"lookups") && argc > 3)) {
+        std::fprintf(stderr, "usage: report_growth.exe report|floor|headers SIMFOLDER, listing FOLDER, lookups "
+                             "SIMFOLDER IMPORTS, or close SIMFOLDER MILLISECONDS\n");
         return 2;
     }
     const std::wstring folder = argv[2]; // the simulator's, or the one to list
@@ -220,7 +299,7 @@ int wmain(int argc, wchar_t** argv)
             closeSeconds = CloseDuringReport(report, static_cast<DWORD>(std::wcstoul(argv[3], nullptr, 10)));
             counted = report.counted;
         } else {
-            counted = RunSide(side, folder, listPath);
+            counted = RunSide(side, folder, listPath, argc > 3 ? std::wcstoul(argv[3], nullptr, 10) : 0);
         }
     });
     PROCESS_MEMORY_COUNTERS memory{};

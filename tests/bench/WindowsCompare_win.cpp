@@ -1,5 +1,5 @@
 // Tarvik's Win32 parts against bare programs doing the same work, under Wine:
-//   tarvik_bench.exe TREE [folders | start-up | loader-list | growth | hostile]
+//   tarvik_bench.exe TREE [folders | start-up | loader-list | growth | hostile | imports]
 // TREE is a folder of many files and folders, laid beforehand; a part's name runs that part alone.
 // Start-up is measured from this process: Tarvik.exe and the minimal dialogs beside this program are
 // started, their first visible dialog is waited for, their peak working set read, and they are ended.
@@ -27,6 +27,7 @@
 #include "report/LoaderListText.h"
 #include "report/ReportComposer.h"
 #include "report/ReportEncoding.h"
+#include "tests/ImportingModule.h"
 #include "tests/bench/BenchCompare.h"
 #include "tests/bench/ChildRun_win.h"
 #include "tests/bench/HostileInputs_win.h"
@@ -572,6 +573,36 @@ void ImportModuleLines(const std::wstring& simFolder)
                       sizes.back(), sizes.front());
 }
 
+// Modules each in a folder of its own, each importing kImportsPerModule DLLs of its own that exist
+// nowhere, so that every name is new to the report; against listing the folders the loader searches once
+// and a hash lookup a name. Laid from here (no Linux tool writes a module), and kept for the next run.
+void UniqueImportLines(const std::wstring& simFolder)
+{
+    constexpr size_t kImportsPerModule = 500;
+    const std::string folderName = "unique-imports";
+    const std::wstring folder = simFolder + L"\\unique-imports";
+    std::vector<GrowthSize> sizes = GrowthSizes({{1000, 3}});
+    GrowthSize& size = sizes.front();
+    const double laySeconds = bench::Seconds([&] {
+        for (size_t n = 1; n <= size.count; ++n) {
+            const std::string number = bench::SixDigits(n);
+            const std::wstring module =
+                folder + L"\\" + std::wstring(number.begin(), number.end()) + L"\\Unique.dll";
+            if (!testfix::PathExists(module))
+                testfix::WriteBytes(module, ImportingModule32(UniqueDllNames("u" + number + "_", kImportsPerModule)));
+        }
+    });
+    LayLoaderList(bench::ExistingModulesLoaderList(size.count, folderName, "Unique.dll"));
+    MeasureGrowth(size,
+                  "report, " + bench::WithThousands(size.count) + " modules x " +
+                      bench::WithThousands(kImportsPerModule) + " unique missing imports vs lookups",
+                  "<= 20 s", simFolder, "searched folders listed once + a hash lookup a name",
+                  L"lookups \"" + simFolder + L"\" " + std::to_wstring(kImportsPerModule), "module");
+    PrintWhatEachSaw(bench::WithThousands(size.count) + " modules of " + bench::WithThousands(kImportsPerModule) +
+                         " imports each, found nowhere (laid in " + SecondsText(laySeconds) + ")",
+                     size, "looked up", "names", "did not read the list");
+}
+
 // The whole report as its input grows, each size against the least any program must do to read that
 // input; the simulator folder is the one the title folder stands in.
 void GrowthLines(const std::wstring& tree)
@@ -580,6 +611,7 @@ void GrowthLines(const std::wstring& tree)
     LoaderListGrowthLines(simFolder);
     CrashFolderLines(simFolder);
     ImportModuleLines(simFolder);
+    UniqueImportLines(simFolder);
 }
 } // namespace
 
@@ -598,5 +630,10 @@ int wmain(int argc, wchar_t** argv)
         GrowthLines(argv[1]);
     if (argc > 1 && (part.empty() || part == L"hostile"))
         HostileLines(argv[1], kBuild);
+    // The two lines of modules with thousands of imports, from the growth and the hostile parts.
+    if (argc > 1 && part == L"imports") {
+        UniqueImportLines(std::wstring(argv[1]).substr(0, std::wstring(argv[1]).find_last_of(L'\\')));
+        HostileImportLines(argv[1], kBuild);
+    }
     return 0;
 }

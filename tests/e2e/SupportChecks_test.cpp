@@ -5,6 +5,7 @@
 #include "probes/LoaderListFiles.h"
 #include "res/Version.h"
 #include "tests/DocumentedProblems.h"
+#include "tests/ImportingModule.h"
 
 #include <shlobj.h>
 
@@ -297,4 +298,44 @@ TEST_F(SupportChecksFlow, NamesInAnyScript)
         EXPECT_NE(std::find(problems.begin(), problems.end(), sentence), problems.end()) << testfix::Narrow(sentence);
     for (const std::wstring& problem : problems)
         EXPECT_GE(DocumentedRow(Documented(), problem), 0) << testfix::Narrow(problem);
+}
+
+// Closing the window a second after "Start" ends the program wherever the run is: reading a dll.xml
+// module of 5,000 imports (the reader takes the first 4,096) and looking for each of them, or doing
+// the same for two gauges of 5,000 imports each. Nothing of the support checks is written.
+TEST_F(SupportChecksFlow, ClosedWhileModulesOfThousandsOfImportsAreRead)
+{
+    const std::string module = ImportingModule32(UniqueDllNames("gone", 5000));
+    for (const bool gauges : {false, true}) {
+        SCOPED_TRACE(gauges ? "two gauges" : "a dll.xml module");
+        const std::wstring root = testfix::MakeInstallation(10, 10);
+        ASSERT_TRUE(CopyFileW(testfix::ShippedProgramPath().c_str(), (root + L"\\fsx.exe").c_str(), FALSE));
+        LayTitleSeven(root, 3);
+        if (gauges) {
+            for (const wchar_t* gauge : {L"Z14Panel.dll", L"Mesorin.dll"})
+                testfix::WriteBytes(root + L"\\Gauges\\" + gauge, module);
+        } else {
+            testfix::WriteBytes(root + L"\\Modules\\Many.dll", module);
+            testfix::WriteBytes(m_lists + L"dll.xml",
+                                "<?xml version=\"1.0\"?>\r\n<SimBase.Document Type=\"Launch\">\r\n"
+                                "  <Launch.Addon><Name>Many</Name><Path>Modules\\Many.dll</Path></Launch.Addon>\r\n"
+                                "</SimBase.Document>\r\n");
+        }
+        DeleteFileW(ReportPath().c_str());
+        testfix::RecordSimulatorRoot(10, root);
+        UiDriver run;
+        ASSERT_TRUE(StartAndChoose(run, work, 10));
+        HWND main = run.WaitForDialog(L"Tarvik Data Test");
+        ASSERT_TRUE(main);
+        UiDriver::SelectListEntry(main, IDC_TITLE_LIST, 7);
+        ASSERT_EQ(UiDriver::WaitForItemText(main, IDC_START_TEXT, kPrompt), kPrompt);
+        UiDriver::Click(main, IDC_START);
+        Sleep(1000);
+        PostMessageW(main, WM_CLOSE, 0, 0);
+
+        ASSERT_TRUE(run.WaitForExit(100000));
+        EXPECT_EQ(run.ExitCode(), 0u) << "ended normally";
+        EXPECT_FALSE(WaitForAnyWindow(L"DataReport.txt - Notepad", 1000)) << "a closed window opens no viewer";
+        EXPECT_TRUE(testfix::SupportCheckSections(testfix::ReadBytes(ReportPath())).empty());
+    }
 }

@@ -62,11 +62,13 @@ TEST(ReadImportSearch, TheFoldersAndKnownDllsOfThisMachine)
         EXPECT_EQ(known.find_first_of(L"\\%"), std::wstring::npos) << testfix::Narrow(known);
 }
 
+// The same answers whether the folder is listed once or, past the names a listing keeps, asked name by name.
 TEST(DiskImportLookup, WhatAFolderHoldsUnderAName)
 {
     const std::wstring folder = testfix::MakeScratchFolder(L"import-lookup");
     Copy(L"Plain32.dll", folder + L"\\thirty.dll");
     Copy(L"Plain64.dll", folder + L"\\sixty.dll");
+    Copy(L"Plain32.dll", folder + L"\\\u00c9t\u00e9.dll");
     testfix::WriteBytes(folder + L"\\notes.dll", "This add-on needs SimConnect.\r\n");
     testfix::MakeFolders(folder + L"\\folder.dll");
     const struct {
@@ -76,23 +78,31 @@ TEST(DiskImportLookup, WhatAFolderHoldsUnderAName)
     } cases[] = {
         {folder, L"thirty.dll", ImportFile::Present32},
         {folder, L"THIRTY.DLL", ImportFile::Present32},
+        {folder, L"thirty.dll.", ImportFile::Present32}, // Windows drops the dots at the end of a name
+        {folder, L"\u00e9T\u00c9.DLL", ImportFile::Present32},
         {folder, L"sixty.dll", ImportFile::Present64},
         {folder, L"notes.dll", ImportFile::PresentOther},
         {folder, L"folder.dll", ImportFile::Absent},
         {folder, L"none.dll", ImportFile::Absent},
+        {folder, L"thirty*.dll", ImportFile::Absent},
         {folder + L"\\no such folder", L"thirty.dll", ImportFile::Absent},
+        {folder + L"\\thirty.dll", L"thirty.dll", ImportFile::Absent},
         // A device is never opened.
         {folder, L"con.dll", ImportFile::PresentOther},
     };
-    DiskImportLookup lookup;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testfix::Narrow(c.folder + L"\\" + c.dll));
-        EXPECT_EQ(lookup.Find(c.folder, c.dll), c.file);
+    for (const size_t listedNames : {DiskImportLookup::kListedNames, size_t{2}}) {
+        SCOPED_TRACE(listedNames);
+        // Each name is looked at once: the answer stays while the lookup lives.
+        Copy(L"Plain32.dll", folder + L"\\thirty.dll");
+        DiskImportLookup lookup(listedNames);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testfix::Narrow(c.folder + L"\\" + c.dll));
+            EXPECT_EQ(lookup.Find(c.folder, c.dll), c.file);
+        }
+        ASSERT_TRUE(DeleteFileW((folder + L"\\thirty.dll").c_str()));
+        EXPECT_EQ(lookup.Find(folder, L"Thirty.dll"), ImportFile::Present32);
+        EXPECT_EQ(DiskImportLookup(listedNames).Find(folder, L"thirty.dll"), ImportFile::Absent);
     }
-    // Each name is looked at once: the answer stays while the lookup lives.
-    ASSERT_TRUE(DeleteFileW((folder + L"\\thirty.dll").c_str()));
-    EXPECT_EQ(lookup.Find(folder, L"Thirty.dll"), ImportFile::Present32);
-    EXPECT_EQ(DiskImportLookup().Find(folder, L"thirty.dll"), ImportFile::Absent);
 }
 
 // A client of d3dx9_99.dll, a name that neither Windows nor Wine carries (Wine has its own d3dx9_43.dll), in
@@ -123,7 +133,8 @@ TEST(CheckImportsOnDisk, AModuleWhoseImportIsMissingPresentOr64Bit)
         Copy(L"ImportClient32.dll", modules + L"\\Client.dll");
         for (const auto& [module, place] : c.files)
             Copy(module, sim + L"\\" + place);
-        ModuleInspector inspector(sim);
+        const std::atomic<bool> stop{false};
+        ModuleInspector inspector(sim, stop);
         const ModuleFacts client = inspector.Read(modules + L"\\Client.dll");
         ASSERT_EQ(client.kind, ModuleKind::Dll32);
         // The linker may write the two descriptors in either order.

@@ -10,6 +10,7 @@
 #include "probes/LoaderListFiles.h"
 #include "probes/SupportProbes_win.h"
 #include "sim/InstallVerifier.h"
+#include "tests/ImportingModule.h"
 
 #include <gtest/gtest.h>
 #include <shlobj.h>
@@ -387,6 +388,15 @@ TEST_F(SupportCorpus, EachCauseNamedAlone)
              return sim.At(L"Modules\\Radar.dll") +
                     L" (dll.xml entry \"Weather Radar\") needs d3dx9_99.dll, which is not on this machine: install the "
                     L"DirectX End-User Runtime (June 2010).";
+         })},
+        {"module needs 500 DLLs found nowhere, one thing to fix", SimPlatformFSX,
+         [](Installation& sim) {
+             testfix::WriteBytes(sim.At(L"Modules\\Radar.dll"), ImportingModule32(UniqueDllNames("radar", 500)));
+         },
+         one([](const Installation& sim) {
+             return sim.At(L"Modules\\Radar.dll") +
+                    L" (dll.xml entry \"Weather Radar\") needs radar00000.dll, radar00001.dll, radar00002.dll and 497 "
+                    L"more, which are not on this machine: reinstall the add-on.";
          })},
         {"module needs a DLL found only 64-bit", SimPlatformFSX,
          [](Installation& sim) {

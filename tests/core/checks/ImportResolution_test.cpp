@@ -20,6 +20,7 @@ public:
         const auto found = m_files.find(FoldCase(folder + L"\\" + dll));
         return found == m_files.end() ? ImportFile::Absent : found->second;
     }
+    void Add(const std::wstring& path, ImportFile file) { m_files[FoldCase(path)] = file; }
 
 private:
     std::map<std::wstring, ImportFile> m_files;
@@ -35,6 +36,8 @@ ImportSearch MachineSearch()
     search.knownDlls = {L"KERNEL32.DLL", L"USER32.DLL"};
     return search;
 }
+
+const std::atomic<bool> kGoingOn{false};
 
 const wchar_t* const kModuleFolder = L"C:\\FSX\\Modules";
 
@@ -184,18 +187,15 @@ TEST(CheckImports, NamesWhatTheLoaderWouldNotFind)
         // The runtime rule judges msvcr100 and msvcr90 with or without a manifest.
         {"without a manifest",
          module,
-         {missingD3dx,
-          label + L" needs mfc90.dll, which is not on this machine: install the Visual C++ Redistributable (x86) of "
-                  L"2008.",
-          label + L" needs SimConnect.dll, which is not on this machine: install SimConnect.msi from the "
-                  L"simulator's SDK.",
+         {label + L" needs d3dx9_43.dll, mfc90.dll, SimConnect.dll, which are not on this machine: install the "
+                  L"DirectX End-User Runtime (June 2010); install the Visual C++ Redistributable (x86) of 2008; "
+                  L"install SimConnect.msi from the simulator's SDK.",
           only64}},
         {"whose manifest names the MFC and SimConnect assemblies", withManifest, {missingD3dx, only64}},
         {"SimConnect left to its own rules",
          module,
-         {missingD3dx,
-          label + L" needs mfc90.dll, which is not on this machine: install the Visual C++ Redistributable (x86) of "
-                  L"2008.",
+         {label + L" needs d3dx9_43.dll, mfc90.dll, which are not on this machine: install the DirectX End-User "
+                  L"Runtime (June 2010); install the Visual C++ Redistributable (x86) of 2008.",
           only64},
          true},
         {"64-bit, a problem of its own", module64, {}},
@@ -207,26 +207,75 @@ TEST(CheckImports, NamesWhatTheLoaderWouldNotFind)
         FakeLookup files = MachineFiles();
         ProblemList problems;
         ModuleFacts resolved = c.module;
-        ResolveModuleImports(L"C:\\FSX\\Modules\\Foo.dll", search, files, resolved);
+        ResolveModuleImports(L"C:\\FSX\\Modules\\Foo.dll", search, files, kGoingOn, resolved);
         CheckImports(label, resolved, c.simConnectJudged, problems);
         EXPECT_EQ(problems.Lines(), c.lines);
     }
 }
 
-// Past what the report shows, problems are counted without their sentences.
-TEST(CheckImports, CountsWhatItDoesNotShow)
+// However many DLLs a module lacks, it is one thing to fix: one problem a module, naming the first few
+// and counting the rest; past what the report shows, modules are counted without their sentences.
+TEST(CheckImports, OneProblemAModule)
 {
+    const struct {
+        int missing;
+        int wide; // 64-bit copies only
+        std::vector<std::wstring> lines;
+    } cases[] = {
+        {2, 0, {L"Foo.dll needs gone0.dll, gone1.dll, which are not on this machine: reinstall the add-on."}},
+        {500,
+         0,
+         {L"Foo.dll needs gone0.dll, gone1.dll, gone2.dll and 497 more, which are not on this machine: reinstall "
+          L"the add-on."}},
+        {1,
+         4,
+         {L"Foo.dll needs gone0.dll, which is not on this machine: reinstall the add-on.",
+          L"Foo.dll needs wide0.dll, wide1.dll, wide2.dll and 1 more, found at C:\\FSX\\Modules\\wide0.dll and "
+          L"elsewhere, which are 64-bit modules: reinstall the add-on."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.missing);
+        ModuleFacts module;
+        module.kind = ModuleKind::Dll32;
+        FakeLookup files = MachineFiles();
+        for (int i = 0; i < c.wide; ++i) {
+            module.imports.push_back(L"wide" + std::to_wstring(i) + L".dll");
+            files.Add(L"C:\\FSX\\Modules\\" + module.imports.back(), ImportFile::Present64);
+        }
+        for (int i = 0; i < c.missing; ++i)
+            module.imports.push_back(L"gone" + std::to_wstring(i) + L".dll");
+        ResolveModuleImports(L"C:\\FSX\\Modules\\Foo.dll", MachineSearch(), files, kGoingOn, module);
+        ProblemList problems;
+        CheckImports(L"Foo.dll", module, false, problems);
+        EXPECT_EQ(problems.Lines(), c.lines);
+    }
+
     ModuleFacts module;
     module.kind = ModuleKind::Dll32;
-    for (int i = 0; i < 25; ++i)
-        module.imports.push_back(L"gone" + std::to_wstring(i) + L".dll");
+    module.imports = {L"gone.dll", L"lost.dll"};
     FakeLookup files = MachineFiles();
+    ResolveModuleImports(L"C:\\FSX\\Modules\\Foo.dll", MachineSearch(), files, kGoingOn, module);
     ProblemList problems;
-    ResolveModuleImports(L"C:\\FSX\\Modules\\Foo.dll", MachineSearch(), files, module);
-    CheckImports(L"Foo.dll", module, false, problems);
+    for (int i = 0; i < 25; ++i)
+        CheckImports(L"Foo" + std::to_wstring(i) + L".dll", module, false, problems);
     EXPECT_EQ(problems.Count(), 25u);
     ASSERT_EQ(problems.Lines().size(), ProblemList::kShownPerKind + 1);
     EXPECT_EQ(problems.Lines().back(), L"... and 15 more like these");
+}
+
+// A stop leaves the imports unlooked-for, so that nothing is judged on half of them.
+TEST(ResolveModuleImports, AStopLeavesTheImportsUnjudged)
+{
+    ModuleFacts module;
+    module.kind = ModuleKind::Dll32;
+    module.imports = {L"gone.dll", L"lost.dll"};
+    FakeLookup files = MachineFiles();
+    const std::atomic<bool> stopped{true};
+    ResolveModuleImports(L"C:\\FSX\\Modules\\Foo.dll", MachineSearch(), files, stopped, module);
+    EXPECT_TRUE(module.resolvedImports.empty());
+    ProblemList problems;
+    CheckImports(L"Foo.dll", module, false, problems);
+    EXPECT_TRUE(problems.Empty());
 }
 
 // The details name each import with where the loader finds it, and stop after the first twenty.
@@ -262,5 +311,15 @@ TEST(DescribeImports, EachImportWithItsState)
         many.resolvedImports.push_back({Where::Folder, L"", ImportFile::Present32});
     }
     EXPECT_TRUE(DescribeImports(many).ends_with(L"m19.dll (found), ... and 3 more"));
+    EXPECT_EQ(DescribeMissingImports(many), L"") << "nothing missing";
+    // Past the twenty described, a line names every import found nowhere, each once.
+    for (const wchar_t* gone : {L"gone.dll", L"lost.dll", L"GONE.DLL"}) {
+        many.imports.push_back(gone);
+        many.resolvedImports.push_back({});
+    }
+    many.imports.push_back(L"wide.dll");
+    many.resolvedImports.push_back({Where::Nowhere, L"C:\\FSX\\wide.dll", ImportFile::Present64});
+    EXPECT_EQ(DescribeMissingImports(many), L"    Not found: gone.dll, lost.dll");
+    EXPECT_EQ(DescribeMissingImports(module), L"") << "a line that names every import needs no second one";
     EXPECT_EQ(DescribeImports(ModuleFacts{}), L"") << "imports never looked for are not described";
 }

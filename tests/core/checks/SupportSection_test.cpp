@@ -221,14 +221,14 @@ TEST(SupportSection, EachProblemAlone)
              f.crashes.reports[1].report.eventTime -= 600'000'000; // a minute before that
          },
          L"fsx.exe crashed 2 times in OTHER.DLL (from the dll.xml entry \"Other\"): update or remove it."},
-        {"an import found nowhere",
+        {"imports found nowhere, needing two remedies",
          [](SupportFacts& f) {
              ModuleFacts& module = f.loaderLists[0].entries[1].module;
-             module.imports = {L"KERNEL32.dll", L"d3dx9_43.dll"};
-             module.resolvedImports = {{ImportResolution::Where::KnownDll, L"", ImportFile::Absent}, {}};
+             module.imports = {L"KERNEL32.dll", L"d3dx9_43.dll", L"radar.dll"};
+             module.resolvedImports = {{ImportResolution::Where::KnownDll, L"", ImportFile::Absent}, {}, {}};
          },
-         L"D:\\Addons\\other.dll (dll.xml entry \"Other\") needs d3dx9_43.dll, which is not on this machine: "
-         L"install the DirectX End-User Runtime (June 2010)."},
+         L"D:\\Addons\\other.dll (dll.xml entry \"Other\") needs d3dx9_43.dll, radar.dll, which are not on this "
+         L"machine: install the DirectX End-User Runtime (June 2010); reinstall the add-on."},
         {"an import of a gauge found only 64-bit",
          [](SupportFacts& f) {
              ModuleFacts& module = f.gauges[0].contents;
