@@ -186,3 +186,12 @@ TitleResult GetTitleEntry(int title, int platform, std::vector<std::wstring>& fo
     // Every accepted (title, family) has lists; reaching here means the table lost a row.
     return TitleInvalid;
 }
+
+std::vector<std::wstring> GetTitleFoldersElsewhere(int title)
+{
+    for (const Family family : {Family::FSX, Family::FS2004})
+        for (const TitleLists& lists : kTitleLists)
+            if (lists.title == title && lists.family == family)
+                return ListOf(lists.folders);
+    return {};
+}

@@ -27,3 +27,8 @@ TitleClass GetTitleClass(int title);
 // nothing is touched.
 TitleResult GetTitleEntry(int title, int platform, std::vector<std::wstring>& folders, std::vector<std::wstring>& files,
                           std::wstring& refusal);
+
+// The title's folders as a customer would copy them into a simulator the platform dialog does not
+// offer: those of the FSX family, from which the newer simulators descend, or Flight Simulator 2004's
+// for a title made for it alone. Empty for an index outside 1..22.
+std::vector<std::wstring> GetTitleFoldersElsewhere(int title);

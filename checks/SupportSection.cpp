@@ -12,6 +12,7 @@
 #include "checks/simulator/ProgramFileCheck.h"
 #include "checks/simulator/RecordedRootsCheck.h"
 #include "checks/simulator/RootSourceCheck.h"
+#include "checks/simulator/SimulatorsOnMachineCheck.h"
 #include "checks/title/GaugeDetailsCheck.h"
 #include "checks/title/TitleCheck.h"
 #include "checks/trust/TrustCheck.h"
@@ -28,6 +29,7 @@ SupportFindings RunSupportChecks(const SupportFacts& facts)
         CheckTitle(facts, findings);
     else
         CheckTitle(facts, reviews.front()->Context().trust, findings);
+    CheckSimulatorsOnMachine(facts, findings);
     CheckLoaderLists(facts, reviews, findings);
     CheckTrust(facts, reviews, findings);
     CheckWinTrust(facts.platform, facts.winTrust, findings);
@@ -38,6 +40,7 @@ SupportFindings RunSupportChecks(const SupportFacts& facts)
     CheckProgramFile(facts, findings);
     DescribeRootSource(facts, findings);
     CheckRecordedRoots(facts, findings);
+    DescribeSimulatorsOnMachine(facts, findings);
     CheckFreeSpace(facts, findings);
     CheckProgramFiles(facts, findings);
     CheckAccount(facts, findings);

@@ -13,6 +13,7 @@ set(TARVIK_FUZZ_TARGETS
     TrustSection
     SideBySide
     WerReport
+    UserCfgOpt
 )
 
 option(TARVIK_FUZZ "Build the libFuzzer programs (needs clang)" OFF)

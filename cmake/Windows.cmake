@@ -34,6 +34,7 @@ add_library(tarvik_program STATIC
     probes/PeFile_win.cpp
     probes/RegistryHelpers_win.cpp
     probes/SimLocator_win.cpp
+    probes/SimulatorsOnMachine_win.cpp
     probes/SupportProbes_win.cpp
     probes/TitleProbes_win.cpp
     probes/SystemProbes_win.cpp

@@ -128,33 +128,6 @@ void ListReportFolders(const std::wstring& folder, const std::wstring& foldedPro
     } while (!stop && FindNextFileW(search.Get(), &found));
 }
 
-// The first kMaxWerReportBytes of the file and one more byte, so that the reader can tell a file cut by
-// the limit.
-bool ReadReportBytes(const std::wstring& path, std::vector<uint8_t>& bytes, DWORD& error)
-{
-    UniqueFile file(CreateFileW(LongPathForm(path).c_str(), GENERIC_READ,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!file) {
-        error = GetLastError();
-        return false;
-    }
-    bytes.resize(kMaxWerReportBytes + 1);
-    size_t filled = 0;
-    while (filled < bytes.size()) {
-        DWORD read = 0;
-        if (!ReadFile(file.Get(), bytes.data() + filled, static_cast<DWORD>(bytes.size() - filled), &read, nullptr)) {
-            error = GetLastError();
-            return false;
-        }
-        if (read == 0)
-            break;
-        filled += read;
-    }
-    bytes.resize(filled);
-    return true;
-}
-
 CrashReportFacts ReadReportFolder(const FoundFolder& folder)
 {
     CrashReportFacts report;
@@ -163,7 +136,8 @@ CrashReportFacts ReadReportFolder(const FoundFolder& folder)
     report.folderTime = folder.lastWrite;
     std::vector<uint8_t> bytes;
     DWORD error = 0;
-    if (ReadReportBytes(JoinedPath(folder.path, L"Report.wer"), bytes, error))
+    // One byte past the limit, so that the reader can tell a file cut by it.
+    if (ReadFirstBytes(JoinedPath(folder.path, L"Report.wer"), kMaxWerReportBytes + 1, bytes, error))
         report.report = ParseWerReport(bytes.data(), bytes.size());
     else
         report.readError = FormatErrorText(error);

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/Paths.h"
 
@@ -24,3 +26,7 @@ std::wstring ProgramFolder();
 
 // The process's current folder, where the report is written; empty when it cannot be told.
 std::wstring CurrentFolder();
+
+// The first limit bytes of a file at any path length, shared with writers and deleters; false with the
+// system error when it cannot be opened or read.
+bool ReadFirstBytes(const std::wstring& path, size_t limit, std::vector<uint8_t>& bytes, unsigned long& error);

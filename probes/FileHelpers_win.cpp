@@ -63,3 +63,28 @@ std::wstring JoinedPath(const std::wstring& folder, const std::wstring& name)
 {
     return folder.empty() ? name : WithTrailingBackslash(folder) + name;
 }
+
+bool ReadFirstBytes(const std::wstring& path, size_t limit, std::vector<uint8_t>& bytes, DWORD& error)
+{
+    UniqueFile file(CreateFileW(LongPathForm(path).c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file) {
+        error = GetLastError();
+        return false;
+    }
+    bytes.resize(limit);
+    size_t filled = 0;
+    while (filled < bytes.size()) {
+        DWORD read = 0;
+        if (!ReadFile(file.Get(), bytes.data() + filled, static_cast<DWORD>(bytes.size() - filled), &read, nullptr)) {
+            error = GetLastError();
+            return false;
+        }
+        if (read == 0)
+            break;
+        filled += read;
+    }
+    bytes.resize(filled);
+    return true;
+}

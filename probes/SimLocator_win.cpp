@@ -27,8 +27,10 @@ std::wstring ExpandEnvironmentText(const std::wstring& text)
 std::wstring ReadLocationText(const SimRootLocation& location)
 {
     HKEY root = location.root == RegistryRoot::LocalMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+    // A 32-bit program reads HKEY_LOCAL_MACHINE\Software through Wow6432Node unless it names the 64-bit view.
+    const REGSAM view = location.view == RegistryView::Bits64 ? KEY_WOW64_64KEY : 0;
     UniqueRegKey key;
-    if (RegOpenKeyExW(root, location.keyPath, 0, KEY_QUERY_VALUE, key.Receive()) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(root, location.keyPath, 0, KEY_QUERY_VALUE | view, key.Receive()) != ERROR_SUCCESS)
         return kNoStringFound;
     // The value may grow between asking its size and reading it: then ask again.
     for (int attempt = 0; attempt < 3; ++attempt) {

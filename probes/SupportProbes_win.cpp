@@ -32,6 +32,7 @@
 #include "probes/NetworkHosts_win.h"
 #include "probes/PeFile_win.h"
 #include "probes/SimLocator.h"
+#include "probes/SimulatorsOnMachine_win.h"
 #include "probes/SystemProbes.h"
 #include "probes/TitleProbes_win.h"
 #include "probes/Win32DirectorySearch.h"
@@ -422,6 +423,7 @@ SupportFacts GatherSupportFacts(const SupportSubject& subject, const std::atomic
     facts.drives = {FreeSpaceOf(L"simulator", subject.simPath), FreeSpaceOf(L"report", subject.reportFolder)};
     facts.virtualStore = LookAtVirtualStore(subject.simPath, stop);
     facts.title.name = subject.titleName;
+    facts.title.index = subject.title;
     facts.title.folders = LookAtTitleFolders(subject.simPath, subject.titleFolders);
     for (const std::wstring& file : subject.gaugeFiles) {
         if (stop)
@@ -430,8 +432,9 @@ SupportFacts GatherSupportFacts(const SupportSubject& subject, const std::atomic
     }
     facts.account = LookAtAccount();
     facts.recordedRoots = LookAtRecordedRoots();
+    facts.simulators = FindSimulatorsOnMachine();
     if (NoneOfItsFolders(facts.title))
-        facts.title.elsewhere = FindTitleElsewhere(subject.title, subject.simPath, facts.recordedRoots);
+        facts.title.elsewhere = FindTitleElsewhere(subject.title, subject.simPath, facts.simulators);
     wchar_t program[MAX_PATH] = {};
     const DWORD length = GetModuleFileNameW(nullptr, program, MAX_PATH);
     if (length > 0 && length < MAX_PATH)

@@ -6,6 +6,7 @@
 
 #include "catalogue/TitleCatalogue.h"
 #include "checks/common/CheckPaths.h"
+#include "checks/simulator/SimulatorsOnMachineCheck.h"
 #include "checks/title/TitleCheck.h"
 #include "core/Paths.h"
 #include "platform/UniqueHandles.h"
@@ -73,30 +74,56 @@ void ReadGaugeContents(const std::wstring& path, ModuleInspector& inspector, Gau
     }
 }
 
+namespace {
+// The title's folders looked for in one place, each as the catalogue names it or, in a Community folder
+// where add-ons sit at the top, by its last name alone.
+size_t FoldersFoundIn(const std::wstring& place, const std::vector<std::wstring>& folders, bool alsoByLastName)
+{
+    size_t found = 0;
+    for (const std::wstring& folder : folders) {
+        bool there = IsFolder(JoinedPath(place, folder));
+        if (!there && alsoByLastName)
+            there = IsFolder(JoinedPath(place, FileNameOf(folder)));
+        found += there ? 1 : 0;
+    }
+    return found;
+}
+} // namespace
+
 std::vector<TitleElsewhereFacts> FindTitleElsewhere(int title, const std::wstring& simPath,
-                                                    const std::vector<RecordedRootFacts>& roots)
+                                                    const std::vector<SimulatorFacts>& simulators)
 {
     std::vector<TitleElsewhereFacts> found;
     std::vector<const std::wstring*> looked{&simPath};
-    for (const RecordedRootFacts& root : roots) {
-        if (root.state != RecordedRootFacts::State::HoldsSimulator)
+    const std::vector<std::wstring> foldersElsewhere = GetTitleFoldersElsewhere(title);
+    for (const SimulatorFacts& simulator : simulators) {
+        if (!HoldsSimulator(simulator))
             continue;
-        // Several locations record the same folder; a handful of locations, so a plain scan.
+        // A folder a handful of simulators may share, so a plain scan.
         bool seen = false;
         for (const std::wstring* folder : looked)
-            seen = seen || SamePath(*folder, root.folder);
+            seen = seen || SameFolder(*folder, simulator.folder);
         if (seen)
             continue;
-        looked.push_back(&root.folder);
-        std::vector<std::wstring> folders, files;
-        std::wstring refusal;
-        if (GetTitleEntry(title, root.platform, folders, files, refusal) != TitleAccepted || folders.empty())
+        looked.push_back(&simulator.folder);
+        std::vector<std::wstring> folders = foldersElsewhere;
+        if (simulator.platform != 0) {
+            std::vector<std::wstring> files;
+            std::wstring refusal;
+            // The dialog's simulators that the title does not support are not asked about, as before.
+            if (GetTitleEntry(title, simulator.platform, folders, files, refusal) != TitleAccepted)
+                continue;
+        }
+        if (folders.empty())
             continue;
-        TitleElsewhereFacts there{root.platform, root.folder, 0, folders.size()};
-        for (const std::wstring& folder : folders)
-            there.foldersFound += IsFolder(JoinedPath(root.folder, folder)) ? 1 : 0;
-        if (there.foldersFound > 0)
-            found.push_back(std::move(there));
+        const std::vector<std::wstring> places =
+            simulator.userCfg.empty() ? std::vector<std::wstring>{simulator.folder} : simulator.communityFolders;
+        for (const std::wstring& place : places) {
+            TitleElsewhereFacts there{simulator.platform, place, 0, folders.size(), simulator.name, simulator.gauges};
+            there.foldersFound = FoldersFoundIn(place, folders, !simulator.userCfg.empty());
+            if (there.foldersFound > 0)
+                found.push_back(std::move(there));
+        }
     }
     return found;
 }

@@ -6,10 +6,16 @@
 // Where a simulator's installer records its root folder.
 enum class RegistryRoot { LocalMachine, CurrentUser };
 
+// Which view of the registry holds the value: the one this 32-bit program sees by default (where
+// 32-bit installers write), or the 64-bit one that 64-bit installers write and a 32-bit program must
+// ask for by name.
+enum class RegistryView { Default, Bits64 };
+
 struct SimRootLocation {
     RegistryRoot root;
     const wchar_t* keyPath;
     const wchar_t* valueName;
+    RegistryView view = RegistryView::Default;
 };
 
 // The locations of a platform in the order they are tried; empty for an unknown code.

@@ -106,6 +106,11 @@ bool SamePath(std::wstring_view a, std::wstring_view b)
     return FoldCase(a) == FoldCase(b);
 }
 
+bool SameFolder(std::wstring_view a, std::wstring_view b)
+{
+    return IsUnderFolder(a, b) && IsUnderFolder(b, a);
+}
+
 bool IsUnderFolder(std::wstring_view path, std::wstring_view folder)
 {
     const std::wstring p = FoldCase(path);

@@ -11,6 +11,9 @@ std::wstring ResolveLoaderPath(const std::wstring& simPath, const std::wstring& 
 
 bool SamePath(std::wstring_view a, std::wstring_view b);
 
+// The same folder, whether or not either ends in a backslash.
+bool SameFolder(std::wstring_view a, std::wstring_view b);
+
 // True when path is folder itself or lies below it.
 bool IsUnderFolder(std::wstring_view path, std::wstring_view folder);
 

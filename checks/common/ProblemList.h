@@ -7,7 +7,10 @@
 // Every kind of problem the support checks name, in the order the report lists them.
 enum class ProblemKind {
     OtherAccount,
+    ChosenSimulatorNotFound,
     TitleNotInstalled,
+    TitleIn64BitSimulator,
+    TitleInCommunityFolder,
     TitlePartlyInstalled,
     GaugeMissing,
     GaugeNotAModule,

@@ -7,6 +7,7 @@
 
 #include "checks/common/ProblemList.h"
 #include "checks/formats/WerReport.h"
+#include "sim/KnownSimulators.h"
 #include "sim/SimRootLocations.h"
 
 // What the support checks decide on. The probes gather these facts from the machine; the checks
@@ -147,16 +148,36 @@ struct TitleFolderFacts {
     std::wstring error; // the folder is there but could not be searched
 };
 
-// Another simulator folder recorded on this machine that holds some of the title's folders.
+// A simulator installed on this machine, as the places where it records itself show it.
+struct SimulatorFacts {
+    std::wstring name; // with its edition
+    int platform = 0;  // the platform dialog's code; 0 for the simulators it does not offer
+    NativeGauges gauges = NativeGauges::Bits32;
+    // Its folder; for the simulators that record only where their packages are, that packages folder.
+    std::wstring folder;
+    bool folderExists = false;
+    std::wstring programFile;     // looked for in folder; empty where nothing records the program's folder
+    bool programPresent = false;
+    ModuleKind programKind = ModuleKind::NotRead; // from the program file's header
+    bool packagesConfirmed = false;               // the packages folder holds the simulator's own packages
+    std::vector<std::wstring> communityFolders;   // below the packages folder, where add-ons are put
+    std::vector<SimRootLocation> recordedIn; // each registry value naming the folder
+    std::wstring userCfg;                    // or the UserCfg.opt naming it
+};
+
+// Another simulator on this machine that holds some of the title's folders.
 struct TitleElsewhereFacts {
-    int platform = 0;
-    std::wstring simPath;
+    int platform = 0; // the platform dialog's code; 0 for the simulators it does not offer
+    std::wstring simPath; // the simulator's folder, or the Community folder the title was put in
     size_t foldersFound = 0;
     size_t foldersListed = 0;
+    std::wstring simulator = {}; // its name; when empty, the platform names it
+    NativeGauges gauges = NativeGauges::Bits32;
 };
 
 struct TitleFacts {
     std::wstring name;
+    int index = 0; // in the catalogue, to tell which simulators the title supports
     std::vector<TitleFolderFacts> folders;
     // Looked for only when none of its folders is in the report's simulator folder.
     std::vector<TitleElsewhereFacts> elsewhere;
@@ -232,6 +253,7 @@ struct SupportFacts {
     std::wstring toolVersion; // this program's file version, from its version resource
     AccountFacts account;
     std::vector<RecordedRootFacts> recordedRoots; // every platform's locations
+    std::vector<SimulatorFacts> simulators;       // every simulator recorded on this machine, each folder once
     DotNetFacts dotNet;
     WinTrustFacts winTrust;
     CrashHistoryFacts crashes; // the simulator program's

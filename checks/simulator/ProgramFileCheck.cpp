@@ -2,6 +2,7 @@
 
 #include "checks/common/CheckPaths.h"
 #include "checks/formats/SideBySide.h"
+#include "checks/simulator/SimulatorsOnMachineCheck.h"
 #include "core/SimPlatform.h"
 #include "core/TextFormat.h"
 
@@ -44,7 +45,9 @@ void CheckProgramFile(const SupportFacts& facts, SupportFindings& findings)
     const ProgramFileFacts& program = facts.program;
     if (!program.present) {
         findings.details.push_back(FormatText(L"Simulator program: %s not found", {program.path}));
-        findings.problems.Add(
+        // A simulator that is not here at all is named as such, with the ones that are.
+        if (!ChosenSimulatorElsewhere(facts))
+            findings.problems.Add(
             ProblemKind::ProgramFileMissing,
             FormatText(L"The simulator's program file %s is missing from %s: repair or reinstall the simulator.",
                        {program.fileName, facts.simPath}));

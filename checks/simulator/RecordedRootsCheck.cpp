@@ -26,13 +26,18 @@ const wchar_t* StateText(RecordedRootFacts::State state)
 }
 } // namespace
 
+std::wstring RegistryLocationText(const SimRootLocation& location)
+{
+    return FormatText(L"%s\\%s, value %s%s", {RootName(location.root), location.keyPath, location.valueName,
+                                              location.view == RegistryView::Bits64 ? L" (64-bit view)" : L""});
+}
+
 void CheckRecordedRoots(const SupportFacts& facts, SupportFindings& findings)
 {
     std::vector<std::wstring>& d = findings.details;
     d.push_back(L"Recorded simulator folders:");
     for (const RecordedRootFacts& root : facts.recordedRoots) {
-        const std::wstring where = FormatText(
-            L"%s\\%s, value %s", {RootName(root.location.root), root.location.keyPath, root.location.valueName});
+        const std::wstring where = RegistryLocationText(root.location);
         if (!root.recorded) {
             d.push_back(FormatText(L"  %s: %s: not recorded", {GetSimDisplayName(root.platform), where}));
             continue;

@@ -42,16 +42,27 @@ std::wstring WhyNotLoadable(const GaugeFileFacts& gauge)
 
 std::wstring PlaceText(const TitleElsewhereFacts& there)
 {
-    return FormatText(L"%s at %s", {GetSimDisplayName(there.platform), there.simPath});
+    return FormatText(L"%s at %s",
+                      {there.simulator.empty() ? GetSimDisplayName(there.platform) : there.simulator, there.simPath});
+}
+
+// The other places holding the title that could load its gauges: 32-bit simulators. The others, which
+// cannot, are problems of their own.
+std::vector<const TitleElsewhereFacts*> LoadablePlaces(const SupportFacts& facts)
+{
+    std::vector<const TitleElsewhereFacts*> places;
+    for (const TitleElsewhereFacts& there : facts.title.elsewhere)
+        if (there.gauges == NativeGauges::Bits32)
+            places.push_back(&there);
+    return places;
 }
 
 // "Microsoft Flight Simulator X at C:\FSX and Prepar3D v2 at D:\P3D".
-std::wstring PlacesElsewhere(const SupportFacts& facts)
+std::wstring PlacesElsewhere(const std::vector<const TitleElsewhereFacts*>& elsewhere)
 {
     std::wstring places;
-    const std::vector<TitleElsewhereFacts>& elsewhere = facts.title.elsewhere;
     for (size_t i = 0; i < elsewhere.size(); ++i)
-        places += (i == 0 ? L"" : i + 1 == elsewhere.size() ? L" and " : L", ") + PlaceText(elsewhere[i]);
+        places += (i == 0 ? L"" : i + 1 == elsewhere.size() ? L" and " : L", ") + PlaceText(*elsewhere[i]);
     return places;
 }
 
@@ -68,7 +79,11 @@ void CheckFolders(const SupportFacts& facts, SupportFindings& findings)
     }
     if (missingCount == 0)
         return;
-    if (missingCount == folders.size() && facts.title.elsewhere.empty())
+    const std::vector<const TitleElsewhereFacts*> loadable = LoadablePlaces(facts);
+    // Found only where it cannot work: those problems say where it is and where it should go.
+    if (missingCount == folders.size() && loadable.empty() && !facts.title.elsewhere.empty())
+        return;
+    if (missingCount == folders.size() && loadable.empty())
         findings.problems.Add(ProblemKind::TitleNotInstalled,
                               FormatText(L"The %s is not installed in %s: install it into this simulator, or choose "
                                          L"the simulator it was installed into.",
@@ -77,7 +92,7 @@ void CheckFolders(const SupportFacts& facts, SupportFindings& findings)
         findings.problems.Add(ProblemKind::TitleNotInstalled,
                               FormatText(L"The %s is not installed in %s, but it is in %s: choose that simulator, "
                                          L"or install the title into this one.",
-                                         {TitleName(facts), facts.simPath, PlacesElsewhere(facts)}));
+                                         {TitleName(facts), facts.simPath, PlacesElsewhere(loadable)}));
     else
         findings.problems.Add(
             ProblemKind::TitlePartlyInstalled,

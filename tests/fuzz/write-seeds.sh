@@ -121,3 +121,12 @@ wer_crash_de+='FriendlyEventName=Nicht mehr funktionsfähig\r\n'
 { printf 'EventType=APPCRASH\r\nEventType=AppHangB1\r\nSig[32].Name=Application Name\r\nSig[999].Value=a\r\n'
   printf 'Sig[].Name=x\r\nSig[0]Name=y\r\n=\r\n==\r\nEventTime=18446744073709551616\r\nLoadedModule[x]=C:\\a.dll\r\n'; } |
     seed WerReport malformed-keys
+
+# UserCfgOpt: a UserCfg.opt's bytes.
+usercfg='Version 64\r\n{Graphics\r\n\tVersion 1.1\r\n}\r\nInstalledPackagesPathNextBoot "E:\\Next"\r\n'
+usercfg+='InstalledPackagesPath "D:\\My  Sims   2024\\Packages\\"\r\n'
+printf "$usercfg" | seed UserCfgOpt store-file-with-next-boot
+{ byte 0xFF 0xFE; printf "$usercfg" | iconv -f UTF-8 -t UTF-16LE; } | seed UserCfgOpt utf16le-with-mark
+printf 'InstalledPackagesPath   D:\\Plain Folder \t\nInstalledPackagesPath "\r\nInstalledPackagesPath" x"' |
+    seed UserCfgOpt unquoted-and-unclosed
+printf 'InstalledPackagesPath " \xc3\xa9 \xe9 "' | seed UserCfgOpt blanks-inside-quotes-latin-1-and-utf-8

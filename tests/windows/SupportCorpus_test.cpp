@@ -128,6 +128,44 @@ void LaySimulator(const Installation& sim)
     }
 }
 
+// Another simulator the platform dialog does not offer, its program of that bitness and the title's
+// folders in it, recorded where its installer records it; answers its folder.
+std::wstring LayNewerPrepar3D(const Installation& sim, int version)
+{
+    const std::wstring root = testfix::MakeScratchFolder(L"p3d-v" + std::to_wstring(version));
+    Copy(version >= 4 ? testfix::PeTestModule(L"Plain64.dll") : testfix::SystemFilePath(L"version.dll"),
+         root + L"\\Prepar3D.exe");
+    for (const std::wstring& folder : sim.titleFolders)
+        testfix::WriteBytes(root + L"\\" + folder + L"\\aircraft.cfg", "[fltsim.0]\r\n");
+    const std::wstring key = L"Software\\Lockheed Martin\\Prepar3D v" + std::to_wstring(version);
+    testfix::SetRegistryText(HKEY_CURRENT_USER, key, L"AppPath", root);
+    if (version >= 4)
+        testfix::SetRegistryText(HKEY_LOCAL_MACHINE, key, L"SetupPath", root, testfix::kView64);
+    return root;
+}
+
+// The 2020 simulator of the Microsoft Store with its own packages, as its first start leaves it; answers
+// its packages folder.
+std::wstring LayMsfs2020()
+{
+    const std::wstring packages = testfix::MakeScratchFolder(L"msfs") + L"\\Flight  Sim Packages";
+    testfix::MakeFolders(packages + L"\\Official\\OneStore\\fs-base");
+    testfix::MakeFolders(packages + L"\\Community");
+    testfix::WriteBytes(
+        testfix::UserCfgPathOf(testfix::KnownSimulatorNamed(L"Microsoft Flight Simulator 2020 (Microsoft Store)")),
+        "InstalledPackagesPath \"" + testfix::Narrow(packages) + "\"\r\n");
+    return packages;
+}
+
+// Takes the title out of the report's simulator: folders and gauges.
+void Uninstall(const Installation& sim)
+{
+    for (const std::wstring& folder : sim.titleFolders)
+        testfix::RemoveTree(sim.At(folder));
+    for (const std::wstring& gauge : sim.gauges)
+        DeleteFileW(sim.At(gauge).c_str());
+}
+
 Installation LayHealthy(int platform, const std::wstring& root)
 {
     Installation sim;
@@ -249,6 +287,18 @@ TEST_F(SupportCorpus, HealthyAtTheDefaultPlaces)
     }
 }
 
+// A healthy installation beside the newer simulators a customer keeps: nothing to name.
+TEST_F(SupportCorpus, HealthyBesidePrepar3Dv5AndThe2020Simulator)
+{
+    const Installation sim = LayHealthy(SimPlatformFSX, DefaultPlace(SimPlatformFSX));
+    // Prepar3D v5 holds a copy of the title: no matter while the title is whole in this simulator.
+    LayNewerPrepar3D(sim, 5);
+    LayMsfs2020();
+    const SupportFacts facts = Gather(sim);
+    EXPECT_EQ(RunSupportChecks(facts).problems.Count(), 0u) << Shown(RunSupportChecks(facts).problems.Lines());
+    EXPECT_EQ(facts.simulators.size(), 3u);
+}
+
 // One cause planted in a healthy installation: the section names it, and only it.
 TEST_F(SupportCorpus, EachCauseNamedAlone)
 {
@@ -291,6 +341,57 @@ TEST_F(SupportCorpus, EachCauseNamedAlone)
              return L"The " + sim.titleName + L" is not installed in " + sim.root +
                     L", but it is in Lockheed Martin Prepar3D V2 at " + sim.elsewhere;
          })},
+        {"title installed into Prepar3D v4", SimPlatformFSX,
+         [](Installation& sim) {
+             sim.elsewhere = LayNewerPrepar3D(sim, 4);
+             Uninstall(sim);
+         },
+         one([](const Installation& sim) {
+             return L"The " + sim.titleName + L" is installed in Lockheed Martin Prepar3D v4 at " + sim.elsewhere +
+                    L", a 64-bit simulator, which cannot load the title's 32-bit gauges: install it into Microsoft "
+                    L"Flight Simulator X at " +
+                    sim.root + L" instead.";
+         })},
+        {"title installed into Prepar3D v3", SimPlatformFSX,
+         [](Installation& sim) {
+             sim.elsewhere = LayNewerPrepar3D(sim, 3);
+             Uninstall(sim);
+         },
+         one([](const Installation& sim) {
+             return L"The " + sim.titleName + L" is not installed in " + sim.root +
+                    L", but it is in Lockheed Martin Prepar3D v3 at " + sim.elsewhere;
+         })},
+        {"title put into the 2020 simulator's Community folder", SimPlatformFSX,
+         [](Installation& sim) {
+             sim.elsewhere = LayMsfs2020() + L"\\Community";
+             // As a customer copies an aircraft: its own folder, at the top of the Community folder.
+             const std::wstring& folder = sim.titleFolders.front();
+             testfix::WriteBytes(sim.elsewhere + folder.substr(folder.rfind(L'\\')) + L"\\aircraft.cfg", "[fltsim.0]");
+             Uninstall(sim);
+         },
+         one([](const Installation& sim) {
+             return L"The " + sim.titleName + L" is in the Community folder " + sim.elsewhere +
+                    L" of Microsoft Flight Simulator 2020 (Microsoft Store), which loads no native gauges at all";
+         })},
+        {"the chosen simulator is not on this machine, Prepar3D v5 is", SimPlatformFSX,
+         [](Installation& sim) {
+             sim.elsewhere = LayNewerPrepar3D(sim, 5);
+             testfix::ForgetSimulators();
+             testfix::SetRegistryText(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Lockheed Martin\\Prepar3D v5", L"SetupPath",
+                                      sim.elsewhere, testfix::kView64);
+             DeleteFileW(sim.At(L"fsx.exe").c_str());
+         },
+         one([](const Installation& sim) {
+             return L"Microsoft Flight Simulator X is not recorded on this machine and fsx.exe is not in " + sim.root +
+                    L", while Lockheed Martin Prepar3D v5 at " + sim.elsewhere +
+                    L" is: the box ticked may be the wrong one";
+         })},
+        {"a recorded folder that is gone", SimPlatformFSX,
+         [](Installation&) {
+             testfix::SetRegistryText(HKEY_CURRENT_USER, L"Software\\Lockheed Martin\\Prepar3D v3", L"AppPath",
+                                      L"Q:\\Removed\\Prepar3D v3");
+         },
+         [](const Installation&) { return std::vector<std::wstring>{}; }},
         {"title partly installed", SimPlatformFSX,
          [](Installation& sim) { testfix::RemoveTree(sim.At(sim.titleFolders.back())); },
          one([](const Installation& sim) {

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "probes/FileHelpers.h"
+#include "core/SimPlatform.h"
 #include "sim/InstallVerifier.h"
 
 namespace testfix {
@@ -214,10 +215,29 @@ void DeleteKeyTree(HKEY root, const std::wstring& keyPath, REGSAM view)
 
 void ForgetSimulators()
 {
-    for (int platform : {9, 10, 11, 12})
-        for (const SimRootLocation& location : GetRecordedSimRootLocations(platform))
+    for (const KnownSimulator& simulator : KnownSimulators()) {
+        for (const SimRootLocation& location : simulator.locations)
             for (REGSAM view : kBothViews)
                 DeleteKeyTree(RootKeyOf(location.root), location.keyPath, view);
+        if (simulator.userCfgPath)
+            DeleteFileW(UserCfgPathOf(simulator).c_str());
+    }
+}
+
+std::wstring UserCfgPathOf(const KnownSimulator& simulator)
+{
+    wchar_t folder[MAX_PATH] = {};
+    SHGetFolderPathW(nullptr, simulator.userCfgFolder == UserFolder::LocalAppData ? CSIDL_LOCAL_APPDATA : CSIDL_APPDATA,
+                     nullptr, SHGFP_TYPE_CURRENT, folder);
+    return std::wstring(folder) + L"\\" + simulator.userCfgPath;
+}
+
+const KnownSimulator& KnownSimulatorNamed(const std::wstring& name)
+{
+    for (const KnownSimulator& simulator : KnownSimulators())
+        if ((*simulator.name ? std::wstring(simulator.name) : GetSimDisplayName(simulator.platform)) == name)
+            return simulator;
+    throw std::runtime_error("no simulator named " + Narrow(name));
 }
 
 void SetRegistryText(HKEY root, const std::wstring& keyPath, const std::wstring& valueName, const std::wstring& text,

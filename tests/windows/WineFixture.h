@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "sim/KnownSimulators.h"
 #include "sim/SimRootLocations.h"
 
 namespace testfix {
@@ -72,8 +73,12 @@ constexpr REGSAM kBothViews[] = {kView64, kView32};
 bool KeyExists(HKEY root, const std::wstring& keyPath, REGSAM view = 0);
 // Removes a key with all it holds, in one view.
 void DeleteKeyTree(HKEY root, const std::wstring& keyPath, REGSAM view);
-// Removes every registry location of every simulator, in both views.
+// Removes every registry location of every simulator, in both views, and every UserCfg.opt.
 void ForgetSimulators();
+// Where a simulator of the packages kind keeps its UserCfg.opt for this user.
+std::wstring UserCfgPathOf(const KnownSimulator& simulator);
+// The known simulator of that name, as the report names it.
+const KnownSimulator& KnownSimulatorNamed(const std::wstring& name);
 // Writes a text value, as an installer of the given view would.
 void SetRegistryText(HKEY root, const std::wstring& keyPath, const std::wstring& valueName, const std::wstring& text,
                      REGSAM view = 0);

@@ -111,6 +111,38 @@ TEST(SupportSection, EachProblemAlone)
          L"The Morvane Z-14 Serrin is not installed in C:\\FSX, but it is in Microsoft Flight Simulator X Steam "
          L"Edition at D:\\Steam\\steamapps\\common\\FSX: choose that simulator, or install the title into this "
          L"one."},
+        {"no title folder here, but in a 64-bit Prepar3D",
+         [](SupportFacts& f) {
+             for (TitleFolderFacts& folder : f.title.folders)
+                 folder.exists = false;
+             f.title.elsewhere = {{0, L"D:\\P3D v4", 2, 2, L"Lockheed Martin Prepar3D v4", NativeGauges::Bits64}};
+         },
+         L"The Morvane Z-14 Serrin is installed in Lockheed Martin Prepar3D v4 at D:\\P3D v4, a 64-bit simulator, "
+         L"which cannot load the title's 32-bit gauges: install it into "},
+        {"no title folder here, but in a Community folder",
+         [](SupportFacts& f) {
+             for (TitleFolderFacts& folder : f.title.folders)
+                 folder.exists = false;
+             f.title.elsewhere = {{0, L"E:\\Packages\\Community", 1, 2, L"Microsoft Flight Simulator 2024 (Steam)",
+                                   NativeGauges::None}};
+         },
+         L"The Morvane Z-14 Serrin is in the Community folder E:\\Packages\\Community of Microsoft Flight Simulator "
+         L"2024 (Steam), which loads no native gauges at all, so the title cannot work there: install it into "},
+        {"the chosen simulator is not here, another is",
+         [](SupportFacts& f) {
+             f.rootSource = {SimRootSource::Kind::FolderPicker, {}};
+             f.program.present = false;
+             SimulatorFacts other;
+             other.name = L"Lockheed Martin Prepar3D v5";
+             other.folder = L"D:\\P3D v5";
+             other.folderExists = true;
+             other.programFile = L"Prepar3D.exe";
+             other.programPresent = true;
+             f.simulators = {other};
+         },
+         L"Microsoft Flight Simulator X is not recorded on this machine and fsx.exe is not in C:\\FSX, while Lockheed "
+         L"Martin Prepar3D v5 at D:\\P3D v5 is: the box ticked may be the wrong one; run Tarvik again and tick the "
+         L"simulator the title was installed into."},
         {"one title folder missing", [](SupportFacts& f) { f.title.folders[1].exists = false; },
          L"The Morvane Z-14 Serrin is only partly installed in C:\\FSX: SimObjects\\Airplanes\\Harrowmere Z14B is "
          L"missing: reinstall it."},
