@@ -316,8 +316,8 @@ void LenientLoaderListReader::Step(wchar_t c, unsigned line)
                 m_fieldLastLine = line;
             } else if (!TrimSpace(m_run.text).empty() && !m_inForeign) {
                 m_recovery.certain = false;
-                Damage({LoaderListDamageKind::ForeignText, m_markupLine, line, 0, false, {}, {}, {},
-                        Quoted(m_run.text)});
+                Damage(
+                    {LoaderListDamageKind::ForeignText, m_markupLine, line, 0, false, {}, {}, {}, Quoted(m_run.text)});
             }
             m_run = TextRun();
             return;
@@ -397,7 +397,14 @@ void LenientLoaderListReader::FlushLeadingText()
     if (!m_leading.hasContent)
         return;
     m_recovery.certain = false;
-    Damage({LoaderListDamageKind::ForeignText, m_leading.firstLine, m_leading.lastLine, 0, false, {}, {}, {},
+    Damage({LoaderListDamageKind::ForeignText,
+            m_leading.firstLine,
+            m_leading.lastLine,
+            0,
+            false,
+            {},
+            {},
+            {},
             Quoted(m_leading.text)});
     m_leading = TextRun();
 }
@@ -406,8 +413,15 @@ void LenientLoaderListReader::FlushPendingDeclaration()
 {
     if (m_pendingDeclarationLine == 0)
         return;
-    Damage({LoaderListDamageKind::MisplacedDeclaration, m_pendingDeclarationLine, m_pendingDeclarationLine, 0, false,
-            {}, {}, {}, {}});
+    Damage({LoaderListDamageKind::MisplacedDeclaration,
+            m_pendingDeclarationLine,
+            m_pendingDeclarationLine,
+            0,
+            false,
+            {},
+            {},
+            {},
+            {}});
     m_pendingDeclarationLine = 0;
 }
 
@@ -475,7 +489,14 @@ void LenientLoaderListReader::OnStartTag(const std::wstring& name, const std::ws
             std::wstring markup = L"<" + name + attributes + (empty ? L"/>" : L">");
             m_fieldText += markup;
             m_fieldLastLine = endLine;
-            EntryDamage({LoaderListDamageKind::MarkupInField, m_fieldLine, endLine, 0, true, {}, {}, m_fieldName,
+            EntryDamage({LoaderListDamageKind::MarkupInField,
+                         m_fieldLine,
+                         endLine,
+                         0,
+                         true,
+                         {},
+                         {},
+                         m_fieldName,
                          std::move(markup)});
             return;
         }
@@ -557,7 +578,14 @@ void LenientLoaderListReader::OnEndTag(const std::wstring& name, bool backslash,
             // The end of markup inside the field's text, taken as text as its start was.
             std::wstring markup = L"</" + name + L">";
             m_fieldText += markup;
-            EntryDamage({LoaderListDamageKind::MarkupInField, m_fieldLine, line, 0, true, {}, {}, m_fieldName,
+            EntryDamage({LoaderListDamageKind::MarkupInField,
+                         m_fieldLine,
+                         line,
+                         0,
+                         true,
+                         {},
+                         {},
+                         m_fieldName,
                          std::move(markup)});
             return;
         } else if (!m_fieldOfDocument) {
@@ -574,8 +602,15 @@ void LenientLoaderListReader::OnEndTag(const std::wstring& name, bool backslash,
         if (m_inEntry)
             EndEntryUnclosed(LoaderListDamageKind::EntryNotClosed, 0);
         if (m_root == Root::NotSeen) {
-            Damage({LoaderListDamageKind::RootStartMissing, m_firstElementLine ? m_firstElementLine : line, line,
-                    line, false, {}, {}, {}, {}});
+            Damage({LoaderListDamageKind::RootStartMissing,
+                    m_firstElementLine ? m_firstElementLine : line,
+                    line,
+                    line,
+                    false,
+                    {},
+                    {},
+                    {},
+                    {}});
         }
         CloseRoot(line);
         return;
@@ -591,14 +626,19 @@ void LenientLoaderListReader::OnComment(const wchar_t* malformed, unsigned line,
         Damage({LoaderListDamageKind::MalformedComment, line, endLine, 0, false, {}, {}, {}, malformed});
 }
 
-void LenientLoaderListReader::OnInstruction(const std::wstring& target, bool atStart, unsigned line,
-                                            unsigned endLine)
+void LenientLoaderListReader::OnInstruction(const std::wstring& target, bool atStart, unsigned line, unsigned endLine)
 {
     const bool declaration = target == L"xml";
     if (declaration && !m_sawMarkup && !atStart) {
         // Only white space or text stands before the declaration, which must open the file.
-        Damage({LoaderListDamageKind::TextBeforeDeclaration, m_leading.hasContent ? m_leading.firstLine : 1,
-                m_leading.hasContent ? m_leading.lastLine : line, line, false, {}, {}, {},
+        Damage({LoaderListDamageKind::TextBeforeDeclaration,
+                m_leading.hasContent ? m_leading.firstLine : 1,
+                m_leading.hasContent ? m_leading.lastLine : line,
+                line,
+                false,
+                {},
+                {},
+                {},
                 m_leading.hasContent ? Quoted(m_leading.text) : std::wstring()});
         if (m_leading.hasContent)
             m_recovery.certain = false;
@@ -726,8 +766,7 @@ void LenientLoaderListReader::EndFieldUnclosed()
     EndField();
 }
 
-void LenientLoaderListReader::StartForeign(std::wstring what, unsigned line, unsigned depth,
-                                           LoaderListDamageKind kind)
+void LenientLoaderListReader::StartForeign(std::wstring what, unsigned line, unsigned depth, LoaderListDamageKind kind)
 {
     m_recovery.certain = false;
     m_inForeign = true;
@@ -748,8 +787,15 @@ void LenientLoaderListReader::EndForeign()
 void LenientLoaderListReader::CloseRoot(unsigned line)
 {
     if (m_secondRoot)
-        Damage({LoaderListDamageKind::SecondDocument, m_secondRootLine, line ? line : m_lastLine, m_rootEndLine,
-                false, {}, {}, {}, {}});
+        Damage({LoaderListDamageKind::SecondDocument,
+                m_secondRootLine,
+                line ? line : m_lastLine,
+                m_rootEndLine,
+                false,
+                {},
+                {},
+                {},
+                {}});
     else if (m_rootEndLine == 0)
         m_rootEndLine = line;
     m_secondRoot = false;
@@ -777,12 +823,19 @@ LoaderListRecovery LenientLoaderListReader::Finish()
     if (m_stopped)
         return std::move(m_recovery);
     if (m_markup != Markup::Text) {
-        static const wchar_t* const kWhat[] = {L"text",    L"tag", L"tag",           L"tag",
-                                               L"tag",     L"declaration", L"comment", L"CDATA section",
-                                               L"declaration", L"processing instruction"};
+        static const wchar_t* const kWhat[] = {
+            L"text",        L"tag",     L"tag",           L"tag",         L"tag",
+            L"declaration", L"comment", L"CDATA section", L"declaration", L"processing instruction"};
         m_recovery.certain = false;
         m_recovery.readUpTo = m_markupLine;
-        Damage({LoaderListDamageKind::NeverClosed, m_markupLine, m_line, 0, false, {}, {}, {},
+        Damage({LoaderListDamageKind::NeverClosed,
+                m_markupLine,
+                m_line,
+                0,
+                false,
+                {},
+                {},
+                {},
                 kWhat[static_cast<int>(m_markup)]});
         // What was open stays open: where it would end is not known. The entry read so far is still judged.
         if (m_inEntry) {
@@ -803,8 +856,8 @@ LoaderListRecovery LenientLoaderListReader::Finish()
     if (m_inEntry && !m_stopped)
         EndEntryUnclosed(LoaderListDamageKind::EntryNotClosed, 0);
     if (m_root == Root::NotSeen && m_recovery.entries > 0)
-        Damage({LoaderListDamageKind::RootStartMissing, m_firstElementLine, m_firstElementLine, 0, false, {}, {}, {},
-                {}});
+        Damage(
+            {LoaderListDamageKind::RootStartMissing, m_firstElementLine, m_firstElementLine, 0, false, {}, {}, {}, {}});
     if (m_root == Root::Open || (m_root == Root::NotSeen && m_recovery.entries > 0)) {
         Damage({LoaderListDamageKind::RootNotClosed, 0, m_lastLine, 0, false, {}, {}, {}, {}});
         CloseRoot(0);

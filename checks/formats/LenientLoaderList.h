@@ -70,7 +70,7 @@ struct LoaderListRecovery {
     bool certain = true;
     // The line where reading had to stop (markup never closed), 0 when the text was read to its end.
     unsigned readUpTo = 0;
-    std::wstring rootElement;                   // the first root's local name, empty when there was none
+    std::wstring rootElement;                    // the first root's local name, empty when there was none
     std::vector<LoaderListField> documentFields; // the root's own children (Descr, Filename...), the first 64
 };
 
@@ -175,11 +175,11 @@ private:
     Root m_root = Root::NotSeen;
     bool m_secondRoot = false;
     unsigned m_secondRootLine = 0;
-    unsigned m_rootEndLine = 0;  // of the first </SimBase.Document>
+    unsigned m_rootEndLine = 0; // of the first </SimBase.Document>
     unsigned m_firstElementLine = 0;
-    unsigned m_lastLine = 0;     // of the last markup or text other than white space
+    unsigned m_lastLine = 0; // of the last markup or text other than white space
     bool m_sawMarkup = false;
-    TextRun m_leading;          // text before any markup, held until it is known whether a declaration follows
+    TextRun m_leading; // text before any markup, held until it is known whether a declaration follows
     unsigned m_pendingDeclarationLine = 0; // a declaration after the first list, until it is known what follows
     bool m_inEntry = false;
     bool m_entryLostStart = false;

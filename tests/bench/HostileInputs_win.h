@@ -5,3 +5,6 @@
 // it; one line a case: time, peak working set, what the report became and how the child ended, beside
 // the goal. tree is the title folder the bench laid: the cases' simulator folder is laid beside it.
 void HostileLines(const std::wstring& tree, const char* build);
+
+// The hostile cases of damaged loader lists alone.
+void DamagedListHostileLines(const std::wstring& tree, const char* build);
