@@ -1,5 +1,6 @@
 #include "checks/formats/LenientLoaderList.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -312,7 +313,9 @@ void LenientLoaderListReader::Step(wchar_t c, unsigned line)
             const EntryExtent extent(*this, line);
             SawMarkup(line);
             if (m_inField) {
-                m_fieldText.append(m_run.text, 0, kLongestText - std::min(kLongestText, m_fieldText.size()));
+                if (m_run.cut)
+                    m_recovery.certain = false;
+                AppendToField(m_run.text);
                 m_fieldLastLine = line;
             } else if (!TrimSpace(m_run.text).empty() && !m_inForeign) {
                 m_recovery.certain = false;
@@ -383,6 +386,7 @@ void LenientLoaderListReader::SawMarkup(unsigned endLine)
 {
     FlushLeadingText();
     m_sawMarkup = true;
+    m_markupSinceDamage = true;
     m_lastLine = endLine;
 }
 
@@ -440,10 +444,9 @@ void LenientLoaderListReader::OnText(TextRun& run)
     }
     if (m_inField) {
         if (m_nestedDepth == 0) {
-            if (run.cut || m_fieldText.size() + run.text.size() > kLongestText)
+            if (run.cut)
                 m_recovery.certain = false;
-            m_fieldText.append(ReplaceReferences(run.text), 0,
-                               kLongestText - std::min(kLongestText, m_fieldText.size()));
+            AppendToField(ReplaceReferences(run.text));
         }
         if (run.hasContent) {
             m_fieldLastLine = run.lastLine;
@@ -487,7 +490,7 @@ void LenientLoaderListReader::OnStartTag(const std::wstring& name, const std::ws
         } else {
             // Markup inside a field's text, like a placeholder <username> left in a path: taken as text.
             std::wstring markup = L"<" + name + attributes + (empty ? L"/>" : L">");
-            m_fieldText += markup;
+            AppendToField(markup);
             m_fieldLastLine = endLine;
             EntryDamage({LoaderListDamageKind::MarkupInField,
                          m_fieldLine,
@@ -577,7 +580,7 @@ void LenientLoaderListReader::OnEndTag(const std::wstring& name, bool backslash,
         } else if (!m_fieldOfDocument && m_fieldText.find(L"<" + name) != std::wstring::npos) {
             // The end of markup inside the field's text, taken as text as its start was.
             std::wstring markup = L"</" + name + L">";
-            m_fieldText += markup;
+            AppendToField(markup);
             EntryDamage({LoaderListDamageKind::MarkupInField,
                          m_fieldLine,
                          line,
@@ -715,6 +718,14 @@ void LenientLoaderListReader::StartField(const std::wstring& name, bool ofDocume
     m_nestedDepth = 0;
 }
 
+void LenientLoaderListReader::AppendToField(const std::wstring& text)
+{
+    // Past what the strict reading would keep, the field is no longer known exactly.
+    if (m_fieldText.size() + text.size() > kLongestText)
+        m_recovery.certain = false;
+    m_fieldText.append(text, 0, kLongestText - std::min(kLongestText, m_fieldText.size()));
+}
+
 void LenientLoaderListReader::EndField()
 {
     static const struct {
@@ -804,6 +815,16 @@ void LenientLoaderListReader::CloseRoot(unsigned line)
 
 void LenientLoaderListReader::Damage(LoaderListDamage damage)
 {
+    // Text of no loader list that runs on with no markup between is one piece of damage, however it was cut.
+    const bool continues = !m_markupSinceDamage && !m_recovery.damages.empty() &&
+                           m_recovery.damages.size() == m_recovery.damageCount &&
+                           m_recovery.damages.back().kind == LoaderListDamageKind::ForeignText &&
+                           damage.kind == LoaderListDamageKind::ForeignText;
+    m_markupSinceDamage = false;
+    if (continues) {
+        m_recovery.damages.back().lastLine = std::max(m_recovery.damages.back().lastLine, damage.lastLine);
+        return;
+    }
     ++m_recovery.damageCount;
     if (m_recovery.damages.size() < kDamagesKept)
         m_recovery.damages.push_back(std::move(damage));

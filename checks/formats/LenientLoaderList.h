@@ -139,6 +139,7 @@ private:
     void EndEntry(unsigned lastLine);
     void EndEntryUnclosed(LoaderListDamageKind kind, unsigned nextLine);
     void StartField(const std::wstring& name, bool ofDocument, unsigned line);
+    void AppendToField(const std::wstring& text);
     void EndField();
     void EndFieldUnclosed();
     void StartForeign(std::wstring what, unsigned line, unsigned depth, LoaderListDamageKind kind);
@@ -179,6 +180,7 @@ private:
     unsigned m_firstElementLine = 0;
     unsigned m_lastLine = 0; // of the last markup or text other than white space
     bool m_sawMarkup = false;
+    bool m_markupSinceDamage = false;
     TextRun m_leading; // text before any markup, held until it is known whether a declaration follows
     unsigned m_pendingDeclarationLine = 0; // a declaration after the first list, until it is known what follows
     bool m_inEntry = false;
