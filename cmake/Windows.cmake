@@ -28,7 +28,6 @@ add_library(tarvik_program STATIC
     probes/LoaderListBytes_win.cpp
     probes/LoaderListDecoding_win.cpp
     probes/LoaderListFiles_win.cpp
-    probes/LoaderListRecovery_win.cpp
     probes/LoaderListXml_win.cpp
     probes/MachineSettings_win.cpp
     probes/NetworkHosts_win.cpp

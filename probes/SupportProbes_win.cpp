@@ -26,7 +26,6 @@
 #include "probes/FolderCounter.h"
 #include "probes/InstallVerifier_win.h"
 #include "probes/LoaderListFiles.h"
-#include "probes/LoaderListRecovery_win.h"
 #include "probes/LoaderListXml_win.h"
 #include "probes/MachineSettings_win.h"
 #include "probes/ModuleInspector_win.h"
