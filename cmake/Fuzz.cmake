@@ -9,6 +9,7 @@ set(TARVIK_FUZZ_TARGETS
     Paths
     FolderCounter
     LoaderListDocument
+    LenientLoaderList
     PeImage
     TrustSection
     SideBySide

@@ -26,7 +26,8 @@ if(benchmark_FOUND)
 endif()
 # `make bench`: the dll.xml section against a bare read, from the same sources without sanitizers.
 add_executable(bench_loader_list EXCLUDE_FROM_ALL tests/bench/LoaderListCompare.cpp report/LoaderListText.cpp
-                                 report/ReportEncoding.cpp core/TextFormat.cpp)
+                                 report/ReportEncoding.cpp core/TextFormat.cpp checks/formats/LenientLoaderList.cpp
+                                 checks/formats/LoaderListDocument.cpp)
 target_include_directories(bench_loader_list PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_options(bench_loader_list PRIVATE -O2)
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "checks/formats/LenientLoaderList.h"
 #include "checks/formats/LoaderListDocument.h"
 #include "probes/LoaderListBytes_win.h" // the bounds of the read: kLoaderListBlockSize, kLargestLoaderListBytes
 
@@ -32,3 +33,10 @@
 // exception and the last place it had reached, and the document is empty (onAddon has had the entries before).
 LoaderListDocument ReadLoaderListXml(const std::wstring& path, std::wstring& readError,
                                      const LoaderListAddonSink& onAddon = {});
+
+// Reads a loader list that the strict reading found not well-formed again, leniently (LenientLoaderListReader),
+// over the same text: decoded as the strict reading decodes it, and ending at a NUL as it does (a text cut
+// there is not certain to be recovered whole). Each entry goes to onAddon as it ends. When the file cannot be
+// read, readError says why and the recovery is empty.
+LoaderListRecovery ReadLoaderListLeniently(const std::wstring& path, std::wstring& readError,
+                                           const RecoveredAddonSink& onAddon);

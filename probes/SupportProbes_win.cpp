@@ -97,14 +97,15 @@ LoaderListFacts ReadLoaderList(const std::wstring& folder, const wchar_t* fileNa
         return list;
     list.tooLarge = IsTooLargeForALoaderList(list.path);
     const bool isModules = list.fileName == L"dll.xml";
-    const LoaderListAddonSink judge = [&](LoaderListAddon&& addon) {
+    // The facts of an entry as either reading gives it, judged at once.
+    auto judgeEntry = [&](LoaderListAddon&& addon, LoaderEntryFacts entry) {
         if (stop)
             return false;
-        LoaderEntryFacts entry;
         entry.name = std::move(addon.name);
         entry.path = std::move(addon.path);
         entry.disabled = std::move(addon.disabled);
         entry.manualLoad = std::move(addon.manualLoad);
+        entry.line = addon.line;
         entry.resolvedPath = ResolveLoaderPath(simPath, entry.path);
         if (!entry.path.empty()) {
             // A device is never opened: a console or a pipe that nobody writes can block a read for ever.
@@ -117,7 +118,8 @@ LoaderListFacts ReadLoaderList(const std::wstring& folder, const wchar_t* fileNa
         review->Add(std::move(entry));
         return true;
     };
-    const LoaderListDocument document = ReadLoaderListXml(list.path, list.readError, judge);
+    const LoaderListDocument document = ReadLoaderListXml(
+        list.path, list.readError, [&](LoaderListAddon&& addon) { return judgeEntry(std::move(addon), {}); });
     if (!list.readError.empty())
         return list;
     list.wellFormed = document.wellFormed;
@@ -125,6 +127,22 @@ LoaderListFacts ReadLoaderList(const std::wstring& folder, const wchar_t* fileNa
     list.errorLine = document.errorLine;
     list.errorColumn = document.errorColumn;
     list.rootElement = document.rootElement;
+    if (document.wellFormed || stop)
+        return list;
+    // Every entry the damaged list still holds is judged, not only those before the fault: a new review
+    // takes the recovered entries in place of the strict reading's, unless the file cannot be read again.
+    review = std::make_shared<LoaderListReview>(list.fileName, context);
+    std::wstring recoveryError;
+    LoaderListRecovery recovery = ReadLoaderListLeniently(list.path, recoveryError, [&](RecoveredAddon&& recovered) {
+        LoaderEntryFacts entry;
+        entry.recovered = true;
+        entry.lastLine = recovered.lastLine;
+        return judgeEntry(std::move(recovered.addon), std::move(entry));
+    });
+    if (!recoveryError.empty())
+        return list;
+    list.review = review;
+    list.recovery = std::move(recovery);
     return list;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "checks/common/ProblemList.h"
+#include "checks/formats/LenientLoaderList.h"
 #include "checks/formats/WerReport.h"
 #include "sim/KnownSimulators.h"
 #include "sim/SimRootLocations.h"
@@ -61,6 +62,10 @@ struct LoaderEntryFacts {
     bool device = false;     // the path names a device (CON, a pipe...): never opened
     bool hostSilent = false; // on a network host that did not answer in time: not looked up
     ModuleFacts module;      // read for existing dll.xml modules only
+    unsigned line = 0;       // where the entry starts in its list, 0 when not known
+    // Recovered from a list that is not well-formed by the lenient reading, ending on lastLine.
+    bool recovered = false;
+    unsigned lastLine = 0;
 };
 
 struct LoaderListFacts {
@@ -74,6 +79,9 @@ struct LoaderListFacts {
     unsigned errorLine = 0;
     unsigned errorColumn = 0;
     std::wstring rootElement;
+    // A list that is not well-formed is read again leniently: its damage, and its entries (marked recovered)
+    // are judged in place of those the strict reading had before its fault.
+    std::optional<LoaderListRecovery> recovery;
     // The entries, for a list gathered whole. A list read from disk is judged entry by entry as it is
     // read, so that its length costs no memory: its review holds the outcome and entries stays empty.
     std::vector<LoaderEntryFacts> entries;

@@ -32,6 +32,17 @@ void CheckLoaderEntry(const std::wstring& fileName, const LoaderEntryFacts& entr
             });
         return;
     }
+    if (entry.path.find_first_of(L"\r\n") != std::wstring::npos) {
+        // Whatever the line break stands for, no file has it in its path.
+        if (IsEntryEnabled(entry))
+            AddProblem(problems, ProblemKind::PathOnTwoLines, [&] {
+                return FormatText(
+                    L"%s gives the path of %s%s on more than one line: write it on one line.",
+                    {fileName, EntryLabel(entry),
+                     entry.line ? FormatText(L" (line %d)", {static_cast<long long>(entry.line)}) : std::wstring()});
+            });
+        return;
+    }
     if (entry.device) {
         if (IsEntryEnabled(entry))
             AddProblem(problems, ProblemKind::EntryIsDevice, [&] {

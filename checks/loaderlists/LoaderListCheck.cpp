@@ -3,8 +3,10 @@
 #include "checks/common/CheckPaths.h"
 #include "checks/formats/XmlErrorWords.h"
 #include "checks/loaderlists/LoaderEntryCheck.h"
+#include "checks/loaderlists/LoaderListDamageCheck.h"
 #include "checks/loaderlists/LoaderListReview.h"
 #include "checks/modules/ImportResolution.h"
+#include "core/SimPlatform.h"
 #include "core/TextFormat.h"
 
 namespace {
@@ -24,7 +26,29 @@ std::wstring Counted(size_t count, const wchar_t* what)
     return FormatText(L"%d %s", {static_cast<long long>(count), what});
 }
 
-void Describe(const LoaderListFacts& list, const LoaderListReview& review, SupportFindings& findings)
+// What the lenient reading of a list that is not well-formed made of it.
+void DescribeRecovery(const LoaderListFacts& list, int platform, std::vector<std::wstring>& d)
+{
+    const LoaderListRecovery& recovery = *list.recovery;
+    d.push_back(FormatText(L"  not well-formed at line %d, column %d (%s); its entries as a lenient reading "
+                           L"recovered them:",
+                           {static_cast<long long>(list.errorLine), static_cast<long long>(list.errorColumn),
+                            XmlErrorWords(list.errorCode)}));
+    d.push_back(
+        FormatText(L"  recovered %d entries, %s; %s",
+                   {static_cast<long long>(recovery.entries),
+                    recovery.readUpTo ? FormatText(L"read up to line %d", {static_cast<long long>(recovery.readUpTo)})
+                                      : std::wstring(L"read to the end"),
+                    recovery.certain ? L"every character of the file has its place in the recovery"
+                                     : L"some of the file's text has no place in a loader list"}));
+    // What a vendor's knowledge base shows of FSX and its dll.xml; nothing is known of the others.
+    if (platform == SimPlatformFSX && list.fileName == L"dll.xml")
+        d.push_back(L"  FSX reads a dll.xml that is not well-formed as long as its tags come in order, but "
+                    L"installers that add their entries later fail on it (PMDG Ops, \"How to Fix Your FSX DLL.XML "
+                    L"File\").");
+}
+
+void Describe(const LoaderListFacts& list, int platform, const LoaderListReview& review, SupportFindings& findings)
 {
     std::vector<std::wstring>& d = findings.details;
     if (!list.present) {
@@ -36,7 +60,9 @@ void Describe(const LoaderListFacts& list, const LoaderListReview& review, Suppo
         d.push_back(FormatText(L"  could not be read: %s", {list.readError}));
         return;
     }
-    if (!list.wellFormed)
+    if (!list.wellFormed && list.recovery)
+        DescribeRecovery(list, platform, d);
+    else if (!list.wellFormed)
         d.push_back(FormatText(L"  not well-formed at line %d, column %d (%s); entries before that point:",
                                {static_cast<long long>(list.errorLine), static_cast<long long>(list.errorColumn),
                                 XmlErrorWords(list.errorCode)}));
@@ -44,7 +70,15 @@ void Describe(const LoaderListFacts& list, const LoaderListReview& review, Suppo
     if (counts.entries == 0)
         d.push_back(L"  no entries");
     for (const LoaderEntryFacts& entry : review.ShownEntries()) {
-        d.push_back(FormatText(L"  Entry: %s", {entry.name}));
+        if (entry.recovered)
+            d.push_back(
+                FormatText(L"  Entry: %s (recovered from the damaged list, %s)",
+                           {entry.name, entry.lastLine > entry.line
+                                            ? FormatText(L"lines %d to %d", {static_cast<long long>(entry.line),
+                                                                             static_cast<long long>(entry.lastLine)})
+                                            : FormatText(L"line %d", {static_cast<long long>(entry.line)})}));
+        else
+            d.push_back(FormatText(L"  Entry: %s", {entry.name}));
         d.push_back(FormatText(L"    Path: %s", {entry.path}));
         d.push_back(FormatText(L"    Resolved: %s (%s)", {entry.resolvedPath, EntryState(entry)}));
         d.push_back(FormatText(L"    Disabled: %s, ManualLoad: %s",
@@ -111,7 +145,7 @@ void CheckLoaderLists(const SupportFacts& facts, const LoaderListReviews& review
                                              L"write it anew with one entry for each add-on.",
                                              {list.fileName}));
         if (list.present && list.readError.empty()) {
-            if (!list.wellFormed)
+            if (!list.wellFormed && !CheckLoaderListDamage(list, findings.problems))
                 findings.problems.Add(
                     ProblemKind::ListNotWellFormed,
                     FormatText(L"%s is not well-formed: line %d, column %d: %s",
@@ -125,7 +159,7 @@ void CheckLoaderLists(const SupportFacts& facts, const LoaderListReviews& review
                                {list.fileName, list.rootElement.empty() ? L"(none)" : list.rootElement}));
             findings.problems.Append(reviews[i]->EntryProblems());
         }
-        Describe(list, *reviews[i], findings);
+        Describe(list, facts.platform, *reviews[i], findings);
     }
     findings.details.push_back(L"");
 }

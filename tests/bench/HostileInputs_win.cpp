@@ -209,6 +209,30 @@ public:
         }
     }
 
+    // Lists the strict reading fails on and the lenient reading then reads whole: entries opened one inside the
+    // next and never closed, and a comment never closed.
+    void DamagedLists()
+    {
+        const std::string head = "<?xml version=\"1.0\"?>\r\n<SimBase.Document Type=\"Launch\" version=\"1,0\">\r\n";
+        const size_t opened = Scaled(100000);
+        const size_t comment = Scaled(400000);
+        std::string nested = head;
+        for (size_t i = 0; i < opened; ++i)
+            nested += "<Launch.Addon>\r\n";
+        const struct {
+            std::string name;
+            std::string text;
+        } lists[] = {
+            {"1. dll.xml: " + bench::WithThousands(opened) + " <Launch.Addon> never closed", nested},
+            {"1. dll.xml: a comment of " + bench::WithThousands(comment) + " x never closed",
+             head + Entry("gauge", "Modules\\missing.dll") + "<!--" + std::string(comment, 'x')},
+        };
+        for (const auto& list : lists) {
+            LayLoaderList(list.text);
+            Report(list.name, "dll.xml of " + bench::WithThousands(list.text.size()) + " bytes");
+        }
+    }
+
     // Existing modules, each trusted in a [Trusted] section far longer than any simulator writes.
     void ModulesAndTrust()
     {
@@ -603,6 +627,7 @@ void HostileLines(const std::wstring& tree, const char* build)
     HostileBench bench(HostileSimFolder(tree), build);
     bench.PrintHeader();
     bench.LongNodes();
+    bench.DamagedLists();
     bench.ModulesAndTrust();
     bench.CrowdedSideBySide();
     bench.MissingModules();
@@ -611,4 +636,11 @@ void HostileLines(const std::wstring& tree, const char* build)
     bench.Devices();
     bench.CloseDuringRun();
     bench.CloseDuringImports();
+}
+
+void DamagedListHostileLines(const std::wstring& tree, const char* build)
+{
+    HostileBench bench(tree.substr(0, tree.find_last_of(L'\\')) + L"\\hostile-sim", build);
+    bench.PrintHeader();
+    bench.DamagedLists();
 }

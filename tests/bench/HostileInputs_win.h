@@ -7,3 +7,6 @@
 void HostileLines(const std::wstring& tree, const char* build);
 // The hostile line of a module of thousands of imports alone, with the header.
 void HostileImportLines(const std::wstring& tree, const char* build);
+
+// The hostile cases of damaged loader lists alone.
+void DamagedListHostileLines(const std::wstring& tree, const char* build);

@@ -1,5 +1,5 @@
 // Tarvik's Win32 parts against bare programs doing the same work, under Wine:
-//   tarvik_bench.exe TREE [folders | start-up | loader-list | growth | hostile | imports]
+//   tarvik_bench.exe TREE [folders | start-up | loader-list | growth | hostile | imports | damaged-list]
 // TREE is a folder of many files and folders, laid beforehand; a part's name runs that part alone.
 // Start-up is measured from this process: Tarvik.exe and the minimal dialogs beside this program are
 // started, their first visible dialog is waited for, their peak working set read, and they are ended.
@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -329,17 +331,25 @@ std::vector<GrowthSize> GrowthSizes(std::initializer_list<std::pair<size_t, int>
 // The whole report, as "Start" writes it, on FSX in simFolder, and the floor (report_growth.exe with
 // floorArguments) run alternately on what is laid, each run in a process of its own: the time of both,
 // their time per `item` and their peak working sets.
+// Where the two sides need inputs of their own, layForReport and layForFloor lay each before its run.
 void MeasureGrowth(GrowthSize& size, const std::string& label, const char* goal, const std::wstring& simFolder,
-                   const char* floorName, const std::wstring& floorArguments, const char* item)
+                   const char* floorName, const std::wstring& floorArguments, const char* item,
+                   const std::function<void()>& layForReport = {}, const std::function<void()>& layForFloor = {})
 {
     const bench::Side report{"RunDataReport in report_growth.exe, FSX", [&] {
+                                 if (layForReport)
+                                     layForReport();
                                  size.report.push_back(RunGrowthSide(L"report \"" + simFolder + L"\""));
                                  return size.report.back().seconds;
                              }};
     const bench::Side floor{floorName, [&] {
+                                if (layForFloor)
+                                    layForFloor();
                                 size.floor.push_back(RunGrowthSide(floorArguments));
                                 return size.floor.back().seconds;
                             }};
+    if (layForFloor)
+        layForFloor();
     RunGrowthSide(floorArguments); // brings the input into the file cache for both sides
     const bench::Figures seconds = bench::RunAlternately(size.runs, report, floor);
     bench::PrintFigures(label, kBuild, "s", goal, seconds.ours, seconds.baseline);
@@ -448,6 +458,30 @@ void LoaderListGrowthLines(const std::wstring& simFolder)
                       "report peak working set, " + largestMegabytes + " vs " + bench::WithThousands(smallest.count) +
                           " entries",
                       sizes.back(), smallest);
+}
+
+// The same lists with their last entry left open, so that the strict reading fails at the end and the lenient
+// reading recovers and judges every entry, against the report on the list whole.
+void DamagedListGrowthLines(const std::wstring& simFolder)
+{
+    std::vector<GrowthSize> sizes = GrowthSizes({{1000, 3}, {16000, 3}, {64000, 1}});
+    for (GrowthSize& size : sizes) {
+        const std::string whole = bench::MissingModulesLoaderList(size.count);
+        std::string damaged = whole;
+        damaged.erase(damaged.rfind("</Launch.Addon>"), std::strlen("</Launch.Addon>"));
+        MeasureGrowth(
+            size, "report, damaged dll.xml of " + bench::WithThousands(size.count) + " entries vs whole", "", simFolder,
+            "RunDataReport on the same list whole", L"report \"" + simFolder + L"\"", "entry",
+            [&] { LayLoaderList(damaged); }, [&] { LayLoaderList(whole); });
+        PrintWhatEachSaw("laid " + bench::WithThousands(size.count) + " entries, the last left open", size,
+                         "(the whole list's report) found", "problems", "was not written");
+    }
+    PrintGrowthRatios("damaged report per entry, " + bench::WithThousands(sizes.back().count) + " vs " +
+                          bench::WithThousands(sizes.front().count) + " entries",
+                      sizes.back(), sizes.front(),
+                      "damaged report peak working set, " + bench::WithThousands(sizes.back().count) + " vs " +
+                          bench::WithThousands(sizes.front().count) + " entries",
+                      sizes.back(), sizes.front());
 }
 
 // The simulator's crash history growing: fsx.exe's report folders in the machine's ReportArchive and as
@@ -609,6 +643,7 @@ void GrowthLines(const std::wstring& tree)
 {
     const std::wstring simFolder = tree.substr(0, tree.find_last_of(L'\\'));
     LoaderListGrowthLines(simFolder);
+    DamagedListGrowthLines(simFolder);
     CrashFolderLines(simFolder);
     ImportModuleLines(simFolder);
     UniqueImportLines(simFolder);
@@ -634,6 +669,11 @@ int wmain(int argc, wchar_t** argv)
     if (argc > 1 && part == L"imports") {
         UniqueImportLines(std::wstring(argv[1]).substr(0, std::wstring(argv[1]).find_last_of(L'\\')));
         HostileImportLines(argv[1], kBuild);
+    }
+    // The damaged lists' lines of the growth and hostile parts alone.
+    if (argc > 1 && part == L"damaged-list") {
+        DamagedListGrowthLines(std::wstring(argv[1]).substr(0, std::wstring(argv[1]).find_last_of(L'\\')));
+        DamagedListHostileLines(argv[1], kBuild);
     }
     return 0;
 }

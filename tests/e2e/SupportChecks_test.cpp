@@ -132,7 +132,7 @@ TEST_F(SupportChecksFlow, SeveralProblemsAtOnce)
     ASSERT_EQ(count, static_cast<int>(problems.size()));
     const std::wstring expected[] = {
         L"dll.xml loads \"M\u00e9t\u00e9o\" from " + root + L"\\Modules\\Gone.dll, but that file does not exist",
-        L"exe.xml is not well-formed: line 3",
+        L"exe.xml is not well-formed (line 3",
         L"No SimConnect is installed",
         L"The simulator's program file fsx.exe is missing from " + root,
         L"The Morvane Z-14 Serrin is only partly installed in " + root +

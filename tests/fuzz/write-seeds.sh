@@ -86,6 +86,24 @@ xml_fail() { byte $((0xC0 | $1)); for shift in 0 8 16 24; do byte $((($2 >> shif
   xml_start 15 0; xml_end; xml_end; xml_end; xml_end; } | seed LoaderListDocument unbalanced-and-near-names
 { xml_fail 0 $((0x80070002)); } | seed LoaderListDocument code-without-words
 
+# LenientLoaderList: the size of the pieces less one, then a damaged list (one character a byte).
+lenient_head='<?xml version="1.0" encoding="Windows-1252"?>\r\n<SimBase.Document Type="Launch" version="1,0">\r\n'
+lenient_head+='  <Descr>Launch</Descr>\r\n'
+lenient_entry='  <Launch.Addon>\r\n    <Name>Alpha</Name>\r\n    <Path>Modules\\alpha.dll</Path>\r\n'
+{ byte 2; printf "$lenient_head$lenient_entry"'</SimBase.Document>\r\n'; } | seed LenientLoaderList last-entry-open
+{ byte 0; printf "$lenient_head$lenient_entry$lenient_entry"'  </Launch.Addon>\r\n</SimBase.Document>\r\n'; } |
+    seed LenientLoaderList nested-entry
+{ byte 6; printf '  \n<?xml version="1.0"?><!-- a --!><!-- b -- c -->'"$lenient_entry"'<\\Path></SimBase.Document>'
+  printf '<Launch.Addon><Path>C:\\Users\\<username>\\a.dll</Path></Launch.Addon>'; } | seed LenientLoaderList after-the-end
+{ byte 12; printf 'This XML file does not appear to have any style information.\n<SimBase.Document Type="Launch">'
+  printf '</SimBase.Document><?xml version="1.0"?><SimBase.Document Type="SimConnect"><SimConnect.Comm><Port>'
+  printf '500</Port></SimConnect.Comm></SimBase.Document><![CDATA[x]]>&amp;&#x41;&#99999999;<Name>b<a/></Name>'; } |
+    seed LenientLoaderList pasted-files
+{ byte 255; printf '<SimBase.Document><Launch.Addon><Name>x<!-- never closed <Launch.Addon>'; } |
+    seed LenientLoaderList comment-never-closed
+{ byte 1; printf '<a b="<c" d=\x27e\x27/><\r\r\n< x><!DOCTYPE z><?pi x?><Name>\xe9</Pth></Name></Launch.Addon>'; } |
+    seed LenientLoaderList odd-markup
+
 # WerReport: the Report.wer file.
 wer_crash='Version=1\r\nEventType=APPCRASH\r\nEventTime=133211708571634483\r\n'
 wer_crash+='Sig[0].Name=Application Name\r\nSig[0].Value=fsx.exe\r\nSig[1].Name=Application Version\r\n'

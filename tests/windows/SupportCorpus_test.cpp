@@ -434,7 +434,18 @@ TEST_F(SupportCorpus, EachCauseNamedAlone)
          [](Installation& sim) {
              sim.WriteList(L"\\exe.xml", "<?xml version=\"1.0\"?>\r\n<SimBase.Document>\r\n<Lau");
          },
-         one([](const Installation&) { return std::wstring(L"exe.xml is not well-formed: line 3"); })},
+         one([](const Installation&) { return std::wstring(L"exe.xml is not well-formed (line 3"); })},
+        {"damaged loader list whose entry names a missing module", SimPlatformFSX,
+         [](Installation& sim) {
+             sim.WriteList(L"\\dll.xml", "<?xml version=\"1.0\" encoding=\"Windows-1252\"?>\r\n<SimBase.Document "
+                                         "Type=\"Launch\">\r\n  <Launch.Addon><Name>Gone</Name><Path>Modules\\Gone.dll"
+                                         "</Path>\r\n</SimBase.Document>\r\n");
+         },
+         [](const Installation& sim) {
+             return std::vector<std::wstring>{L"dll.xml is not well-formed (line 4",
+                                              L"dll.xml loads \"Gone\" from " + sim.At(L"Modules\\Gone.dll") +
+                                                  L", but that file does not exist"};
+         }},
         {"wrong root element", SimPlatformFSX,
          [](Installation& sim) { sim.WriteList(L"\\exe.xml", "<?xml version=\"1.0\"?>\r\n<Launch>\r\n</Launch>\r\n"); },
          one([](const Installation&) { return std::wstring(L"exe.xml has the root element Launch"); })},

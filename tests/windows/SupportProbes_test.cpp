@@ -93,7 +93,7 @@ TEST_F(SupportProbesTest, BrokenInstallation)
 
     const SupportFindings findings = RunSupportChecks(facts);
     const std::wstring starts[] = {
-        L"exe.xml is not well-formed: line 3",
+        L"exe.xml is not well-formed (line 3",
         L"dll.xml loads \"Gone\" from " + root + L"\\Modules\\Gone.dll, but that file does not exist",
         L"dll.xml loads \"Text\" from " + root + L"\\Modules\\Text.dll, which is not a Windows module",
         L"The simulator was told never to load " + root + L"\\Modules\\Good.dll",

@@ -16,6 +16,22 @@ const std::vector<std::wregex>& Documented()
     static const std::vector<std::wregex> patterns = DocumentedProblems(TARVIK_SOURCE_DIR "/docs/report-format.md");
     return patterns;
 }
+
+// The dll.xml as XmlLite found it not well-formed, with one piece of damage that the lenient reading named.
+void Damaged(SupportFacts& facts, LoaderListDamageKind kind, unsigned line, unsigned lastLine, unsigned otherLine = 0,
+             bool inEntry = false, const wchar_t* entryName = L"", const wchar_t* entryPath = L"",
+             const wchar_t* element = L"", const wchar_t* text = L"")
+{
+    LoaderListDamage damage{kind, line, lastLine, otherLine, inEntry, entryName, entryPath, element, text};
+    LoaderListFacts& list = facts.loaderLists[0];
+    list.wellFormed = false;
+    list.errorCode = static_cast<long>(0xC00CEE3B);
+    list.errorLine = 9;
+    list.errorColumn = 3;
+    list.recovery.emplace();
+    list.recovery->damages.push_back(std::move(damage));
+    list.recovery->damageCount = 1;
+}
 } // namespace
 
 // A check that cries wolf is worse than none: the healthy installation has no problem at all.
@@ -162,6 +178,113 @@ TEST(SupportSection, EachProblemAlone)
              f.loaderLists[0].errorColumn = 38;
          },
          L"dll.xml is not well-formed: line 6, column 38: "},
+        {"damaged dll.xml: text before the declaration",
+         [](SupportFacts& f) {
+             Damaged(f, LoaderListDamageKind::TextBeforeDeclaration, 1, 1, 2, false, L"", L"", L"", L"dll.xml");
+         },
+         L"dll.xml is not well-formed (line 9, column 3: the end tag does not match its start tag): "
+         L"\"dll.xml\" stands before the XML declaration on line 2: delete everything before <?xml."},
+        {"damaged dll.xml: a declaration past the start",
+         [](SupportFacts& f) { Damaged(f, LoaderListDamageKind::MisplacedDeclaration, 5, 5); },
+         L"dll.xml is not well-formed (line 9, column 3: the end tag does not match its start tag): "
+         L"line 5 holds an XML declaration, which belongs at the start of the file only: delete it."},
+        {"damaged dll.xml: text of no loader list",
+         [](SupportFacts& f) {
+             Damaged(f, LoaderListDamageKind::ForeignText, 1, 1, 0, false, L"", L"", L"", L"This XML file");
+         },
+         L"dll.xml is not well-formed (line 9, column 3: the end tag does not match its start tag): "
+         L"line 1 holds \"This XML file\", which is no part of a loader list: delete it."},
+        {"damaged dll.xml: another file pasted in",
+         [](SupportFacts& f) {
+             Damaged(f, LoaderListDamageKind::ForeignDocument, 10, 15, 0, false, L"", L"", L"",
+                     L"<SimBase.Document Type=\"SimConnect\">");
+         },
+         L"dll.xml is not well-formed (line 9, column 3: the end tag does not match its start tag): "
+         L"lines 10 to 15 hold another file, <SimBase.Document Type=\"SimConnect\">: delete it."},
+        {"damaged dll.xml: a second list pasted",
+         [](SupportFacts& f) { Damaged(f, LoaderListDamageKind::SecondDocument, 10, 16, 9); },
+         L"dll.xml is not well-formed (line 9, column 3: the end tag does not match its start tag): "
+         L"a second list is pasted on lines 10 to 16: move its entries before </SimBase.Document> on line 9 and "
+         L"delete the rest of those lines."},
+        {"damaged dll.xml: the document's start tag missing",
+         [](SupportFacts& f) { Damaged(f, LoaderListDamageKind::RootStartMissing, 2, 6, 6); },
+         L"dll.xml is not well-formed (line 9, column 3: the end tag does not match its start tag): "
+         L"<SimBase.Document> is missing, while its end tag stands on line 6: add <SimBase.Document "
+         L"Type=\"Launch\" version=\"1,0\"> before line 2."},
+        {"damaged dll.xml: the document's end tag missing",
+         [](SupportFacts& f) { Damaged(f, LoaderListDamageKind::RootNotClosed, 0, 8); },
+         L"dll.xml is not well-formed (line 9, column 3: the end tag does not match its start tag): "
+         L"</SimBase.Document> is missing at the end: add it after line 8."},
+        {"damaged dll.xml: an entry without its start tag",
+         [](SupportFacts& f) {
+             Damaged(f, LoaderListDamageKind::EntryWithoutStart, 9, 11, 0, true, L"Other", L"D:\\Addons\\other.dll");
+         },
+         L"dll.xml is not well-formed (line 9, column 3: the end tag does not match its start tag): "
+         L"the entry \"Other\" on lines 9 to 11 has lost its <Launch.Addon>: add <Launch.Addon> before line 9."},
+        {"damaged dll.xml: an entry left open",
+         [](SupportFacts& f) {
+             Damaged(f, LoaderListDamageKind::EntryNested, 5, 7, 8, true, L"", L"D:\\Addons\\other.dll");
+         },
+         L"dll.xml is not well-formed (line 9, column 3: the end tag does not match its start tag): "
+         L"the entry of D:\\Addons\\other.dll on line 5 is still open where the next entry starts on line 8: add "
+         L"</Launch.Addon> after line 7."},
+        {"damaged dll.xml: an entry never closed",
+         [](SupportFacts& f) { Damaged(f, LoaderListDamageKind::EntryNotClosed, 9, 11, 0, true, L"Other"); },
+         L"dll.xml is not well-formed (line 9, column 3: the end tag does not match its start tag): "
+         L"the entry \"Other\" on line 9 is never closed: add </Launch.Addon> after line 11."},
+        {"damaged dll.xml: an entry after the end of the list",
+         [](SupportFacts& f) { Damaged(f, LoaderListDamageKind::EntryAfterRoot, 10, 13, 9, true, L"Other"); },
+         L"dll.xml is not well-formed (line 9, column 3: the end tag does not match its start tag): "
+         L"the entry \"Other\" stands after the end of the list: move it (lines 10 to 13) before "
+         L"</SimBase.Document> on line 9."},
+        {"damaged dll.xml: a field never closed",
+         [](SupportFacts& f) {
+             Damaged(f, LoaderListDamageKind::FieldNotClosed, 6, 6, 0, true, L"Other", L"", L"Name");
+         },
+         L"dll.xml is not well-formed (line 9, column 3: the end tag does not match its start tag): "
+         L"<Name> of the entry \"Other\" on line 6 is never closed: add </Name> after its text on line 6."},
+        {"damaged dll.xml: markup in a field",
+         [](SupportFacts& f) {
+             Damaged(f, LoaderListDamageKind::MarkupInField, 7, 7, 0, true, L"Other", L"", L"Path", L"<username>");
+         },
+         L"dll.xml is not well-formed (line 9, column 3: the end tag does not match its start tag): "
+         L"the Path of the entry \"Other\" on line 7 holds <username>, which stands in for a name: replace it with "
+         L"the real one."},
+        {"damaged dll.xml: an end tag that closes nothing",
+         [](SupportFacts& f) {
+             Damaged(f, LoaderListDamageKind::StrayEndTag, 9, 9, 0, false, L"", L"", L"Launch.Addon");
+         },
+         L"dll.xml is not well-formed (line 9, column 3: the end tag does not match its start tag): "
+         L"</Launch.Addon> on line 9 closes nothing: delete it."},
+        {"damaged dll.xml: an end tag with a backslash",
+         [](SupportFacts& f) { Damaged(f, LoaderListDamageKind::BackslashEndTag, 7, 7, 0, false, L"", L"", L"Path"); },
+         L"dll.xml is not well-formed (line 9, column 3: the end tag does not match its start tag): "
+         L"<\\Path> on line 7 is written with a backslash: write </Path>."},
+        {"damaged dll.xml: a comment ending with --!>",
+         [](SupportFacts& f) {
+             Damaged(f, LoaderListDamageKind::MalformedComment, 5, 5, 0, false, L"", L"", L"", L"--!>");
+         },
+         L"dll.xml is not well-formed (line 9, column 3: the end tag does not match its start tag): "
+         L"the comment on line 5 ends with --!>: end it with -->."},
+        {"damaged dll.xml: a comment holding --",
+         [](SupportFacts& f) {
+             Damaged(f, LoaderListDamageKind::MalformedComment, 5, 5, 0, false, L"", L"", L"", L"--");
+         },
+         L"dll.xml is not well-formed (line 9, column 3: the end tag does not match its start tag): "
+         L"the comment on line 5 holds --, which no comment may hold: delete those dashes."},
+        {"damaged dll.xml: markup never closed",
+         [](SupportFacts& f) {
+             Damaged(f, LoaderListDamageKind::NeverClosed, 9, 12, 0, false, L"", L"", L"", L"comment");
+         },
+         L"dll.xml is not well-formed (line 9, column 3: the end tag does not match its start tag): "
+         L"the comment that starts on line 9 is never closed, so the list cannot be read past that line: end it "
+         L"with --> where it should end."},
+        {"entry whose path runs over two lines",
+         [](SupportFacts& f) {
+             f.loaderLists[0].entries[1].path = L"D:\\Addons\n  other.dll";
+             f.loaderLists[0].entries[1].line = 9;
+         },
+         L"dll.xml gives the path of \"Other\" (line 9) on more than one line: write it on one line."},
         {"wrong root element", [](SupportFacts& f) { f.loaderLists[0].rootElement = L"SimBase.Documents"; },
          L"dll.xml has the root element SimBase.Documents instead of SimBase.Document, so the simulator loads nothing "
          L"from it: correct the file."},

@@ -1,0 +1,894 @@
+#include "checks/formats/LenientLoaderList.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+// As the strict reading keeps of a field's text.
+constexpr size_t kLongestText = 64 * 1024;
+// Longer names and tags are no loader list's; what is kept of them is enough to tell them apart.
+constexpr size_t kLongestName = 256;
+constexpr size_t kLongestAttributes = 1024;
+constexpr size_t kDocumentFieldsKept = 64;
+// How much of foreign text a damage quotes.
+constexpr size_t kQuotedCharacters = 40;
+
+const wchar_t* const kRootElement = L"SimBase.Document";
+const wchar_t* const kEntryElement = L"Launch.Addon";
+
+bool IsSpace(wchar_t c)
+{
+    return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n';
+}
+
+bool IsNameStart(wchar_t c)
+{
+    return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || c == L'_' || c == L':' || c >= 0x80;
+}
+
+bool IsNameCharacter(wchar_t c)
+{
+    return IsNameStart(c) || (c >= L'0' && c <= L'9') || c == L'-' || c == L'.';
+}
+
+// The children that only an entry has: one of them directly under the root means the entry lost its start tag.
+// Disabled is left out, as the document has one of its own.
+bool IsEntryOnlyField(const std::wstring& name)
+{
+    for (const wchar_t* field : {L"Name", L"Path", L"ManualLoad", L"CommandLine", L"NewConsole", L"DllStartName",
+                                 L"DLLStartName", L"DllStopName", L"DLLStopName"})
+        if (name == field)
+            return true;
+    return false;
+}
+
+bool IsEntryField(const std::wstring& name)
+{
+    return IsEntryOnlyField(name) || name == L"Disabled";
+}
+
+void AppendBounded(std::wstring& to, wchar_t c, size_t limit)
+{
+    if (to.size() < limit)
+        to += c;
+}
+
+// The text with XML's references replaced; a malformed one stays as written.
+std::wstring ReplaceReferences(const std::wstring& text)
+{
+    std::wstring out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const size_t end = text[i] == L'&' ? text.find(L';', i) : std::wstring::npos;
+        if (end == std::wstring::npos || end - i > 12) {
+            out += text[i];
+            continue;
+        }
+        const std::wstring name = text.substr(i + 1, end - i - 1);
+        unsigned long code = 0;
+        bool known = true;
+        if (name == L"amp")
+            code = L'&';
+        else if (name == L"lt")
+            code = L'<';
+        else if (name == L"gt")
+            code = L'>';
+        else if (name == L"quot")
+            code = L'"';
+        else if (name == L"apos")
+            code = L'\'';
+        else if (name.size() > 1 && name[0] == L'#') {
+            const bool hex = name[1] == L'x';
+            const size_t first = hex ? 2 : 1;
+            known = name.size() > first;
+            for (size_t d = first; known && d < name.size(); ++d) {
+                const wchar_t c = name[d];
+                unsigned digit = 16;
+                if (c >= L'0' && c <= L'9')
+                    digit = c - L'0';
+                else if (hex && c >= L'a' && c <= L'f')
+                    digit = c - L'a' + 10;
+                else if (hex && c >= L'A' && c <= L'F')
+                    digit = c - L'A' + 10;
+                known = digit < (hex ? 16u : 10u) && code <= 0x10FFFF;
+                code = code * (hex ? 16 : 10) + digit;
+            }
+            known = known && code != 0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+        } else {
+            known = false;
+        }
+        if (!known) {
+            out += text[i];
+            continue;
+        }
+        if (code > 0xFFFF) {
+            out += static_cast<wchar_t>(0xD800 + ((code - 0x10000) >> 10));
+            out += static_cast<wchar_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+        } else {
+            out += static_cast<wchar_t>(code);
+        }
+        i = end;
+    }
+    return out;
+}
+
+// A few words of a text, on one line, to tell the customer which text is meant.
+std::wstring Quoted(const std::wstring& text)
+{
+    std::wstring words;
+    bool space = false;
+    for (const wchar_t c : text) {
+        if (IsSpace(c)) {
+            space = !words.empty();
+            continue;
+        }
+        if (words.size() >= kQuotedCharacters)
+            return words + L"...";
+        if (space)
+            words += L' ';
+        space = false;
+        words += c;
+    }
+    return words;
+}
+
+// The value of an attribute in a tag's attribute text, empty when it has none.
+std::wstring AttributeValue(const std::wstring& attributes, const std::wstring& name)
+{
+    for (size_t at = attributes.find(name); at != std::wstring::npos; at = attributes.find(name, at + 1)) {
+        if (at > 0 && !IsSpace(attributes[at - 1]))
+            continue;
+        size_t i = at + name.size();
+        while (i < attributes.size() && IsSpace(attributes[i]))
+            ++i;
+        if (i >= attributes.size() || attributes[i] != L'=')
+            continue;
+        ++i;
+        while (i < attributes.size() && IsSpace(attributes[i]))
+            ++i;
+        if (i >= attributes.size() || (attributes[i] != L'"' && attributes[i] != L'\''))
+            continue;
+        const size_t close = attributes.find(attributes[i], i + 1);
+        return attributes.substr(i + 1, close == std::wstring::npos ? std::wstring::npos : close - i - 1);
+    }
+    return {};
+}
+
+std::wstring TrimSpace(const std::wstring& text)
+{
+    size_t first = 0;
+    size_t last = text.size();
+    while (first < last && IsSpace(text[first]))
+        ++first;
+    while (last > first && IsSpace(text[last - 1]))
+        --last;
+    return text.substr(first, last - first);
+}
+} // namespace
+
+LenientLoaderListReader::LenientLoaderListReader(RecoveredAddonSink onAddon) : m_onAddon(std::move(onAddon)) {}
+
+void LenientLoaderListReader::Take(std::wstring_view piece)
+{
+    for (const wchar_t c : piece) {
+        if (m_stopped)
+            return;
+        Step(c, m_line);
+        m_atStart = false;
+        if (c == L'\r') {
+            ++m_line;
+            m_afterCarriageReturn = true;
+        } else {
+            if (c == L'\n' && !m_afterCarriageReturn)
+                ++m_line;
+            m_afterCarriageReturn = false;
+        }
+    }
+}
+
+void LenientLoaderListReader::Step(wchar_t c, unsigned line)
+{
+    switch (m_markup) {
+    case Markup::Text:
+        if (c == L'<') {
+            EndTextRun();
+            m_markup = Markup::TagOpen;
+            m_markupLine = line;
+            m_markupAtStart = m_atStart;
+        } else {
+            TextCharacter(c, line);
+        }
+        return;
+    case Markup::TagOpen:
+        m_name.clear();
+        m_attributes.clear();
+        m_nameDone = false;
+        m_backslash = c == L'\\';
+        if (c == L'/' || c == L'\\') {
+            m_markup = Markup::EndName;
+        } else if (c == L'?') {
+            m_markup = Markup::Instruction;
+            m_questionMark = false;
+        } else if (c == L'!') {
+            m_markup = Markup::Bang;
+            m_bang.clear();
+        } else if (IsNameStart(c)) {
+            m_markup = Markup::StartName;
+            m_name = c;
+            m_quote = 0;
+            m_lastInTag = 0;
+        } else {
+            // A '<' that starts no markup is taken as text.
+            m_markup = Markup::Text;
+            TextCharacter(L'<', m_markupLine);
+            Step(c, line);
+        }
+        return;
+    case Markup::StartName:
+        if (IsNameCharacter(c)) {
+            AppendBounded(m_name, c, kLongestName);
+            return;
+        }
+        m_markup = Markup::Attributes;
+        [[fallthrough]];
+    case Markup::Attributes:
+        // A '<' ends a tag that has no '>', even inside a quote that is never closed.
+        if (c == L'<') {
+            EndStartTag(line);
+            Step(c, line);
+            return;
+        }
+        if (m_quote) {
+            if (c == m_quote)
+                m_quote = 0;
+        } else if (c == L'"' || c == L'\'') {
+            m_quote = c;
+        } else if (c == L'>') {
+            EndStartTag(line);
+            return;
+        }
+        AppendBounded(m_attributes, c, kLongestAttributes);
+        if (!IsSpace(c))
+            m_lastInTag = c;
+        return;
+    case Markup::EndName:
+        if (c == L'>' || c == L'<') {
+            m_markup = Markup::Text;
+            OnEndTag(m_name, m_backslash, m_markupLine);
+            if (c == L'<')
+                Step(c, line);
+            return;
+        }
+        if (IsSpace(c))
+            m_nameDone = !m_name.empty();
+        else if (!m_nameDone)
+            AppendBounded(m_name, c, kLongestName);
+        return;
+    case Markup::Bang:
+        m_bang += c;
+        if (m_bang == L"--") {
+            m_markup = Markup::Comment;
+            m_dashes = 0;
+            m_bangAfterDashes = false;
+            m_doubleDash = false;
+        } else if (m_bang == L"-" || std::wstring_view(L"[CDATA[").starts_with(m_bang)) {
+            if (m_bang.size() == 7) {
+                m_markup = Markup::CData;
+                m_run.text.clear();
+                m_dashes = 0;
+            }
+        } else if (c == L'>') {
+            m_markup = Markup::Text;
+            OnOtherMarkup(line);
+        } else {
+            m_markup = Markup::Declaration;
+        }
+        return;
+    case Markup::Comment:
+        if (c == L'-') {
+            if (m_bangAfterDashes) {
+                m_doubleDash = true;
+                m_dashes = 0;
+                m_bangAfterDashes = false;
+            }
+            ++m_dashes;
+        } else if (c == L'!' && m_dashes >= 2 && !m_bangAfterDashes) {
+            m_bangAfterDashes = true;
+        } else if (c == L'>' && m_dashes >= 2) {
+            m_markup = Markup::Text;
+            const wchar_t* malformed = m_bangAfterDashes ? L"--!>" : m_doubleDash || m_dashes > 2 ? L"--" : nullptr;
+            OnComment(malformed, m_markupLine, line);
+        } else {
+            m_doubleDash = m_doubleDash || m_dashes >= 2;
+            m_dashes = 0;
+            m_bangAfterDashes = false;
+        }
+        return;
+    case Markup::CData:
+        if (c == L'>' && m_dashes >= 2) {
+            m_markup = Markup::Text;
+            // The run holds the section's text and the first two brackets of its end.
+            if (!m_run.cut)
+                m_run.text.resize(m_run.text.size() - 2);
+            const EntryExtent extent(*this, line);
+            SawMarkup(line);
+            if (m_inField) {
+                if (m_run.cut)
+                    m_recovery.certain = false;
+                AppendToField(m_run.text);
+                m_fieldLastLine = line;
+            } else if (!TrimSpace(m_run.text).empty() && !m_inForeign) {
+                m_recovery.certain = false;
+                Damage(
+                    {LoaderListDamageKind::ForeignText, m_markupLine, line, 0, false, {}, {}, {}, Quoted(m_run.text)});
+            }
+            m_run = TextRun();
+            return;
+        }
+        m_dashes = c == L']' ? m_dashes + 1 : 0;
+        if (m_run.text.size() < kLongestText)
+            m_run.text += c;
+        else
+            m_run.cut = true;
+        return;
+    case Markup::Declaration:
+        if (c == L'>') {
+            m_markup = Markup::Text;
+            OnOtherMarkup(line);
+        }
+        return;
+    case Markup::Instruction:
+        if (c == L'>' && m_questionMark) {
+            m_markup = Markup::Text;
+            OnInstruction(m_name, m_markupAtStart, m_markupLine, line);
+            return;
+        }
+        m_questionMark = c == L'?';
+        if (IsSpace(c) || c == L'?')
+            m_nameDone = true;
+        else if (!m_nameDone)
+            AppendBounded(m_name, c, kLongestName);
+        return;
+    }
+}
+
+void LenientLoaderListReader::TextCharacter(wchar_t c, unsigned line)
+{
+    if (!IsSpace(c)) {
+        if (!m_run.hasContent)
+            m_run.firstLine = line;
+        m_run.hasContent = true;
+        m_run.lastLine = line;
+    }
+    if (m_run.text.size() < kLongestText)
+        m_run.text += c;
+    else
+        m_run.cut = true;
+}
+
+void LenientLoaderListReader::EndTextRun()
+{
+    if (!m_run.text.empty())
+        OnText(m_run);
+    m_run = TextRun();
+}
+
+void LenientLoaderListReader::EndStartTag(unsigned line)
+{
+    m_markup = Markup::Text;
+    const bool empty = m_lastInTag == L'/';
+    if (empty && !m_attributes.empty())
+        m_attributes.pop_back();
+    OnStartTag(m_name, m_attributes, empty, m_markupLine, line);
+}
+
+void LenientLoaderListReader::SawMarkup(unsigned endLine)
+{
+    FlushLeadingText();
+    m_sawMarkup = true;
+    m_markupSinceDamage = true;
+    m_lastLine = endLine;
+}
+
+LenientLoaderListReader::EntryExtent::~EntryExtent()
+{
+    if (m_reader.m_inEntry)
+        m_reader.m_entryLastLine = m_endLine;
+}
+
+void LenientLoaderListReader::FlushLeadingText()
+{
+    if (!m_leading.hasContent)
+        return;
+    m_recovery.certain = false;
+    Damage({LoaderListDamageKind::ForeignText,
+            m_leading.firstLine,
+            m_leading.lastLine,
+            0,
+            false,
+            {},
+            {},
+            {},
+            Quoted(m_leading.text)});
+    m_leading = TextRun();
+}
+
+void LenientLoaderListReader::FlushPendingDeclaration()
+{
+    if (m_pendingDeclarationLine == 0)
+        return;
+    Damage({LoaderListDamageKind::MisplacedDeclaration,
+            m_pendingDeclarationLine,
+            m_pendingDeclarationLine,
+            0,
+            false,
+            {},
+            {},
+            {},
+            {}});
+    m_pendingDeclarationLine = 0;
+}
+
+void LenientLoaderListReader::OnText(TextRun& run)
+{
+    if (!m_sawMarkup) {
+        // Whether text before the first markup is damage depends on what follows it.
+        if (run.hasContent)
+            m_leading = std::move(run);
+        return;
+    }
+    if (m_inForeign) {
+        if (run.hasContent)
+            m_foreign.lastLine = run.lastLine;
+        return;
+    }
+    if (m_inField) {
+        if (m_nestedDepth == 0) {
+            if (run.cut)
+                m_recovery.certain = false;
+            AppendToField(ReplaceReferences(run.text));
+        }
+        if (run.hasContent) {
+            m_fieldLastLine = run.lastLine;
+            m_lastLine = run.lastLine;
+            if (m_inEntry)
+                m_entryLastLine = run.lastLine;
+        }
+        return;
+    }
+    if (!run.hasContent)
+        return;
+    FlushPendingDeclaration();
+    m_recovery.certain = false;
+    m_lastLine = run.lastLine;
+    Damage({LoaderListDamageKind::ForeignText, run.firstLine, run.lastLine, 0, false, {}, {}, {}, Quoted(run.text)});
+}
+
+void LenientLoaderListReader::OnStartTag(const std::wstring& name, const std::wstring& attributes, bool empty,
+                                         unsigned line, unsigned endLine)
+{
+    const EntryExtent extent(*this, endLine);
+    SawMarkup(endLine);
+    if (m_firstElementLine == 0)
+        m_firstElementLine = line;
+    if (m_inForeign || (m_inField && m_nestedDepth > 0)) {
+        m_nestedDepth += !empty;
+        if (m_inForeign)
+            m_foreign.lastLine = endLine;
+        return;
+    }
+    const bool structural = name == kRootElement || name == kEntryElement;
+    if (m_inField) {
+        if (m_fieldOfDocument) {
+            if (!structural) {
+                m_nestedDepth += !empty;
+                return;
+            }
+            EndFieldUnclosed();
+        } else if (structural || IsEntryField(name)) {
+            EndFieldUnclosed();
+        } else {
+            // Markup inside a field's text, like a placeholder <username> left in a path: taken as text.
+            std::wstring markup = L"<" + name + attributes + (empty ? L"/>" : L">");
+            AppendToField(markup);
+            m_fieldLastLine = endLine;
+            EntryDamage({LoaderListDamageKind::MarkupInField,
+                         m_fieldLine,
+                         endLine,
+                         0,
+                         true,
+                         {},
+                         {},
+                         m_fieldName,
+                         std::move(markup)});
+            return;
+        }
+    }
+    if (name == kRootElement) {
+        if (m_inEntry)
+            EndEntryUnclosed(LoaderListDamageKind::EntryNotClosed, 0);
+        if (m_root == Root::Open) {
+            Damage({LoaderListDamageKind::RootNotClosed, 0, m_lastLine, 0, false, {}, {}, {}, {}});
+            CloseRoot(0);
+        }
+        if (m_root == Root::NotSeen) {
+            m_root = empty ? Root::Closed : Root::Open;
+            m_recovery.rootElement = name;
+            return;
+        }
+        const unsigned start = m_pendingDeclarationLine ? m_pendingDeclarationLine : line;
+        m_pendingDeclarationLine = 0;
+        const std::wstring type = AttributeValue(attributes, L"Type");
+        if (!type.empty() && type != L"Launch") {
+            StartForeign(L"<" + name + L" Type=\"" + type + L"\">", start, empty ? 0 : 1,
+                         LoaderListDamageKind::ForeignDocument);
+            return;
+        }
+        m_secondRoot = true;
+        m_secondRootLine = start;
+        m_root = Root::Open;
+        if (empty)
+            CloseRoot(endLine);
+        return;
+    }
+    FlushPendingDeclaration();
+    if (name == kEntryElement) {
+        if (m_inEntry)
+            EndEntryUnclosed(LoaderListDamageKind::EntryNested, line);
+        StartEntry(line, false);
+        if (empty)
+            EndEntry(endLine);
+        return;
+    }
+    if (m_inEntry || IsEntryOnlyField(name)) {
+        if (!m_inEntry)
+            StartEntry(line, true);
+        StartField(name, false, line);
+    } else if (m_root == Root::Open) {
+        StartField(name, true, line);
+    } else {
+        StartForeign(L"<" + name + L">", line, empty ? 0 : 1, LoaderListDamageKind::ForeignText);
+        return;
+    }
+    if (empty)
+        EndField();
+}
+
+void LenientLoaderListReader::OnEndTag(const std::wstring& name, bool backslash, unsigned line)
+{
+    const EntryExtent extent(*this, line);
+    SawMarkup(line);
+    if (backslash)
+        Damage({LoaderListDamageKind::BackslashEndTag, line, line, 0, false, {}, {}, name, {}});
+    if (m_inForeign) {
+        m_foreign.lastLine = line;
+        if (m_nestedDepth > 0 && --m_nestedDepth == 0)
+            EndForeign();
+        return;
+    }
+    if (m_inField) {
+        if (m_nestedDepth > 0) {
+            --m_nestedDepth;
+            return;
+        }
+        if (name == m_fieldName) {
+            EndField();
+            return;
+        }
+        if (name == kRootElement || name == kEntryElement || (m_inEntry && IsEntryField(name))) {
+            EndFieldUnclosed();
+        } else if (!m_fieldOfDocument && m_fieldText.find(L"<" + name) != std::wstring::npos) {
+            // The end of markup inside the field's text, taken as text as its start was.
+            std::wstring markup = L"</" + name + L">";
+            AppendToField(markup);
+            EntryDamage({LoaderListDamageKind::MarkupInField,
+                         m_fieldLine,
+                         line,
+                         0,
+                         true,
+                         {},
+                         {},
+                         m_fieldName,
+                         std::move(markup)});
+            return;
+        } else if (!m_fieldOfDocument) {
+            EntryDamage({LoaderListDamageKind::StrayEndTag, line, line, 0, true, {}, {}, name, {}});
+            return;
+        }
+    }
+    FlushPendingDeclaration();
+    if (name == kEntryElement && m_inEntry) {
+        EndEntry(line);
+        return;
+    }
+    if (name == kRootElement && m_root != Root::Closed) {
+        if (m_inEntry)
+            EndEntryUnclosed(LoaderListDamageKind::EntryNotClosed, 0);
+        if (m_root == Root::NotSeen) {
+            Damage({LoaderListDamageKind::RootStartMissing,
+                    m_firstElementLine ? m_firstElementLine : line,
+                    line,
+                    line,
+                    false,
+                    {},
+                    {},
+                    {},
+                    {}});
+        }
+        CloseRoot(line);
+        return;
+    }
+    Damage({LoaderListDamageKind::StrayEndTag, line, line, 0, m_inEntry, {}, {}, name, {}});
+}
+
+void LenientLoaderListReader::OnComment(const wchar_t* malformed, unsigned line, unsigned endLine)
+{
+    const EntryExtent extent(*this, endLine);
+    SawMarkup(endLine);
+    if (malformed)
+        Damage({LoaderListDamageKind::MalformedComment, line, endLine, 0, false, {}, {}, {}, malformed});
+}
+
+void LenientLoaderListReader::OnInstruction(const std::wstring& target, bool atStart, unsigned line, unsigned endLine)
+{
+    const bool declaration = target == L"xml";
+    if (declaration && !m_sawMarkup && !atStart) {
+        // Only white space or text stands before the declaration, which must open the file.
+        Damage({LoaderListDamageKind::TextBeforeDeclaration,
+                m_leading.hasContent ? m_leading.firstLine : 1,
+                m_leading.hasContent ? m_leading.lastLine : line,
+                line,
+                false,
+                {},
+                {},
+                {},
+                m_leading.hasContent ? Quoted(m_leading.text) : std::wstring()});
+        if (m_leading.hasContent)
+            m_recovery.certain = false;
+        m_leading = TextRun();
+    }
+    const bool sawBefore = m_sawMarkup;
+    const EntryExtent extent(*this, endLine);
+    SawMarkup(endLine);
+    if (!declaration || !sawBefore)
+        return;
+    if (m_root == Root::Closed && !m_inEntry && !m_inForeign) {
+        FlushPendingDeclaration();
+        m_pendingDeclarationLine = line;
+    } else if (!m_inForeign) {
+        Damage({LoaderListDamageKind::MisplacedDeclaration, line, line, 0, false, {}, {}, {}, {}});
+    }
+}
+
+void LenientLoaderListReader::OnOtherMarkup(unsigned endLine)
+{
+    const EntryExtent extent(*this, endLine);
+    SawMarkup(endLine);
+}
+
+void LenientLoaderListReader::StartEntry(unsigned line, bool lostStart)
+{
+    m_inEntry = true;
+    m_entryLostStart = lostStart;
+    m_entryAfterRoot = m_root == Root::Closed;
+    m_entryWithoutRoot = m_root == Root::NotSeen;
+    m_entry = RecoveredAddon();
+    m_entry.addon.line = line;
+    m_entryLastLine = line;
+    m_entryDamages.clear();
+}
+
+void LenientLoaderListReader::EndEntry(unsigned lastLine)
+{
+    m_inEntry = false;
+    m_entry.lastLine = lastLine;
+    const unsigned first = m_entry.addon.line;
+    if (m_entryLostStart)
+        EntryDamage({LoaderListDamageKind::EntryWithoutStart, first, lastLine, 0, true, {}, {}, {}, {}});
+    if (m_entryAfterRoot)
+        EntryDamage({LoaderListDamageKind::EntryAfterRoot, first, lastLine, m_rootEndLine, true, {}, {}, {}, {}});
+    for (LoaderListDamage& damage : m_entryDamages) {
+        damage.entryName = m_entry.addon.name;
+        damage.entryPath = m_entry.addon.path;
+        Damage(std::move(damage));
+    }
+    m_entryDamages.clear();
+    ++m_recovery.entries;
+    if (m_onAddon && !m_onAddon(std::move(m_entry)))
+        m_stopped = true;
+    m_entry = RecoveredAddon();
+}
+
+void LenientLoaderListReader::EndEntryUnclosed(LoaderListDamageKind kind, unsigned nextLine)
+{
+    if (m_inField)
+        EndFieldUnclosed();
+    EntryDamage({kind, m_entry.addon.line, m_entryLastLine, nextLine, true, {}, {}, {}, {}});
+    EndEntry(m_entryLastLine);
+}
+
+void LenientLoaderListReader::StartField(const std::wstring& name, bool ofDocument, unsigned line)
+{
+    m_inField = true;
+    m_fieldOfDocument = ofDocument;
+    m_fieldName = name;
+    m_fieldText.clear();
+    m_fieldLine = line;
+    m_fieldLastLine = line;
+    m_nestedDepth = 0;
+}
+
+void LenientLoaderListReader::AppendToField(const std::wstring& text)
+{
+    // Past what the strict reading would keep, the field is no longer known exactly.
+    if (m_fieldText.size() + text.size() > kLongestText)
+        m_recovery.certain = false;
+    m_fieldText.append(text, 0, kLongestText - std::min(kLongestText, m_fieldText.size()));
+}
+
+void LenientLoaderListReader::EndField()
+{
+    static const struct {
+        const wchar_t* element;
+        std::wstring LoaderListAddon::*text;
+        bool LoaderListAddon::*present;
+    } kKnownFields[] = {
+        {L"Name", &LoaderListAddon::name, &LoaderListAddon::hasName},
+        {L"Path", &LoaderListAddon::path, &LoaderListAddon::hasPath},
+        {L"Disabled", &LoaderListAddon::disabled, &LoaderListAddon::hasDisabled},
+        {L"ManualLoad", &LoaderListAddon::manualLoad, &LoaderListAddon::hasManualLoad},
+        {L"CommandLine", &LoaderListAddon::commandLine, &LoaderListAddon::hasCommandLine},
+    };
+    m_inField = false;
+    m_nestedDepth = 0;
+    if (m_fieldOfDocument) {
+        if (m_recovery.documentFields.size() < kDocumentFieldsKept)
+            m_recovery.documentFields.push_back({m_fieldName, std::move(m_fieldText)});
+        m_fieldText.clear();
+        return;
+    }
+    LoaderListAddon& addon = m_entry.addon;
+    for (const auto& field : kKnownFields) {
+        if (m_fieldName == field.element && !(addon.*field.present)) {
+            addon.*field.present = true;
+            addon.*field.text = TrimSpace(m_fieldText);
+        }
+    }
+    if (m_entry.fields.size() < kRecoveredFieldsKept)
+        m_entry.fields.push_back({m_fieldName, std::move(m_fieldText)});
+    m_fieldText.clear();
+}
+
+void LenientLoaderListReader::EndFieldUnclosed()
+{
+    LoaderListDamage damage{LoaderListDamageKind::FieldNotClosed,
+                            m_fieldLine,
+                            m_fieldLastLine,
+                            0,
+                            m_inEntry && !m_fieldOfDocument,
+                            {},
+                            {},
+                            m_fieldName,
+                            {}};
+    if (damage.inEntry)
+        EntryDamage(std::move(damage));
+    else
+        Damage(std::move(damage));
+    EndField();
+}
+
+void LenientLoaderListReader::StartForeign(std::wstring what, unsigned line, unsigned depth, LoaderListDamageKind kind)
+{
+    m_recovery.certain = false;
+    m_inForeign = true;
+    m_nestedDepth = depth;
+    m_foreign = {kind, line, m_lastLine, 0, false, {}, {}, {}, std::move(what)};
+    if (depth == 0)
+        EndForeign();
+}
+
+void LenientLoaderListReader::EndForeign()
+{
+    m_inForeign = false;
+    m_nestedDepth = 0;
+    Damage(std::move(m_foreign));
+    m_foreign = LoaderListDamage();
+}
+
+void LenientLoaderListReader::CloseRoot(unsigned line)
+{
+    if (m_secondRoot)
+        Damage({LoaderListDamageKind::SecondDocument,
+                m_secondRootLine,
+                line ? line : m_lastLine,
+                m_rootEndLine,
+                false,
+                {},
+                {},
+                {},
+                {}});
+    else if (m_rootEndLine == 0)
+        m_rootEndLine = line;
+    m_secondRoot = false;
+    m_root = Root::Closed;
+}
+
+void LenientLoaderListReader::Damage(LoaderListDamage damage)
+{
+    // Text of no loader list that runs on with no markup between is one piece of damage, however it was cut.
+    const bool continues = !m_markupSinceDamage && !m_recovery.damages.empty() &&
+                           m_recovery.damages.size() == m_recovery.damageCount &&
+                           m_recovery.damages.back().kind == LoaderListDamageKind::ForeignText &&
+                           damage.kind == LoaderListDamageKind::ForeignText;
+    m_markupSinceDamage = false;
+    if (continues) {
+        m_recovery.damages.back().lastLine = std::max(m_recovery.damages.back().lastLine, damage.lastLine);
+        return;
+    }
+    ++m_recovery.damageCount;
+    if (m_recovery.damages.size() < kDamagesKept)
+        m_recovery.damages.push_back(std::move(damage));
+}
+
+void LenientLoaderListReader::EntryDamage(LoaderListDamage damage)
+{
+    // An entry's damage waits for its end, when its Name and Path are known; an entry holds few.
+    if (m_entryDamages.size() < kDamagesKept)
+        m_entryDamages.push_back(std::move(damage));
+    else
+        ++m_recovery.damageCount;
+}
+
+LoaderListRecovery LenientLoaderListReader::Finish()
+{
+    if (m_stopped)
+        return std::move(m_recovery);
+    if (m_markup != Markup::Text) {
+        static const wchar_t* const kWhat[] = {
+            L"text",        L"tag",     L"tag",           L"tag",         L"tag",
+            L"declaration", L"comment", L"CDATA section", L"declaration", L"processing instruction"};
+        m_recovery.certain = false;
+        m_recovery.readUpTo = m_markupLine;
+        Damage({LoaderListDamageKind::NeverClosed,
+                m_markupLine,
+                m_line,
+                0,
+                false,
+                {},
+                {},
+                {},
+                kWhat[static_cast<int>(m_markup)]});
+        // What was open stays open: where it would end is not known. The entry read so far is still judged.
+        if (m_inEntry) {
+            if (m_inField)
+                EndField();
+            m_entryDamages.clear();
+            EndEntry(m_entryLastLine);
+        }
+        return std::move(m_recovery);
+    }
+    EndTextRun();
+    FlushLeadingText();
+    FlushPendingDeclaration();
+    if (m_inForeign)
+        EndForeign();
+    if (m_inField)
+        EndFieldUnclosed();
+    if (m_inEntry && !m_stopped)
+        EndEntryUnclosed(LoaderListDamageKind::EntryNotClosed, 0);
+    if (m_root == Root::NotSeen && m_recovery.entries > 0)
+        Damage(
+            {LoaderListDamageKind::RootStartMissing, m_firstElementLine, m_firstElementLine, 0, false, {}, {}, {}, {}});
+    if (m_root == Root::Open || (m_root == Root::NotSeen && m_recovery.entries > 0)) {
+        Damage({LoaderListDamageKind::RootNotClosed, 0, m_lastLine, 0, false, {}, {}, {}, {}});
+        CloseRoot(0);
+    }
+    return std::move(m_recovery);
+}
+
+LoaderListRecovery ReadLenientLoaderList(std::wstring_view text, const RecoveredAddonSink& onAddon)
+{
+    LenientLoaderListReader reader(onAddon);
+    reader.Take(text);
+    return reader.Finish();
+}
