@@ -25,17 +25,20 @@ windows64: deps
 	@cmake --preset windows64 >/dev/null
 	@cmake --build --preset windows64
 
+# The Windows tests run side by side, one Wine prefix for each processor.
+WINE_WORKERS ?= $(shell nproc)
+
 test-native: native
 	@ctest --preset native
 
 test-windows: windows
 	@cmake -DEXE=build/windows/Tarvik.exe -DOBJDUMP=i686-w64-mingw32-objdump -P cmake/CheckImports.cmake
-	@TARVIK_BUILD=windows tools/wine-session.sh ctest --preset windows
+	@TARVIK_BUILD=windows tools/wine-session.sh --workers $(WINE_WORKERS) ctest --preset windows
 
 test: lint-layers test-native test-windows windows64
 
 test-64: windows64
-	@TARVIK_BUILD=windows64 tools/wine-session.sh ctest --preset windows64
+	@TARVIK_BUILD=windows64 tools/wine-session.sh --workers $(WINE_WORKERS) ctest --preset windows64
 
 demo: windows
 	@tools/demo.sh

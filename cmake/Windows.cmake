@@ -81,8 +81,10 @@ file(GLOB TARVIK_WINDOWS_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tes
 tarvik_windows_test(windows_tests ${TARVIK_WINDOWS_TESTS})
 include(${CMAKE_CURRENT_SOURCE_DIR}/tests/windows/modules/PeTestModules.cmake)
 # Discovery itself runs the test program, so it happens under Wine when the tests run.
-# Folders with links in them are laid from the Linux side before the tests run.
-add_test(NAME windows.LayLinkTrees COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/windows/lay-link-trees.sh)
+# Folders with links in them are laid from the Linux side before the tests run, in every prefix of the
+# session, since a test runs in whichever is free.
+add_test(NAME windows.LayLinkTrees COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tools/wine-run.sh --each-prefix
+                                           ${CMAKE_CURRENT_SOURCE_DIR}/tests/windows/lay-link-trees.sh)
 set_tests_properties(windows.LayLinkTrees PROPERTIES FIXTURES_SETUP link_trees)
 gtest_discover_tests(windows_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                      PROPERTIES TIMEOUT 120 FIXTURES_REQUIRED link_trees)
@@ -94,12 +96,13 @@ tarvik_windows_test(e2e_tests ${TARVIK_E2E_TESTS})
 target_compile_definitions(e2e_tests PRIVATE TARVIK_DOCS_DIR="Z:${CMAKE_CURRENT_SOURCE_DIR}/docs")
 add_dependencies(e2e_tests Tarvik)
 # Folders of 50,000 files are laid from the Linux side: Wine makes them one by one far too slowly.
-add_test(NAME e2e.LayManyFiles COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/lay-many-files.sh)
+add_test(NAME e2e.LayManyFiles COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tools/wine-run.sh --each-prefix
+                                        ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/lay-many-files.sh)
 set_tests_properties(e2e.LayManyFiles PROPERTIES FIXTURES_SETUP many_files)
 gtest_discover_tests(e2e_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                      PROPERTIES TIMEOUT 120 FIXTURES_REQUIRED many_files)
 
-# Tests that read the screen run in a Wine session of their own with an Xvfb display.
+# Tests that read the screen run in a Wine session of their own with an Xvfb display of their own.
 file(GLOB TARVIK_DISPLAY_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e_display/*_test.cpp)
 tarvik_windows_test(e2e_display_tests ${TARVIK_DISPLAY_TESTS})
 add_dependencies(e2e_display_tests Tarvik)
