@@ -25,10 +25,10 @@ add_library(tarvik_program STATIC
     probes/ImportLookup_win.cpp
     probes/ModuleInspector_win.cpp
     probes/InstallVerifier_win.cpp
-    probes/LoaderListBytes_win.cpp
-    probes/LoaderListDecoding_win.cpp
-    probes/LoaderListFiles_win.cpp
-    probes/LoaderListXml_win.cpp
+    probes/loaderlists/LoaderListBytes_win.cpp
+    probes/loaderlists/LoaderListDecoding_win.cpp
+    probes/loaderlists/LoaderListFiles_win.cpp
+    probes/loaderlists/LoaderListXml_win.cpp
     probes/MachineSettings_win.cpp
     probes/NetworkHosts_win.cpp
     probes/PeFile_win.cpp
@@ -39,7 +39,7 @@ add_library(tarvik_program STATIC
     probes/TitleProbes_win.cpp
     probes/SystemProbes_win.cpp
     probes/Win32DirectorySearch_win.cpp
-    probes/XmlLiteFaultGuard_win.cpp
+    probes/loaderlists/XmlLiteFaultGuard_win.cpp
     report/LoaderListCapture_win.cpp
     report/ReportFile_win.cpp
     report/ReportRun_win.cpp

@@ -9,7 +9,7 @@
 #include "core/SimPlatform.h"
 #include "platform/ShellFunctions.h"
 #include "probes/FileHelpers.h"
-#include "probes/LoaderListFiles.h"
+#include "probes/loaderlists/LoaderListFiles.h"
 #include "probes/PeFile_win.h"
 #include "probes/SimLocator.h"
 

@@ -7,7 +7,7 @@
 #include "platform/UiThreadBox.h"
 #include "platform/UniqueHandles.h"
 #include "probes/FileHelpers.h"
-#include "probes/LoaderListFiles.h"
+#include "probes/loaderlists/LoaderListFiles.h"
 #include "report/FileErrorText.h"
 #include "report/LoaderListText.h"
 #include "report/ReportComposer.h"

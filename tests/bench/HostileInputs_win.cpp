@@ -18,7 +18,7 @@
 
 #include "platform/UniqueHandles.h"
 #include "probes/FileHelpers.h"
-#include "probes/LoaderListFiles.h"
+#include "probes/loaderlists/LoaderListFiles.h"
 #include "tests/ImportingModule.h"
 #include "tests/bench/BenchCompare.h"
 #include "tests/bench/ChildRun_win.h"

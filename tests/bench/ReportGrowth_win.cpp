@@ -37,7 +37,7 @@
 #include "platform/UniqueHandles.h"
 #include "platform/WorkerThread.h"
 #include "probes/FileHelpers.h"
-#include "probes/LoaderListFiles.h"
+#include "probes/loaderlists/LoaderListFiles.h"
 #include "report/ReportRun.h"
 #include "tests/ImportingModule.h"
 #include "tests/bench/BenchCompare.h"

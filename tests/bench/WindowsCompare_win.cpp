@@ -23,7 +23,7 @@
 #include "core/SimPlatform.h"
 #include "probes/FileHelpers.h"
 #include "probes/FolderCounter.h"
-#include "probes/LoaderListFiles.h"
+#include "probes/loaderlists/LoaderListFiles.h"
 #include "probes/Win32DirectorySearch.h"
 #include "report/LoaderListCapture.h"
 #include "report/LoaderListText.h"

@@ -1,4 +1,4 @@
-#include "probes/LongNodeCutter.h"
+#include "probes/loaderlists/LongNodeCutter.h"
 
 #include <gtest/gtest.h>
 

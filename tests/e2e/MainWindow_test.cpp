@@ -1,5 +1,5 @@
 #include "tests/e2e/TarvikFlow.h"
-#include "probes/LoaderListFiles.h"
+#include "probes/loaderlists/LoaderListFiles.h"
 #include "probes/SystemProbes.h"
 
 #include <commctrl.h>

@@ -2,7 +2,7 @@
 // wrong at once, and a healthy one that must not raise a single problem. Both are held to the
 // problem sentences of docs/report-format.md.
 #include "tests/e2e/TarvikFlow.h"
-#include "probes/LoaderListFiles.h"
+#include "probes/loaderlists/LoaderListFiles.h"
 #include "res/Version.h"
 #include "tests/DocumentedProblems.h"
 #include "tests/ImportingModule.h"

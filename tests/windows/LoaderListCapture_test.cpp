@@ -1,5 +1,5 @@
 #include "tests/windows/WineFixture.h"
-#include "probes/LoaderListFiles.h"
+#include "probes/loaderlists/LoaderListFiles.h"
 #include "report/ReportComposer.h"
 #include "report/ReportEncoding.h"
 #include "ui/TarvikDlg.h"

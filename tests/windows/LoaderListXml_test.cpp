@@ -1,8 +1,8 @@
 #include "tests/windows/WineFixture.h"
 #include "checks/formats/XmlErrorWords.h"
-#include "probes/LoaderListXml_win.h"
+#include "probes/loaderlists/LoaderListXml_win.h"
 #include "probes/SystemProbes.h"
-#include "probes/XmlLiteFaultGuard_win.h"
+#include "probes/loaderlists/XmlLiteFaultGuard_win.h"
 
 #include "tests/DescribeLoaderListAddon.h"
 

@@ -7,7 +7,7 @@
 #include "checks/SupportSection.h"
 #include "checks/simulator/ProgramFileCheck.h"
 #include "core/SimPlatform.h"
-#include "probes/LoaderListFiles.h"
+#include "probes/loaderlists/LoaderListFiles.h"
 #include "probes/SupportProbes_win.h"
 #include "sim/InstallVerifier.h"
 #include "tests/ImportingModule.h"

@@ -4,7 +4,7 @@
 #include "checks/loaderlists/LoaderListReview.h"
 #include "checks/trust/TrustIndex.h"
 #include "core/SimPlatform.h"
-#include "probes/LoaderListFiles.h"
+#include "probes/loaderlists/LoaderListFiles.h"
 #include "probes/SupportProbes_win.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "tests/windows/WineFixture.h"
 #include "core/Paths.h"
-#include "probes/LoaderListFiles.h"
+#include "probes/loaderlists/LoaderListFiles.h"
 #include "probes/SystemProbes.h"
 #include "ui/TarvikDlg.h"
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "probes/LoaderListFiles.h"
+#include "probes/loaderlists/LoaderListFiles.h"
 #include "res/resource.h"
 #include "tests/e2e/ScreenCapture.h"
 #include "tests/e2e/UiDriver.h"

@@ -3,7 +3,7 @@
 
 #include "checks/formats/LenientLoaderList.h"
 #include "checks/formats/LoaderListDocument.h"
-#include "probes/LoaderListBytes_win.h" // the bounds of the read: kLoaderListBlockSize, kLargestLoaderListBytes
+#include "probes/loaderlists/LoaderListBytes_win.h" // the bounds of the read: kLoaderListBlockSize, kLargestLoaderListBytes
 
 // Reads a simulator's loader list (dll.xml or exe.xml) at any path length and parses it with Windows'
 // XmlLite. When the file cannot be read (missing, locked, a folder, too large) or XmlLite cannot be

@@ -1,4 +1,4 @@
-#include "probes/LoaderListDecoding_win.h"
+#include "probes/loaderlists/LoaderListDecoding_win.h"
 
 #include <algorithm>
 #include <string_view>

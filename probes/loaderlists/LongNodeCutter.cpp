@@ -1,4 +1,4 @@
-#include "probes/LongNodeCutter.h"
+#include "probes/loaderlists/LongNodeCutter.h"
 
 #include <algorithm>
 #include <utility>

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "probes/LoaderListBytes_win.h"
+#include "probes/loaderlists/LoaderListBytes_win.h"
 
 // How a loader list's bytes become its text: UTF-16 or UTF-8 as a byte-order mark or the first characters say,
 // else UTF-8 where the XML declaration names it, else Windows-1252.

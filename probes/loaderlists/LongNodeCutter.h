@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "probes/TextEndCounter.h"
+#include "probes/loaderlists/TextEndCounter.h"
 
 // The most of one node that XmlLite is handed, in UTF-16 units of the file's text. Wine's reader keeps the node
 // it is on whole in one buffer that it grows by reallocation, while its loops over comments and CDATA sections

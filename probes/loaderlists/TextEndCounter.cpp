@@ -1,4 +1,4 @@
-#include "probes/TextEndCounter.h"
+#include "probes/loaderlists/TextEndCounter.h"
 
 void TextEndCounter::Take(std::wstring_view piece)
 {

@@ -1,4 +1,4 @@
-#include "probes/XmlLiteFaultGuard_win.h"
+#include "probes/loaderlists/XmlLiteFaultGuard_win.h"
 
 #include <cstdint>
 

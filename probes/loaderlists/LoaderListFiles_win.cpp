@@ -1,4 +1,4 @@
-#include "probes/LoaderListFiles.h"
+#include "probes/loaderlists/LoaderListFiles.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "probes/LoaderListXml_win.h"
+#include "probes/loaderlists/LoaderListXml_win.h"
 
 #include <windows.h>
 #include <xmllite.h>
@@ -13,12 +13,12 @@
 
 #include "core/TextFormat.h"
 #include "platform/UniqueHandles.h"
-#include "probes/LoaderListBytes_win.h"
-#include "probes/LoaderListDecoding_win.h"
-#include "probes/LongNodeCutter.h"
+#include "probes/loaderlists/LoaderListBytes_win.h"
+#include "probes/loaderlists/LoaderListDecoding_win.h"
+#include "probes/loaderlists/LongNodeCutter.h"
 #include "probes/SystemProbes.h"
-#include "probes/TextEndCounter.h"
-#include "probes/XmlLiteFaultGuard_win.h"
+#include "probes/loaderlists/TextEndCounter.h"
+#include "probes/loaderlists/XmlLiteFaultGuard_win.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "probes/LoaderListBytes_win.h"
+#include "probes/loaderlists/LoaderListBytes_win.h"
 
 #include <algorithm>
 
