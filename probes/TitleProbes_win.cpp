@@ -9,8 +9,10 @@
 #include "checks/simulator/SimulatorsOnMachineCheck.h"
 #include "checks/title/TitleCheck.h"
 #include "core/Paths.h"
+#include "core/SimPlatform.h"
 #include "platform/UniqueHandles.h"
 #include "probes/FileHelpers.h"
+#include "probes/InstallVerifier_win.h"
 #include "probes/PeFile_win.h"
 #include "probes/SystemProbes.h"
 
@@ -75,6 +77,18 @@ void ReadGaugeContents(const std::wstring& path, ModuleInspector& inspector, Gau
 }
 
 namespace {
+// The platform dialog's simulators count by their core files too, as start-up verifies them.
+bool HoldsItsFiles(const SimulatorFacts& simulator)
+{
+    if (HoldsSimulator(simulator))
+        return true;
+    if (simulator.platform == 0 || !simulator.folderExists)
+        return false;
+    int present = 0;
+    return simulator.platform == SimPlatformFS2004 ? VerifyFS2004Files(simulator.folder, &present)
+                                                   : VerifyFSXFiles(simulator.folder, &present);
+}
+
 // The title's folders looked for in one place, each as the catalogue names it or, in a Community folder
 // where add-ons sit at the top, by its last name alone.
 size_t FoldersFoundIn(const std::wstring& place, const std::vector<std::wstring>& folders, bool alsoByLastName)
@@ -97,7 +111,7 @@ std::vector<TitleElsewhereFacts> FindTitleElsewhere(int title, const std::wstrin
     std::vector<const std::wstring*> looked{&simPath};
     const std::vector<std::wstring> foldersElsewhere = GetTitleFoldersElsewhere(title);
     for (const SimulatorFacts& simulator : simulators) {
-        if (!HoldsSimulator(simulator))
+        if (!HoldsItsFiles(simulator))
             continue;
         // A folder a handful of simulators may share, so a plain scan.
         bool seen = false;
