@@ -583,7 +583,8 @@ TEST_F(MainWindowFlow, FiftyThousandFilesWhileTheWindowKeepsAnswering)
     EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), SendMessageW(bar, PBM_GETRANGE, FALSE, 0)) << "every step arrived";
     EXPECT_TRUE(ViewerOpened());
     const std::string report = testfix::ReadBytes(ReportPath());
-    const std::string expected = testfix::kReportByteOrderMark + FillDate(TitleSevenReport(3 + kManyFiles), report);
+    const std::string expected =
+        testfix::kReportByteOrderMark + FillDate(TitleSevenReport(3 + kManyFiles), WithoutByteOrderMark(report));
     EXPECT_EQ(report.substr(0, expected.size()), expected);
 
     UiDriver::Click(main, IDOK);
