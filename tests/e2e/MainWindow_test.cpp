@@ -83,22 +83,26 @@ std::wstring ClipboardText()
     return text;
 }
 
-// Report bytes as the characters they stand for (ISO-8859-1: each byte one character).
+// Report bytes as the characters they stand for (the file is UTF-8).
 std::wstring Widened(const std::string& bytes)
 {
-    std::wstring text;
-    for (char byte : bytes)
-        text.push_back(static_cast<wchar_t>(static_cast<unsigned char>(byte)));
-    return text;
+    return testfix::WidenReportBytes(bytes);
 }
 
-// The last report in a file: everything after the last separator, or the whole file.
+// A report file's bytes after the byte-order mark it begins with.
+std::string WithoutByteOrderMark(const std::string& bytes)
+{
+    return bytes.starts_with(testfix::kReportByteOrderMark) ? bytes.substr(testfix::kReportByteOrderMark.size())
+                                                            : bytes;
+}
+
+// The last report in a file: everything after the last separator, or the whole file after its mark.
 std::string LastReport(const std::string& bytes)
 {
     const std::string separator =
         "\r\n\r\n*********************************************************************\r\n\r\n";
     const size_t at = bytes.rfind(separator);
-    return at == std::string::npos ? bytes : bytes.substr(at + separator.size());
+    return at == std::string::npos ? WithoutByteOrderMark(bytes) : bytes.substr(at + separator.size());
 }
 
 // The "Problems found: N" line of a report's last support checks.
@@ -379,7 +383,8 @@ TEST_F(MainWindowFlow, FsxTitleSevenReportFromStartToViewer)
     // Each report ends with its support checks; the blocks before them keep their bytes.
     const std::string written = testfix::ReadBytes(ReportPath());
     EXPECT_EQ(testfix::SupportCheckSections(written).size(), 1u);
-    const std::string report = testfix::WithoutSupportChecks(written);
+    EXPECT_TRUE(written.starts_with(testfix::kReportByteOrderMark));
+    const std::string report = WithoutByteOrderMark(testfix::WithoutSupportChecks(written));
     const std::regex head("Test Data Report\r\nCreated on: on [A-Za-z]+ [A-Za-z]+ [0-9]{2}, [0-9]{4} at "
                           "[0-9]{2}:[0-9]{2}:[0-9]{2}\r\n\r\nOperating System:\r\nWindows [^\r]+\r\n\r\n"
                           "Windows Directory:\r\n[A-Z]:\\\\[^\r]*\r\n\r\nTest utility run from:\r\n[^\r]+\r\n\r\n"
@@ -499,7 +504,8 @@ TEST_F(MainWindowFlow, TwoReportsInOneRun)
     // Each report ends with its support checks; the blocks before them keep their bytes.
     const std::string written = testfix::ReadBytes(ReportPath());
     EXPECT_EQ(testfix::SupportCheckSections(written).size(), 2u);
-    const std::string report = testfix::WithoutSupportChecks(written);
+    EXPECT_TRUE(written.starts_with(testfix::kReportByteOrderMark));
+    const std::string report = WithoutByteOrderMark(testfix::WithoutSupportChecks(written));
     const std::string separator =
         "\r\n\r\n*********************************************************************\r\n\r\nTest Data Report\r\n";
     ASSERT_EQ(report.rfind("Test Data Report\r\n", 0), 0u);
@@ -577,7 +583,8 @@ TEST_F(MainWindowFlow, FiftyThousandFilesWhileTheWindowKeepsAnswering)
     EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), SendMessageW(bar, PBM_GETRANGE, FALSE, 0)) << "every step arrived";
     EXPECT_TRUE(ViewerOpened());
     const std::string report = testfix::ReadBytes(ReportPath());
-    const std::string expected = FillDate(TitleSevenReport(3 + kManyFiles), report);
+    const std::string expected =
+        testfix::kReportByteOrderMark + FillDate(TitleSevenReport(3 + kManyFiles), WithoutByteOrderMark(report));
     EXPECT_EQ(report.substr(0, expected.size()), expected);
 
     UiDriver::Click(main, IDOK);

@@ -81,7 +81,8 @@ TEST_F(StartupFlow, InstallationsAtAndBelowTheirThresholds)
         EXPECT_EQ(UiDriver::ItemText(main, IDOK), L"Exit");
         if (c.note)
             EXPECT_EQ(testfix::ReadBytes(ReportPath()),
-                      "The simulator may be missing some files. Reinstallation is recommended.\r\n\r\n");
+                      testfix::kReportByteOrderMark +
+                          "The simulator may be missing some files. Reinstallation is recommended.\r\n\r\n");
         else
             EXPECT_FALSE(testfix::PathExists(ReportPath()));
         UiDriver::Click(main, IDOK);
@@ -154,7 +155,8 @@ TEST_F(StartupFlow, BrowsedFolderWithTooFewFilesAddsTheNote)
     ASSERT_TRUE(main);
     EXPECT_EQ(UiDriver::ItemText(main, IDC_SIM_PATH), L"Path:  " + root);
     EXPECT_EQ(testfix::ReadBytes(ReportPath()),
-              "The simulator may be missing some files. Reinstallation is recommended.\r\n\r\n");
+              testfix::kReportByteOrderMark +
+                  "The simulator may be missing some files. Reinstallation is recommended.\r\n\r\n");
     UiDriver::Click(main, IDOK);
     EXPECT_TRUE(program.WaitForExit());
 }

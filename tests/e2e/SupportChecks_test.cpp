@@ -272,9 +272,9 @@ TEST_F(SupportChecksFlow, NamesInAnyScript)
     LayTitleSeven(root, 2);
     testfix::WriteBytes(m_lists + L"dll.xml",
                         "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<SimBase.Document Type=\"Launch\">\r\n"
-                        "  <Launch.Addon><Name>\xC5\x81\xC3\xB3d\xC5\xBA \xE6\x97\xA5\xE6\x9C\xAC</Name>"
+                        "  <Launch.Addon><Name>\xC5\x81\xC3\xB3" "d\xC5\xBA \xE6\x97\xA5\xE6\x9C\xAC</Name>"
                         "<Path>Modules\\\xD0\x94\xD0\xBE\xD0\xBC.dll</Path></Launch.Addon>\r\n"
-                        "  <Launch.Addon><Name>Gone&#13;&#10;- Injected problem line</Name>"
+                        "  <Launch.Addon><Name>Gone&#13;&#10;- Injected problem line&#x2028;&#x85;end</Name>"
                         "<Path>Modules\\Gone.dll</Path></Launch.Addon>\r\n"
                         "</SimBase.Document>\r\n");
 
@@ -287,15 +287,24 @@ TEST_F(SupportChecksFlow, NamesInAnyScript)
         L"dll.xml loads \"\u0141\u00f3d\u017a \u65e5\u672c\" from " + root +
             L"\\Modules\\\u0414\u043e\u043c.dll, but that file does not exist: reinstall the add-on or remove its "
             L"entry.",
-        L"dll.xml loads \"Gone<U+000D><U+000A>- Injected problem line\" from " + root +
-            L"\\Modules\\Gone.dll, but that file does not exist: reinstall the add-on or remove its entry.",
         L"The Morvane Z-14 Serrin is only partly installed in " + root +
             L": SimObjects\\Airplanes\\Harrowmere Z14C is missing: reinstall it.",
     };
-    ASSERT_EQ(count, static_cast<int>(std::size(expected))) << testfix::Narrow(problems.empty() ? L"" : problems[0]);
-    ASSERT_EQ(problems.size(), std::size(expected));
+    // The reader may hand the line break on or make it spaces, as XML allows; either way it stays on its line.
+    const std::wstring injectedEnd = L"- Injected problem line<U+2028><U+0085>end\" from " + root +
+                                     L"\\Modules\\Gone.dll, but that file does not exist: reinstall the add-on or "
+                                     L"remove its entry.";
+    const auto injected = std::find_if(problems.begin(), problems.end(), [&](const std::wstring& problem) {
+        return problem.starts_with(L"dll.xml loads \"Gone") && problem.ends_with(injectedEnd);
+    });
+    ASSERT_NE(injected, problems.end()) << testing::PrintToString(problems);
+    const std::wstring breakShown = injected->substr(19, injected->size() - 19 - injectedEnd.size());
+    EXPECT_TRUE(breakShown == L"<U+000D><U+000A>" || breakShown == L"  ") << testing::PrintToString(breakShown);
+    ASSERT_EQ(count, static_cast<int>(std::size(expected)) + 1) << testing::PrintToString(problems);
+    ASSERT_EQ(problems.size(), std::size(expected) + 1);
     for (const std::wstring& sentence : expected)
-        EXPECT_NE(std::find(problems.begin(), problems.end(), sentence), problems.end()) << testfix::Narrow(sentence);
+        EXPECT_NE(std::find(problems.begin(), problems.end(), sentence), problems.end())
+            << testfix::Narrow(sentence) << "\n" << testing::PrintToString(problems);
     for (const std::wstring& problem : problems)
         EXPECT_GE(DocumentedRow(Documented(), problem), 0) << testfix::Narrow(problem);
 }

@@ -44,7 +44,7 @@ TEST(AppendToReport, KeepsTheEncodingOfTheFileThere)
     } cases[] = {
         {"missing", nullptr, "\xEF\xBB\xBF" "A\xc3\xa9 \xc5\x81 \xd0\x94 \xe6\x97\xa5Z\r\n"},
         {"empty", "", "\xEF\xBB\xBF" "A\xc3\xa9 \xc5\x81 \xd0\x94 \xe6\x97\xa5Z\r\n"},
-        {"UTF-8", "\xEF\xBB\xBF\xc5\x81earlier",
+        {"UTF-8", "\xEF\xBB\xBF\xc5\x81" "earlier",
          "\xEF\xBB\xBF\xc5\x81" "earlierA\xc3\xa9 \xc5\x81 \xd0\x94 \xe6\x97\xa5Z\r\n"},
         {"8-bit, an earlier version's", "earlier caf\xe9", "earlier caf\xe9" "A\xe9 <U+0141> <U+0414> <U+65E5>Z\r\n"},
         {"8-bit, starting like a mark", "\xEF\xBBx", "\xEF\xBBxA\xe9 <U+0141> <U+0414> <U+65E5>Z\r\n"},
