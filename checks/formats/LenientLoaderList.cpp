@@ -858,12 +858,14 @@ LoaderListRecovery LenientLoaderListReader::Finish()
                 {},
                 {},
                 kWhat[static_cast<int>(m_markup)]});
-        // What was open stays open: where it would end is not known. The entry read so far is still judged.
+        // What was open stays open: where it would end is not known. The entry read so far is still judged
+        // when it got as far as its path; one cut off before has nothing to judge.
         if (m_inEntry) {
             if (m_inField)
                 EndField();
             m_entryDamages.clear();
-            EndEntry(m_entryLastLine);
+            if (m_entry.addon.hasPath)
+                EndEntry(m_entryLastLine);
         }
         return std::move(m_recovery);
     }
