@@ -1,4 +1,4 @@
-# make test  - builds everything and runs every test (native core, then Windows under Wine)
+# make test  - builds everything and runs every test (native core, and Windows under Wine side by side)
 # make demo  - builds Tarvik.exe and walks through it on a sample FSX installation under Wine
 # make test-64 - the Windows tests against the 64-bit build of the same sources
 # make bench - prints Tarvik's costs beside bare programs doing the same work (figures only)
@@ -8,12 +8,14 @@ MAKEFLAGS += --no-print-directory
 .DEFAULT_GOAL := test
 .PHONY: deps native windows windows64 test test-native test-windows test-64 demo bench lint lint-layers fuzz clean
 
+# DEPS_CHECKED=1: a make above this one has checked them already.
 deps:
-	@tools/install-deps.sh
+	@$(if $(DEPS_CHECKED),:,tools/install-deps.sh)
 
+# BESIDE: a command prefix for the parts of `make test` that run beside the Windows tests.
 native: deps
-	@cmake --preset native >/dev/null
-	@cmake --build --preset native
+	@$(BESIDE) cmake --preset native >/dev/null
+	@$(BESIDE) cmake --build --preset native
 
 # The shipped 32-bit program with its tests, and the same sources for 64-bit Windows, which must
 # build cleanly too: it catches pointer-size mistakes.
@@ -22,20 +24,24 @@ windows: deps
 	@cmake --build --preset windows
 
 windows64: deps
-	@cmake --preset windows64 >/dev/null
-	@cmake --build --preset windows64
+	@$(BESIDE) cmake --preset windows64 >/dev/null
+	@$(BESIDE) cmake --build --preset windows64
 
 # The Windows tests run side by side, one Wine prefix for each processor.
 WINE_WORKERS ?= $(shell nproc)
 
 test-native: native
-	@ctest --preset native
+	@$(BESIDE) ctest --preset native
 
 test-windows: windows
 	@cmake -DEXE=build/windows/Tarvik.exe -DOBJDUMP=i686-w64-mingw32-objdump -P cmake/CheckImports.cmake
 	@TARVIK_BUILD=windows tools/wine-session.sh --workers $(WINE_WORKERS) ctest --preset windows
 
-test: lint-layers test-native test-windows windows64
+# The 32-bit build and its Windows tests take the processors first; the native build and tests and the
+# 64-bit build run beside them at a lower priority, on the time they leave. Each part's output is
+# printed whole when it ends.
+test: deps lint-layers
+	@$(MAKE) -j3 --output-sync=target DEPS_CHECKED=1 BESIDE="nice -n 10" test-native test-windows windows64
 
 test-64: windows64
 	@TARVIK_BUILD=windows64 tools/wine-session.sh --workers $(WINE_WORKERS) ctest --preset windows64

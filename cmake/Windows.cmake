@@ -59,6 +59,11 @@ set_target_properties(Tarvik PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_
 set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 include(GoogleTest)
+# The test programs' own code and GoogleTest build at -O1, about a third faster than the release
+# flags; the program's code they link stays as it ships.
+set(TARVIK_TEST_CODE_FLAGS -O1)
+target_compile_options(gtest PRIVATE ${TARVIK_TEST_CODE_FLAGS})
+target_compile_options(gtest_main PRIVATE ${TARVIK_TEST_CODE_FLAGS})
 
 # What the tests and the demo use to prepare the machine and to work the program's windows.
 add_library(tarvik_test_support STATIC
@@ -73,6 +78,7 @@ target_link_libraries(tarvik_test_support PUBLIC tarvik_program)
 
 function(tarvik_windows_test name)
     add_executable(${name} ${ARGN})
+    target_compile_options(${name} PRIVATE ${TARVIK_TEST_CODE_FLAGS})
     target_link_libraries(${name} PRIVATE tarvik_test_support gtest gtest_main)
     target_link_options(${name} PRIVATE ${TARVIK_STATIC_RUNTIME})
 endfunction()
