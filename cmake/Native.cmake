@@ -12,7 +12,8 @@ target_compile_options(core_tests PRIVATE ${TARVIK_SANITIZERS} -Wall -Wextra)
 target_link_libraries(core_tests PRIVATE tarvik_core GTest::gtest GTest::gtest_main)
 # Some tests hold the code to what the repository's documents say.
 target_compile_definitions(core_tests PRIVATE TARVIK_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
-gtest_discover_tests(core_tests)
+# Listing the tests of a sanitizer build may be slow while the Windows tests run beside it.
+gtest_discover_tests(core_tests DISCOVERY_TIMEOUT 120)
 
 find_package(benchmark QUIET)
 if(benchmark_FOUND)
