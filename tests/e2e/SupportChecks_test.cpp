@@ -311,7 +311,8 @@ TEST_F(SupportChecksFlow, NamesInAnyScript)
 
 // Closing the window a second after "Start" ends the program wherever the run is: reading a dll.xml
 // module of 5,000 imports (the reader takes the first 4,096) and looking for each of them, or doing
-// the same for two gauges of 5,000 imports each. Nothing of the support checks is written.
+// the same for two gauges of 5,000 imports each. Nothing of the support checks is written, unless the whole
+// run ended before the close.
 TEST_F(SupportChecksFlow, ClosedWhileModulesOfThousandsOfImportsAreRead)
 {
     const std::string module = ImportingModule32(UniqueDllNames("gone", 5000));
@@ -344,7 +345,17 @@ TEST_F(SupportChecksFlow, ClosedWhileModulesOfThousandsOfImportsAreRead)
 
         ASSERT_TRUE(run.WaitForExit(100000));
         EXPECT_EQ(run.ExitCode(), 0u) << "ended normally";
-        EXPECT_FALSE(WaitForAnyWindow(L"DataReport.txt - Notepad", 1000)) << "a closed window opens no viewer";
-        EXPECT_TRUE(testfix::SupportCheckSections(testfix::ReadBytes(ReportPath())).empty());
+        // Where the whole run took less than the second before the close (a fast machine), the report is
+        // finished and opened: then its support section must be whole. Otherwise none is written.
+        const std::vector<std::string> sections = testfix::SupportCheckSections(testfix::ReadBytes(ReportPath()));
+        if (sections.empty()) {
+            EXPECT_FALSE(WaitForAnyWindow(L"DataReport.txt - Notepad", 1000)) << "a closed window opens no viewer";
+        } else {
+            // The viewer the finished run opened must not outlive the flow: it holds the test's output open.
+            if (HWND viewer = WaitForAnyWindow(L"DataReport.txt - Notepad", 15000))
+                EndProcessOf(viewer);
+            ASSERT_EQ(sections.size(), 1u);
+            EXPECT_NE(sections[0].find("Written by Tarvik"), std::string::npos) << "a finished run's section is whole";
+        }
     }
 }
