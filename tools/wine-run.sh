@@ -22,7 +22,50 @@ if [ "${1:-}" = --each-prefix ]; then
     exit 0
 fi
 
-[ -n "$prefixes" ] || exec "$TARVIK_WINE" "$@"
+# The program writes to a file that this script follows until the program ends. Processes the program
+# starts (a viewer, Wine's desktop or services started on demand) inherit that file, never this
+# script's output: ctest waits for its pipe to close, and a process left running would hold it
+# until the test's timeout although the test has ended.
+run() {
+    local output status
+    output="$(mktemp "${TMPDIR:-/tmp}/tarvik-run.XXXXXX")"
+    "$TARVIK_WINE" "$@" >"$output" 2>&1 9>&- </dev/null &
+    local program=$!
+    watch_exit "$program" "$output" &
+    local watcher=$!
+    tail -s 0.1 -n +1 -f --pid="$program" "$output"
+    wait "$program"
+    status=$?
+    kill "$watcher" 2>/dev/null
+    if [ "$status" -ge 128 ] && [ -e "$output.unfinished-exit" ]; then
+        # Ended by the watcher: the test program's own summary tells how its tests went.
+        if grep -q '^\[  FAILED  \]' "$output"; then status=1; else status=0; fi
+    fi
+    rm -f "$output" "$output.unfinished-exit"
+    return "$status"
+}
+
+# A test program that has printed GoogleTest's closing summary has nothing left to do but exit. Under
+# the i386 emulation the exit of a Wine process was seen to hang now and then, on a loaded machine;
+# such a program is ended 20 s after its summary, and its summary stands.
+watch_exit() {
+    local program=$1 output=$2
+    while kill -0 "$program" 2>/dev/null; do
+        if grep -q '^\[==========\] .* ran\.' "$output"; then
+            for _ in $(seq 200); do kill -0 "$program" 2>/dev/null || return 0; sleep 0.1; done
+            echo "wine-run.sh: the program printed its summary 20 s ago and has not exited; ending it" >&2
+            touch "$output.unfinished-exit"
+            kill -KILL "$program" 2>/dev/null
+            return 0
+        fi
+        sleep 0.5
+    done
+}
+
+if [ -z "$prefixes" ]; then
+    run "$@"
+    exit
+fi
 while :; do
     for prefix in "$prefixes"/*/; do
         prefix="${prefix%/}"
@@ -30,7 +73,7 @@ while :; do
         if flock -n 9; then
             export WINEPREFIX="$prefix"
             # The lock stays with this script: programs the test leaves running must not hold it.
-            "$TARVIK_WINE" "$@" 9>&-
+            run "$@"
             exit
         fi
     done
