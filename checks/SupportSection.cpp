@@ -9,6 +9,7 @@
 #include "checks/modules/ModuleNeedsCheck.h"
 #include "checks/modules/RuntimeCheck.h"
 #include "checks/modules/SimConnectCheck.h"
+#include "checks/repairs/RepairOffers.h"
 #include "checks/simulator/ProgramFileCheck.h"
 #include "checks/simulator/RecordedRootsCheck.h"
 #include "checks/simulator/RootSourceCheck.h"
@@ -51,6 +52,7 @@ SupportFindings RunSupportChecks(const SupportFacts& facts)
     findings.details.push_back(L"");
     findings.details.push_back(
         FormatText(L"Written by Tarvik %s", {facts.toolVersion.empty() ? L"(version not known)" : facts.toolVersion}));
+    findings.repairs = OfferRepairs(facts, findings.problems);
     return findings;
 }
 

@@ -15,6 +15,7 @@
 #define IDB_LOGO_FS2004 136
 #define IDB_DATA_DIAGRAM 137
 #define IDD_SIMVERSION 141
+#define IDD_REPAIR 142
 
 #define IDC_TITLE_LIST 1000
 #define IDC_INTRO_TEXT 1001
@@ -32,6 +33,11 @@
 #define IDC_PROBLEM_COUNT 1016
 #define IDC_COPY_REPORT 1017
 #define IDC_OPEN_FOLDER 1018
+#define IDC_REPAIR 1019
+#define IDC_REPAIR_INTRO 1020
+// One check box for each repair offered, in the order offered; unused ones stay hidden.
+#define IDC_REPAIR_CHOICE_FIRST 1021
+#define IDC_REPAIR_CHOICE_LAST 1024
 
 #ifndef IDC_STATIC
 #define IDC_STATIC (-1)

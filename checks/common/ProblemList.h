@@ -60,6 +60,7 @@ public:
 
     // Every problem, shown or not.
     size_t Count() const { return m_total; }
+    size_t Count(ProblemKind kind) const { return m_counts[Index(kind)]; }
     bool Empty() const { return m_total == 0; }
     // The report's problem lines without their "- ": each kind's sentences in the order found, kinds
     // in their order, and "... and N more like these" after a kind with more than it shows.

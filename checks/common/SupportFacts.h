@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "checks/common/ProblemList.h"
+#include "checks/common/RepairOffer.h"
 #include "checks/formats/LenientLoaderList.h"
 #include "checks/formats/WerReport.h"
 #include "sim/KnownSimulators.h"
@@ -271,4 +272,5 @@ struct SupportFacts {
 struct SupportFindings {
     ProblemList problems;
     std::vector<std::wstring> details;
+    RepairPlan repairs; // what Tarvik can put right itself, when the user asks
 };

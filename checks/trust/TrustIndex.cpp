@@ -20,27 +20,35 @@ template <typename Take> void ForEachTrustedLine(std::wstring_view configText, T
     bool inSection = false;
     while (!configText.empty()) {
         const size_t end = configText.find_first_of(L"\r\n");
-        std::wstring_view line = Trimmed(configText.substr(0, end));
+        const std::wstring_view line = configText.substr(0, end);
         size_t next = end == std::wstring_view::npos ? configText.size() : end + 1;
         if (end != std::wstring_view::npos && configText[end] == L'\r' && next < configText.size() &&
             configText[next] == L'\n')
             ++next;
         configText.remove_prefix(next);
-        if (line.starts_with(L'[')) {
-            inSection = FoldCase(line) == L"[TRUSTED]";
-            continue;
-        }
-        const size_t equals = line.rfind(L'=');
-        if (!inSection || line.starts_with(L';') || equals == std::wstring_view::npos)
-            continue;
-        const std::wstring_view key = Trimmed(line.substr(0, equals));
-        const size_t dot = key.rfind(L'.');
-        if (dot == std::wstring_view::npos)
-            continue;
-        take(key.substr(0, dot), Trimmed(line.substr(equals + 1)));
+        const ConfigLine read = ReadConfigLine(line);
+        if (read.kind == ConfigLine::Kind::Section)
+            inSection = read.opensTrusted;
+        else if (read.kind == ConfigLine::Kind::Answer && inSection)
+            take(read.module, read.value);
     }
 }
 } // namespace
+
+ConfigLine ReadConfigLine(std::wstring_view text)
+{
+    const std::wstring_view line = Trimmed(text);
+    if (line.starts_with(L'['))
+        return {ConfigLine::Kind::Section, FoldCase(line) == L"[TRUSTED]", {}, {}};
+    const size_t equals = line.rfind(L'=');
+    if (line.starts_with(L';') || equals == std::wstring_view::npos)
+        return {};
+    const std::wstring_view key = Trimmed(line.substr(0, equals));
+    const size_t dot = key.rfind(L'.');
+    if (dot == std::wstring_view::npos)
+        return {};
+    return {ConfigLine::Kind::Answer, false, key.substr(0, dot), Trimmed(line.substr(equals + 1))};
+}
 
 std::vector<TrustedModule> ReadTrustedSection(std::wstring_view configText)
 {

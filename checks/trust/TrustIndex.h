@@ -15,6 +15,18 @@ struct TrustedModule {
     std::wstring value;
 };
 
+// One line of the configuration file, without its line end, as the [Trusted] reading takes it: a section
+// header (and whether it opens [Trusted]), an answer "<module path>.<signature>=<value>", or anything else.
+// Every character it decides on is ASCII, so a line of 8-bit text read byte for byte is judged alike.
+struct ConfigLine {
+    enum class Kind { Other, Section, Answer };
+    Kind kind = Kind::Other;
+    bool opensTrusted = false;
+    std::wstring_view module;
+    std::wstring_view value;
+};
+ConfigLine ReadConfigLine(std::wstring_view line);
+
 std::vector<TrustedModule> ReadTrustedSection(std::wstring_view configText);
 
 // What the [Trusted] section says of one module: the answer of its first line, and how many lines name it.

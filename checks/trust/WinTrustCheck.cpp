@@ -3,9 +3,7 @@
 #include "checks/trust/TrustIndex.h"
 #include "core/TextFormat.h"
 
-namespace {
-// "0x23c00": lower case, as Windows' registry editor and the add-on makers' notes write it.
-std::wstring Hex(uint32_t value)
+std::wstring WinTrustHex(uint32_t value)
 {
     std::wstring digits;
     do {
@@ -14,14 +12,13 @@ std::wstring Hex(uint32_t value)
     } while (value != 0);
     return L"0x" + digits;
 }
-} // namespace
 
 std::wstring WinTrustDetail(const WinTrustFacts& winTrust)
 {
     if (!winTrust.read)
         return FormatText(L"WinTrust Software Publishing State: could not be read: %s", {winTrust.error});
     return FormatText(L"WinTrust Software Publishing State: %s",
-                      {winTrust.present ? Hex(winTrust.state) : std::wstring(L"not set")});
+                      {winTrust.present ? WinTrustHex(winTrust.state) : std::wstring(L"not set")});
 }
 
 void CheckWinTrust(int platform, const WinTrustFacts& winTrust, SupportFindings& findings)
@@ -36,5 +33,5 @@ void CheckWinTrust(int platform, const WinTrustFacts& winTrust, SupportFindings&
         ProblemKind::TrustNeverAsks,
         FormatText(L"The WinTrust Software Publishing State is %s: the simulator marks every new or updated module "
                    L"not to be loaded without asking; reset it to %s, then delete the module's line in [Trusted].",
-                   {Hex(winTrust.state), Hex(winTrust.state & ~kWinTrustOnlyPersonalTrust)}));
+                   {WinTrustHex(winTrust.state), WinTrustHex(winTrust.state & ~kWinTrustOnlyPersonalTrust)}));
 }

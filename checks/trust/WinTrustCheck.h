@@ -8,6 +8,9 @@
 // the FSX family no longer ask whether to trust a new or updated module and mark it not to be loaded.
 inline constexpr uint32_t kWinTrustOnlyPersonalTrust = 0x40000;
 
+// "0x23c00": lower case, as Windows' registry editor and the add-on makers' notes write it.
+std::wstring WinTrustHex(uint32_t value);
+
 // "WinTrust Software Publishing State: 0x23c00", "... not set", or why it could not be read.
 std::wstring WinTrustDetail(const WinTrustFacts& winTrust);
 
