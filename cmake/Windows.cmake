@@ -43,10 +43,17 @@ add_library(tarvik_program STATIC
     report/LoaderListCapture_win.cpp
     report/ReportFile_win.cpp
     report/ReportRun_win.cpp
+    repairs/FileSwap_win.cpp
+    repairs/LoaderListRepair_win.cpp
+    repairs/RepairRun_win.cpp
+    repairs/SimulatorRunning_win.cpp
+    repairs/TrustRepairs_win.cpp
     ui/AboutDlg.cpp
+    ui/RepairDlg.cpp
     ui/SimVersion.cpp
     ui/TarvikDlg.cpp
     ui/TarvikDlgReport.cpp
+    ui/TarvikDlgRepair.cpp
 )
 target_link_libraries(tarvik_program PUBLIC tarvik_platform)
 

@@ -48,6 +48,11 @@ struct FileHandleTraits {
     static HANDLE Invalid() { return INVALID_HANDLE_VALUE; }
     static void Close(HANDLE handle) { CloseHandle(handle); }
 };
+// Processes, threads and other kernel objects whose functions answer null on failure.
+struct KernelObjectTraits {
+    static HANDLE Invalid() { return nullptr; }
+    static void Close(HANDLE handle) { CloseHandle(handle); }
+};
 struct FindHandleTraits {
     static HANDLE Invalid() { return INVALID_HANDLE_VALUE; }
     static void Close(HANDLE handle) { FindClose(handle); }
@@ -71,6 +76,7 @@ template <typename Interface> struct ComReleaseTraits {
 
 using UniqueRegKey = UniqueHandle<HKEY, RegKeyTraits>;
 using UniqueFile = UniqueHandle<HANDLE, FileHandleTraits>;
+using UniqueKernelObject = UniqueHandle<HANDLE, KernelObjectTraits>;
 using UniqueFind = UniqueHandle<HANDLE, FindHandleTraits>;
 using UniqueBrush = UniqueHandle<HBRUSH, GdiBrushTraits>;
 using UniqueLocalMemory = UniqueHandle<HLOCAL, LocalMemoryTraits>;

@@ -6,11 +6,12 @@
 #include "platform/UniqueHandles.h"
 #include "probes/SystemProbes.h"
 
+const wchar_t* const kWinTrustKey =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\WinTrust\\Trust Providers\\Software Publishing";
+
 namespace {
 const wchar_t* const kNdp35Key = L"SOFTWARE\\Microsoft\\NET Framework Setup\\NDP\\v3.5";
 const wchar_t* const kNdp4Key = L"SOFTWARE\\Microsoft\\NET Framework Setup\\NDP\\v4\\Full";
-const wchar_t* const kWinTrustKey =
-    L"Software\\Microsoft\\Windows\\CurrentVersion\\WinTrust\\Trust Providers\\Software Publishing";
 
 // A DWORD value: its number, absent (the key or the value is not there), or why it could not be read.
 struct DwordValue {

@@ -39,7 +39,9 @@ std::wstring Outcome(const RepairResult& result)
 {
     if (result.done)
         return Made(result);
-    return FormatText(L"%s was not repaired: %s Nothing was changed for it.", {Target(result.offer), result.failure});
+    return FormatText(result.unchanged ? L"%s was not repaired: %s Nothing was changed for it."
+                                       : L"%s was not repaired: %s",
+                      {Target(result.offer), result.failure});
 }
 } // namespace
 

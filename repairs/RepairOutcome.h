@@ -11,8 +11,10 @@ struct RepairResult {
     RepairOffer offer;
     bool done = false;
     std::wstring backupPath; // a file repaired: where its original was kept, byte for byte
-    // Not done: why, as a sentence. Nothing was changed for this repair.
+    // Not done: why, as a sentence, and whether everything was left as it was (always, but where a new file
+    // read back wrong and the original could not be put back: the sentence then says where its copy is).
     std::wstring failure;
+    bool unchanged = true;
     uint32_t newState = 0; // the WinTrust State written
     size_t removedLines = 0;
 };

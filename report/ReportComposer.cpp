@@ -11,7 +11,7 @@ int ReportProgressSteps(size_t folders, size_t files)
 }
 
 bool ComposeReport(const ReportSubject& subject, bool fileExisted, ReportProbes& probes, ReportSink& sink,
-                   ProgressStepper& progress, int* problemCount)
+                   ProgressStepper& progress, int* problemCount, RepairPlan* repairs)
 {
     if (fileExisted && !sink.Write(L"\n\n*********************************************************************\n\n"))
         return false;
@@ -77,6 +77,8 @@ bool ComposeReport(const ReportSubject& subject, bool fileExisted, ReportProbes&
         return false;
     if (problemCount)
         *problemCount = static_cast<int>(findings.problems.Count());
+    if (repairs)
+        *repairs = findings.repairs;
     progress.Step();
     return true;
 }

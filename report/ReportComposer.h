@@ -64,9 +64,10 @@ public:
 
 // Writes one whole report, block by block, stepping the progress after each finished piece, and the
 // support checks' section last. fileExisted puts the separator in front. Returns false as soon as the
-// sink fails; problemCount, when given, receives the number of problems the checks found.
+// sink fails; problemCount, when given, receives the number of problems the checks found, and repairs what
+// they offer to put right.
 bool ComposeReport(const ReportSubject& subject, bool fileExisted, ReportProbes& probes, ReportSink& sink,
-                   ProgressStepper& progress, int* problemCount = nullptr);
+                   ProgressStepper& progress, int* problemCount = nullptr, RepairPlan* repairs = nullptr);
 
 // The progress steps of one report: the separator, two of the system blocks, one a folder and a gauge,
 // the loader list and the support checks.

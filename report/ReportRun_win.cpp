@@ -12,6 +12,7 @@
 #include "report/LoaderListCapture.h"
 #include "report/ReportDate.h"
 #include "report/ReportFile.h"
+#include "checks/SupportSection.h"
 
 namespace {
 class MachineProbes : public ReportProbes {
@@ -124,7 +125,27 @@ bool RunDataReport(const ReportSubject& subject, const ReportRunSettings& settin
     MachineProbes probes(subject.platform, settings.owner, stop);
     StoppableSink stoppable(*file, stop);
     ReportStartMarker sink(stoppable, *file, existed, outcome.reportStart);
-    if (!ComposeReport(subject, existed, probes, sink, progress, &outcome.problemCount))
+    if (!ComposeReport(subject, existed, probes, sink, progress, &outcome.problemCount, &outcome.repairs))
         return false;
     return file->Close();
+}
+
+bool RecheckSupport(const ReportSubject& subject, HWND owner, const std::atomic<bool>& stop, int& problemCount,
+                    RepairPlan& repairs)
+{
+    MachineProbes probes(subject.platform, owner, stop);
+    const SupportFacts facts = probes.GatherSupportFacts(subject);
+    if (stop)
+        return false;
+    const SupportFindings findings = RunSupportChecks(facts);
+    problemCount = static_cast<int>(findings.problems.Count());
+    repairs = findings.repairs;
+    return true;
+}
+
+bool AppendToReportAt(const std::wstring& path, const std::wstring& block)
+{
+    ReportFile file(path);
+    bool existed = false;
+    return file.Open(existed) && file.Write(block) && file.Close();
 }

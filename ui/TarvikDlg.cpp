@@ -2,16 +2,19 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <string>
 
 #include "catalogue/TitleCatalogue.h"
 #include "core/TextFormat.h"
 #include "platform/AppMessageBox.h"
 #include "platform/ShellFunctions.h"
+#include "repairs/RepairRun_win.h"
 #include "report/ReportComposer.h"
 #include "res/resource.h"
 #include "ui/AboutDlg.h"
 #include "ui/Colours.h"
+#include "ui/RepairDlg.h"
 
 namespace {
 const wchar_t* const kIntroText =
@@ -20,8 +23,9 @@ const wchar_t* const kIntroText =
     L"Simulator resides.";
 const wchar_t* const kStartPrompt =
     L"Press \"Start\" to begin data test.\n\nThe file DataReport.txt will be created in this folder.";
-// Posted by the report's thread when it has ended.
+// Posted by the worker thread when the report, or the repairs, have ended.
 constexpr UINT kReportFinishedMessage = WM_APP + 1;
+constexpr UINT kRepairsFinishedMessage = WM_APP + 2;
 
 // The text of a report file from offset to its end, read in the file's encoding with the file's line
 // ends, or false when the file cannot be read.
@@ -124,6 +128,7 @@ void CTarvikDlg::DoDataExchange(CDataExchange& exchange)
     exchange.Text(IDC_PROBLEM_COUNT, m_strProblemsTxt);
     exchange.Control(IDC_COPY_REPORT, m_btnCopyReport);
     exchange.Control(IDC_OPEN_FOLDER, m_btnOpenFolder);
+    exchange.Control(IDC_REPAIR, m_btnRepair);
 }
 
 BOOL CTarvikDlg::OnInitDialog()
@@ -175,6 +180,10 @@ bool CTarvikDlg::OnCommand(WORD controlId, WORD notifyCode, HWND control)
         OnBnClickedOpenFolder();
         return true;
     }
+    if (controlId == IDC_REPAIR && notifyCode == BN_CLICKED) {
+        OnBnClickedRepair();
+        return true;
+    }
     return CDialogBase::OnCommand(controlId, notifyCode, control);
 }
 
@@ -204,6 +213,8 @@ void CTarvikDlg::ShowReportOutcome(bool show)
         ::ShowWindow(::GetDlgItem(m_hWnd, id), command);
     m_btnCopyReport.ShowWindow(command);
     m_btnOpenFolder.ShowWindow(command);
+    // Offered only where a problem of the report has a repair.
+    m_btnRepair.ShowWindow(show && !m_repairPlan.offers.empty() ? SW_SHOW : SW_HIDE);
 }
 
 void CTarvikDlg::OnBnClickedCopyReport()
@@ -328,6 +339,9 @@ void CTarvikDlg::EnableReportControls(bool enable)
     m_btnStart.EnableWindow(enable);
     m_cbTitle.EnableWindow(enable);
     m_btnExit.EnableWindow(enable);
+    m_btnCopyReport.EnableWindow(enable);
+    m_btnOpenFolder.EnableWindow(enable);
+    m_btnRepair.EnableWindow(enable);
     if (enable)
         SendMessageW(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(m_cbTitle.GetSafeHwnd()), TRUE);
 }
@@ -354,16 +368,59 @@ void CTarvikDlg::OnCancel()
 
 bool CTarvikDlg::OnOtherMessage(UINT message, WPARAM, LPARAM, LRESULT& result)
 {
-    if (message != kReportFinishedMessage)
+    if (message == kReportFinishedMessage)
+        OnReportFinished();
+    else if (message == kRepairsFinishedMessage)
+        OnRepairsFinished();
+    else
         return false;
-    OnReportFinished();
     result = 0;
     return true;
 }
 
 std::wstring CTarvikDlg::HandlerName(UINT message, WPARAM wParam) const
 {
-    return message == kReportFinishedMessage ? L"WriteDataReport" : CDialogBase::HandlerName(message, wParam);
+    if (message == kReportFinishedMessage)
+        return L"WriteDataReport";
+    if (message == kRepairsFinishedMessage)
+        return L"Repair";
+    return CDialogBase::HandlerName(message, wParam);
+}
+
+void CTarvikDlg::OnBnClickedRepair()
+{
+    if (m_reportThread.IsRunning() || m_repairPlan.offers.empty())
+        return;
+    const std::wstring stamp = RepairStamp();
+    CRepairDlg dialog(m_repairPlan.offers, stamp);
+    if (dialog.DoModal(m_hWnd) != IDOK || dialog.chosen.empty())
+        return;
+    EnableReportControls(false);
+    m_bStopReport = false;
+    m_bCloseAfterReport = false;
+    m_boxHost.emplace(m_hWnd);
+    m_reportThread.Start([this, chosen = dialog.chosen, stamp] { MakeRepairs(chosen, stamp); }, m_hWnd,
+                         kRepairsFinishedMessage);
+}
+
+void CTarvikDlg::OnRepairsFinished()
+{
+    m_reportThread.Wait();
+    m_boxHost.reset();
+    const std::exception_ptr failure = m_reportThread.TakeFailure();
+    if (m_bCloseAfterReport) {
+        End(IDCANCEL);
+        return;
+    }
+    ShowReportOutcome(true);
+    UpdateData(false);
+    EnableReportControls(true);
+    if (failure)
+        std::rethrow_exception(failure);
+    const bool allDone = std::all_of(m_repairResults.begin(), m_repairResults.end(),
+                                     [](const RepairResult& result) { return result.done; });
+    MessageBoxW(m_hWnd, ComposeRepairMessage(m_repairResults).c_str(), L"Data Test",
+                MB_OK | (allDone ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
 }
 
 HBRUSH CTarvikDlg::OnCtlColor(HDC dc, HWND control, UINT kind)

@@ -10,7 +10,10 @@
 #include "platform/UiThreadBox.h"
 #include "platform/UniqueHandles.h"
 #include "platform/WorkerThread.h"
+#include "checks/common/RepairOffer.h"
+#include "report/ReportComposer.h"
 #include "report/ReportEncoding.h"
+#include "repairs/RepairOutcome.h"
 #include "sim/SimRootLocations.h"
 
 class ReportSink;
@@ -62,6 +65,9 @@ public:
     std::wstring m_strProblemsTxt;
     CButton m_btnCopyReport;
     CButton m_btnOpenFolder;
+    // What the last report's checks offer to put right, and the button that offers it.
+    RepairPlan m_repairPlan;
+    CButton m_btnRepair;
 
 protected:
     void DoDataExchange(CDataExchange& exchange) override;
@@ -86,6 +92,11 @@ private:
     void ShowReportOutcome(bool show);
     void OnBnClickedCopyReport();
     void OnBnClickedOpenFolder();
+    // The repairs: chosen in the Repair dialog, made on the worker thread, then the checks run again.
+    ReportSubject CurrentSubject();
+    void OnBnClickedRepair();
+    void MakeRepairs(const std::vector<RepairOffer>& chosen, const std::wstring& stamp);
+    void OnRepairsFinished();
 
     CButton m_btnExit;
     std::atomic<bool> m_bStopReport{false};
@@ -94,6 +105,7 @@ private:
     // A report started from the window offers the Documents folder when the working folder is denied;
     // one written without "Start" keeps the plain error box.
     bool m_bOfferDocuments = false;
+    std::vector<RepairResult> m_repairResults;
     std::optional<UiThreadBoxHost> m_boxHost;
     // Last, so that it waits for a running report before anything the report reads goes away.
     CWorkerThread m_reportThread;

@@ -28,7 +28,7 @@ std::vector<std::wstring> FirstEntries(const std::vector<std::wstring>& list, in
 }
 } // namespace
 
-bool CTarvikDlg::WriteDataReport()
+ReportSubject CTarvikDlg::CurrentSubject()
 {
     ReportSubject subject;
     subject.platform = m_nPlatform;
@@ -42,15 +42,21 @@ bool CTarvikDlg::WriteDataReport()
     subject.appDir = m_strAppDir;
     subject.rootSource = m_rootSource;
     subject.title = m_nTitle;
+    return subject;
+}
 
+bool CTarvikDlg::WriteDataReport()
+{
+    const ReportSubject subject = CurrentSubject();
     ProgressBarStepper progress(m_ctlProgress);
     // A run that fails early leaves what the last report recorded.
-    ReportRunOutcome outcome{m_strReportPath, m_nProblemCount, m_nReportStart, m_reportEncoding};
+    ReportRunOutcome outcome{m_strReportPath, m_nProblemCount, m_nReportStart, m_reportEncoding, m_repairPlan};
     const bool written = RunDataReport(subject, {m_hWnd, m_bOfferDocuments}, progress, m_bStopReport, outcome);
     m_strReportPath = outcome.reportPath;
     m_nReportStart = outcome.reportStart;
     m_reportEncoding = outcome.reportEncoding;
     m_nProblemCount = outcome.problemCount;
+    m_repairPlan = written ? outcome.repairs : RepairPlan();
     return written;
 }
 

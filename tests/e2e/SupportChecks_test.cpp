@@ -60,6 +60,8 @@ protected:
         }
         for (const wchar_t* file : {L"dll.xml", L"exe.xml", L"fsx.cfg"})
             DeleteFileW((m_lists + file).c_str());
+        for (const std::wstring& copy : Copies())
+            DeleteFileW((m_lists + copy).c_str());
         RemoveDirectoryW(m_simConnect.c_str());
     }
 
@@ -72,6 +74,15 @@ protected:
         EXPECT_TRUE(main);
         if (!main)
             return {};
+        RunTitleSeven(main);
+        UiDriver::Click(main, IDOK);
+        EXPECT_TRUE(program.WaitForExit());
+        return testfix::ReadBytes(ReportPath());
+    }
+
+    // Chooses title 7 in the open window and writes its report.
+    void RunTitleSeven(HWND main)
+    {
         UiDriver::SelectListEntry(main, IDC_TITLE_LIST, 7);
         EXPECT_EQ(UiDriver::WaitForItemText(main, IDC_START_TEXT, kPrompt), kPrompt);
         UiDriver::Click(main, IDC_START);
@@ -82,9 +93,6 @@ protected:
             EndProcessOf(viewer);
         else
             ADD_FAILURE() << "the report was not opened in the viewer";
-        UiDriver::Click(main, IDOK);
-        EXPECT_TRUE(program.WaitForExit());
-        return testfix::ReadBytes(ReportPath());
     }
 
     // Title 7 laid in the FSX installation at root: the first folderCount of its three folders, each with
@@ -105,6 +113,22 @@ protected:
     {
         static const std::vector<std::wregex> patterns = DocumentedProblems(TARVIK_DOCS_DIR "/report-format.md");
         return patterns;
+    }
+
+    // The copies that repairs kept beside the lists and the configuration.
+    std::vector<std::wstring> Copies() const
+    {
+        std::vector<std::wstring> names;
+        WIN32_FIND_DATAW found;
+        HANDLE search = FindFirstFileW((m_lists + L"*.bak").c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE)
+            return names;
+        do
+            names.push_back(found.cFileName);
+        while (FindNextFileW(search, &found));
+        FindClose(search);
+        std::sort(names.begin(), names.end());
+        return names;
     }
 
     std::wstring m_lists;
@@ -358,4 +382,106 @@ TEST_F(SupportChecksFlow, ClosedWhileModulesOfThousandsOfImportsAreRead)
             EXPECT_NE(sections[0].find("Written by Tarvik"), std::string::npos) << "a finished run's section is whole";
         }
     }
+}
+
+// What support would walk the customer through by hand, done from the window: a damaged dll.xml, a module
+// marked never to be loaded, and the WinTrust flag behind it. Each original is kept, the report says what
+// changed, and the count and a second report find nothing left.
+TEST_F(SupportChecksFlow, RepairsFromTheWindowKeepEveryOriginal)
+{
+    const std::wstring root = testfix::MakeInstallation(10, 10);
+    ASSERT_TRUE(CopyFileW(testfix::ShippedProgramPath().c_str(), (root + L"\\fsx.exe").c_str(), FALSE));
+    testfix::MakeFolders(m_simConnect);
+    LayTitleSeven(root, 3);
+    testfix::MakeFolders(root + L"\\Modules");
+    for (const wchar_t* module : {L"Radar.dll", L"M\u00e9t\u00e9o.dll"})
+        ASSERT_TRUE(CopyFileW(testfix::SystemFilePath(L"version.dll").c_str(), (root + L"\\Modules\\" + module).c_str(),
+                              FALSE));
+    // The first entry lost its end tag in a hand edit.
+    const std::string list = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                             "<SimBase.Document Type=\"Launch\" version=\"1,0\">\r\n"
+                             "  <Launch.Addon>\r\n    <Name>Radar</Name>\r\n    <Path>Modules\\Radar.dll</Path>\r\n"
+                             "  <Launch.Addon>\r\n    <Name>M\xC3\xA9t\xC3\xA9o</Name>\r\n"
+                             "    <Path>Modules\\M\xC3\xA9t\xC3\xA9o.dll</Path>\r\n  </Launch.Addon>\r\n"
+                             "</SimBase.Document>\r\n";
+    testfix::WriteBytes(m_lists + L"dll.xml", list);
+    const std::string config = "[Main]\r\nUser Objects=Airplane\r\n[Trusted]\r\n" + testfix::Narrow(root) +
+                               "\\Modules\\Radar.dll.rvmnkqzbolnlohhwkqhlwzuicluilktchwtnibct=-1\r\n";
+    testfix::WriteBytes(m_lists + L"fsx.cfg", config);
+    const wchar_t* const publishing =
+        L"Software\\Microsoft\\Windows\\CurrentVersion\\WinTrust\\Trust Providers\\Software Publishing";
+    testfix::RegistryValueRestorer state(HKEY_CURRENT_USER, publishing, L"State");
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, publishing, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const DWORD neverAsk = 0x63c00;
+    RegSetValueExW(key, L"State", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&neverAsk), sizeof neverAsk);
+    RegCloseKey(key);
+
+    testfix::RecordSimulatorRoot(10, root);
+    ChoosePlatform(10);
+    HWND main = WaitForMainWindow();
+    ASSERT_TRUE(main);
+    RunTitleSeven(main);
+    EXPECT_NE(UiDriver::ItemText(main, IDC_PROBLEM_COUNT), L"Problems found: 0");
+    ASSERT_TRUE(UiDriver::IsItemVisible(main, IDC_REPAIR));
+    EXPECT_EQ(UiDriver::ItemText(main, IDC_REPAIR), L"Repair...");
+
+    UiDriver::Click(main, IDC_REPAIR);
+    HWND dialog = program.WaitForDialog(L"Repair");
+    ASSERT_TRUE(dialog);
+    const std::wstring expected[] = {
+        L"Rewrite " + m_lists + L"dll.xml as a well-formed list that keeps all of its 2 entries. The original is kept "
+                                L"beside it as " + m_lists + L"dll.xml.",
+        L"Clear the flag 0x40000 of the WinTrust Software Publishing State: 0x63c00 becomes 0x23c00. Its old value "
+        L"is written to DataReport.txt.",
+        L"Delete the 1 line of [Trusted] in " + m_lists + L"fsx.cfg that marks a module never to be loaded, so that "
+                                                         L"the simulator asks again. The original is kept beside it "
+                                                         L"as " + m_lists + L"fsx.cfg.",
+    };
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(UiDriver::IsItemVisible(dialog, IDC_REPAIR_CHOICE_FIRST + i)) << i;
+        EXPECT_EQ(UiDriver::GetCheck(dialog, IDC_REPAIR_CHOICE_FIRST + i), BST_CHECKED) << i;
+        EXPECT_TRUE(UiDriver::ItemText(dialog, IDC_REPAIR_CHOICE_FIRST + i).starts_with(expected[i]))
+            << testfix::Narrow(UiDriver::ItemText(dialog, IDC_REPAIR_CHOICE_FIRST + i));
+    }
+    EXPECT_FALSE(UiDriver::IsItemVisible(dialog, IDC_REPAIR_CHOICE_FIRST + 3));
+    EXPECT_EQ(UiDriver::ItemText(dialog, IDOK), L"Repair");
+    EXPECT_EQ(UiDriver::ItemText(dialog, IDCANCEL), L"Cancel");
+    UiDriver::Click(dialog, IDOK);
+
+    const std::wstring done = Answer(L"Data Test");
+    const std::vector<std::wstring> copies = Copies();
+    ASSERT_EQ(copies.size(), 2u) << testfix::Narrow(done);
+    EXPECT_TRUE(copies[0].starts_with(L"dll.xml.") && copies[1].starts_with(L"fsx.cfg."));
+    EXPECT_EQ(testfix::ReadBytes(m_lists + copies[0]), list);
+    EXPECT_EQ(testfix::ReadBytes(m_lists + copies[1]), config);
+    EXPECT_EQ(done, L"Rewrote " + m_lists + L"dll.xml as a well-formed list of its 2 entries; the original is kept as " +
+                        m_lists + copies[0] +
+                        L".\n\nCleared the flag 0x40000 of the WinTrust Software Publishing State: it was 0x63c00 "
+                        L"and is now 0x23c00.\n\nDeleted 1 line of [Trusted] in " +
+                        m_lists + L"fsx.cfg that marked a module never to be loaded; the original is kept as " +
+                        m_lists + copies[1] + L".");
+    EXPECT_EQ(UiDriver::WaitForItemText(main, IDC_PROBLEM_COUNT, L"Problems found: 0"), L"Problems found: 0");
+    EXPECT_FALSE(UiDriver::IsItemVisible(main, IDC_REPAIR));
+    DWORD value = 0, size = sizeof value;
+    RegGetValueW(HKEY_CURRENT_USER, publishing, L"State", RRF_RT_REG_DWORD, nullptr, &value, &size);
+    EXPECT_EQ(value, 0x23c00u);
+    EXPECT_EQ(testfix::ReadBytes(m_lists + L"fsx.cfg"), "[Main]\r\nUser Objects=Airplane\r\n[Trusted]\r\n");
+    EXPECT_TRUE(testfix::ReadBytes(m_lists + L"dll.xml").starts_with("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
+
+    // Support sees what changed below the report; a second report finds nothing left.
+    RunTitleSeven(main);
+    UiDriver::Click(main, IDOK);
+    EXPECT_TRUE(program.WaitForExit());
+    const std::string report = testfix::ReadBytes(ReportPath());
+    const size_t repairs = report.find("\r\n------------------------\r\n\r\nREPAIRS (");
+    ASSERT_NE(repairs, std::string::npos);
+    EXPECT_NE(report.find("\r\n- Rewrote " + testfix::Narrow(m_lists) + "dll.xml as a well-formed list of its 2 entries",
+                          repairs),
+              std::string::npos);
+    EXPECT_NE(report.find("\r\nProblems found after the repairs: 0\r\n", repairs), std::string::npos);
+    const std::vector<std::string> sections = testfix::SupportCheckSections(report);
+    ASSERT_EQ(sections.size(), 2u);
+    EXPECT_NE(sections[1].find("Problems found: 0\r\n"), std::string::npos) << sections[1].substr(0, 400);
 }

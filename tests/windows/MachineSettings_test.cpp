@@ -9,8 +9,6 @@
 
 namespace {
 const wchar_t* const kNdpKey = L"SOFTWARE\\Microsoft\\NET Framework Setup\\NDP";
-const wchar_t* const kWinTrustKey =
-    L"Software\\Microsoft\\Windows\\CurrentVersion\\WinTrust\\Trust Providers\\Software Publishing";
 
 void SetValue(HKEY root, const std::wstring& keyPath, const wchar_t* name, DWORD type, const void* data, DWORD bytes,
               REGSAM view = 0)

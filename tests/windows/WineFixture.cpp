@@ -494,6 +494,17 @@ FullDiskFolder::FullDiskFolder() : m_path(MakeScratchFolder(L"fulldisk")), m_uni
                              m_path, m_unixPath);
 }
 
+bool FullDiskFolder::Fill(const std::vector<std::pair<std::wstring, std::string>>& files, size_t roomLeft)
+{
+    if (!m_ready || !DeleteFileW((m_path + L"\\filler").c_str()))
+        return false;
+    for (const auto& [name, bytes] : files)
+        WriteBytes(m_path + L"\\" + name, bytes);
+    return RunLinuxScript("free=$(( $(stat -f -c '%a*%S' '" + m_unixPath + "') - " + std::to_string(roomLeft) +
+                              " )); head -c $free /dev/zero >'" + m_unixPath + "/filler'",
+                          m_path, m_unixPath);
+}
+
 FullDiskFolder::~FullDiskFolder()
 {
     if (m_ready)

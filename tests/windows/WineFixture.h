@@ -5,6 +5,7 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "sim/KnownSimulators.h"
@@ -153,6 +154,8 @@ public:
 
     bool Ready() const { return m_ready; }
     const std::wstring& Path() const { return m_path; }
+    // Lays files (name in the folder, bytes) on the disk and fills it again, leaving roomLeft bytes free.
+    bool Fill(const std::vector<std::pair<std::wstring, std::string>>& files, size_t roomLeft);
 
 private:
     std::wstring m_path;

@@ -46,7 +46,14 @@ add_custom_command(
             ${pe_module_sources}/ImportClient.c ${pe_module_folder}/libd3dx9_99.a -lkernel32
     DEPENDS ${pe_module_sources}/ImportClient.c ${pe_module_folder}/libd3dx9_99.a
     VERBATIM)
-add_custom_target(pe_test_modules DEPENDS ${pe_module_folder}/Plain32.dll ${pe_module_folder}/Plain64.dll
+add_custom_command(
+    OUTPUT ${pe_module_folder}/StandIn32.exe
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${pe_module_folder}
+    COMMAND ${PE_MODULE_CC_32} -O2 -Wall -nostdlib -s -mwindows -Wl,--entry,_StandInEntry@0
+            -o ${pe_module_folder}/StandIn32.exe ${pe_module_sources}/StandIn.c -lkernel32
+    DEPENDS ${pe_module_sources}/StandIn.c
+    VERBATIM)
+add_custom_target(pe_test_modules DEPENDS ${pe_module_folder}/StandIn32.exe ${pe_module_folder}/Plain32.dll ${pe_module_folder}/Plain64.dll
                                           ${pe_module_folder}/SimConnectClient32.dll ${pe_module_folder}/d3dx9_99.dll
                                           ${pe_module_folder}/ImportClient32.dll)
 add_dependencies(windows_tests pe_test_modules)

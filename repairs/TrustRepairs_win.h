@@ -1,0 +1,12 @@
+#pragma once
+#include <string>
+
+#include "repairs/RepairOutcome.h"
+
+// Clears the flag kWinTrustOnlyPersonalTrust of the user's WinTrust State, when the value is still the one the
+// report saw; the value is read back, and the old one written again if it does not read back as written.
+RepairResult RepairWinTrustState(const RepairOffer& offer);
+
+// Takes the [Trusted] lines that answer "never" out of the simulator's configuration file (offer.path), the
+// original kept beside it first (stamp "YYYYMMDD-HHMMSS").
+RepairResult RepairMistrustedLines(const RepairOffer& offer, const std::wstring& stamp);
