@@ -10,6 +10,7 @@ set(TARVIK_FUZZ_TARGETS
     FolderCounter
     LoaderListDocument
     LenientLoaderList
+    LoaderListRewrite
     PeImage
     TrustSection
     SideBySide

@@ -9,7 +9,6 @@ constexpr size_t kLongestText = 64 * 1024;
 // Longer names and tags are no loader list's; what is kept of them is enough to tell them apart.
 constexpr size_t kLongestName = 256;
 constexpr size_t kLongestAttributes = 1024;
-constexpr size_t kDocumentFieldsKept = 64;
 // How much of foreign text a damage quotes.
 constexpr size_t kQuotedCharacters = 40;
 
@@ -47,10 +46,91 @@ bool IsEntryField(const std::wstring& name)
     return IsEntryOnlyField(name) || name == L"Disabled";
 }
 
-void AppendBounded(std::wstring& to, wchar_t c, size_t limit)
+// False when the character did not fit.
+bool AppendBounded(std::wstring& to, wchar_t c, size_t limit)
 {
-    if (to.size() < limit)
-        to += c;
+    if (to.size() >= limit)
+        return false;
+    to += c;
+    return true;
+}
+
+bool IsHighSurrogate(wchar_t c)
+{
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+
+bool IsLowSurrogate(wchar_t c)
+{
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+// Whether every character is one XML 1.0 allows in a document; a surrogate only in a pair.
+bool AllowedInXml(std::wstring_view text)
+{
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned long>(text[i]);
+        if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+            ++i;
+            continue;
+        }
+        const bool allowed = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+                             (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+        if (!allowed)
+            return false;
+    }
+    return true;
+}
+
+// Whether a start tag's attribute text is attributes as XML writes them: each after white space, a name, '=',
+// a quoted value without '<' whose '&' starts a reference, and no name twice.
+bool WellFormedAttributes(const std::wstring& text)
+{
+    if (!AllowedInXml(text))
+        return false;
+    std::vector<std::wstring> names;
+    size_t i = 0;
+    while (true) {
+        const size_t before = i;
+        while (i < text.size() && IsSpace(text[i]))
+            ++i;
+        if (i == text.size())
+            return true;
+        if (i == before || !IsNameStart(text[i]))
+            return false;
+        const size_t nameStart = i;
+        while (i < text.size() && IsNameCharacter(text[i]))
+            ++i;
+        std::wstring name = text.substr(nameStart, i - nameStart);
+        if (std::find(names.begin(), names.end(), name) != names.end())
+            return false;
+        names.push_back(std::move(name));
+        while (i < text.size() && IsSpace(text[i]))
+            ++i;
+        if (i == text.size() || text[i] != L'=')
+            return false;
+        ++i;
+        while (i < text.size() && IsSpace(text[i]))
+            ++i;
+        if (i == text.size() || (text[i] != L'"' && text[i] != L'\''))
+            return false;
+        const size_t close = text.find(text[i], i + 1);
+        if (close == std::wstring::npos)
+            return false;
+        for (size_t v = i + 1; v < close; ++v) {
+            if (text[v] == L'<')
+                return false;
+            if (text[v] == L'&') {
+                const size_t end = text.find(L';', v);
+                if (end == std::wstring::npos || end > close || end == v + 1)
+                    return false;
+                for (size_t r = v + 1; r < end; ++r)
+                    if (!IsNameCharacter(text[r]) && text[r] != L'#')
+                        return false;
+            }
+        }
+        i = close + 1;
+    }
 }
 
 // The text with XML's references replaced; a malformed one stays as written.
@@ -154,6 +234,17 @@ std::wstring AttributeValue(const std::wstring& attributes, const std::wstring& 
     return {};
 }
 
+std::wstring Line(unsigned line)
+{
+    return L"line " + std::to_wstring(line);
+}
+
+// Why text of no loader list makes the recovery uncertain.
+std::wstring NoPartOfList(unsigned line, const std::wstring& quoted)
+{
+    return Line(line) + L" holds \"" + quoted + L"\", which is no part of a loader list";
+}
+
 std::wstring TrimSpace(const std::wstring& text)
 {
     size_t first = 0;
@@ -201,7 +292,10 @@ void LenientLoaderListReader::Step(wchar_t c, unsigned line)
         return;
     case Markup::TagOpen:
         m_name.clear();
+        m_nameCut = false;
+        m_endTagHoldsMore = false;
         m_attributes.clear();
+        m_attributesCut = false;
         m_nameDone = false;
         m_backslash = c == L'\\';
         if (c == L'/' || c == L'\\') {
@@ -226,7 +320,7 @@ void LenientLoaderListReader::Step(wchar_t c, unsigned line)
         return;
     case Markup::StartName:
         if (IsNameCharacter(c)) {
-            AppendBounded(m_name, c, kLongestName);
+            m_nameCut = !AppendBounded(m_name, c, kLongestName) || m_nameCut;
             return;
         }
         m_markup = Markup::Attributes;
@@ -247,13 +341,19 @@ void LenientLoaderListReader::Step(wchar_t c, unsigned line)
             EndStartTag(line);
             return;
         }
-        AppendBounded(m_attributes, c, kLongestAttributes);
+        m_attributesCut = !AppendBounded(m_attributes, c, kLongestAttributes) || m_attributesCut;
         if (!IsSpace(c))
             m_lastInTag = c;
         return;
     case Markup::EndName:
         if (c == L'>' || c == L'<') {
             m_markup = Markup::Text;
+            if (m_nameCut)
+                Uncertain(m_markupLine, L"a name on line " + std::to_wstring(m_markupLine) +
+                                            L" is longer than " + std::to_wstring(kLongestName) + L" characters");
+            if (m_endTagHoldsMore)
+                Uncertain(m_markupLine, L"the end tag </" + Quoted(m_name) + L"> on line " +
+                                            std::to_wstring(m_markupLine) + L" holds more than its name");
             OnEndTag(m_name, m_backslash, m_markupLine);
             if (c == L'<')
                 Step(c, line);
@@ -262,7 +362,9 @@ void LenientLoaderListReader::Step(wchar_t c, unsigned line)
         if (IsSpace(c))
             m_nameDone = !m_name.empty();
         else if (!m_nameDone)
-            AppendBounded(m_name, c, kLongestName);
+            m_nameCut = !AppendBounded(m_name, c, kLongestName) || m_nameCut;
+        else
+            m_endTagHoldsMore = true;
         return;
     case Markup::Bang:
         m_bang += c;
@@ -314,11 +416,11 @@ void LenientLoaderListReader::Step(wchar_t c, unsigned line)
             SawMarkup(line);
             if (m_inField) {
                 if (m_run.cut)
-                    m_recovery.certain = false;
+                    Uncertain(m_fieldLine, FieldTooLong());
                 AppendToField(m_run.text);
                 m_fieldLastLine = line;
             } else if (!TrimSpace(m_run.text).empty() && !m_inForeign) {
-                m_recovery.certain = false;
+                Uncertain(m_markupLine, NoPartOfList(m_markupLine, Quoted(m_run.text)));
                 Damage(
                     {LoaderListDamageKind::ForeignText, m_markupLine, line, 0, false, {}, {}, {}, Quoted(m_run.text)});
             }
@@ -377,8 +479,12 @@ void LenientLoaderListReader::EndStartTag(unsigned line)
 {
     m_markup = Markup::Text;
     const bool empty = m_lastInTag == L'/';
-    if (empty && !m_attributes.empty())
-        m_attributes.pop_back();
+    const size_t slash = m_attributes.find_last_not_of(L" \t\r\n");
+    if (empty && slash != std::wstring::npos && m_attributes[slash] == L'/')
+        m_attributes.erase(slash, 1);
+    if (m_nameCut)
+        Uncertain(m_markupLine, L"a name on line " + std::to_wstring(m_markupLine) + L" is longer than " +
+                                    std::to_wstring(kLongestName) + L" characters");
     OnStartTag(m_name, m_attributes, empty, m_markupLine, line);
 }
 
@@ -400,7 +506,7 @@ void LenientLoaderListReader::FlushLeadingText()
 {
     if (!m_leading.hasContent)
         return;
-    m_recovery.certain = false;
+    Uncertain(m_leading.firstLine, NoPartOfList(m_leading.firstLine, Quoted(m_leading.text)));
     Damage({LoaderListDamageKind::ForeignText,
             m_leading.firstLine,
             m_leading.lastLine,
@@ -445,7 +551,7 @@ void LenientLoaderListReader::OnText(TextRun& run)
     if (m_inField) {
         if (m_nestedDepth == 0) {
             if (run.cut)
-                m_recovery.certain = false;
+                Uncertain(m_fieldLine, FieldTooLong());
             AppendToField(ReplaceReferences(run.text));
         }
         if (run.hasContent) {
@@ -459,7 +565,7 @@ void LenientLoaderListReader::OnText(TextRun& run)
     if (!run.hasContent)
         return;
     FlushPendingDeclaration();
-    m_recovery.certain = false;
+    Uncertain(run.firstLine, NoPartOfList(run.firstLine, Quoted(run.text)));
     m_lastLine = run.lastLine;
     Damage({LoaderListDamageKind::ForeignText, run.firstLine, run.lastLine, 0, false, {}, {}, {}, Quoted(run.text)});
 }
@@ -471,6 +577,7 @@ void LenientLoaderListReader::OnStartTag(const std::wstring& name, const std::ws
     SawMarkup(endLine);
     if (m_firstElementLine == 0)
         m_firstElementLine = line;
+    const bool attributed = !TrimSpace(attributes).empty();
     if (m_inForeign || (m_inField && m_nestedDepth > 0)) {
         m_nestedDepth += !empty;
         if (m_inForeign)
@@ -481,6 +588,8 @@ void LenientLoaderListReader::OnStartTag(const std::wstring& name, const std::ws
     if (m_inField) {
         if (m_fieldOfDocument) {
             if (!structural) {
+                Uncertain(line, L"<" + Quoted(m_fieldName) + L"> on " + Line(m_fieldLine) + L" holds the element <" +
+                                    Quoted(name) + L">, which a rewrite would drop");
                 m_nestedDepth += !empty;
                 return;
             }
@@ -511,9 +620,17 @@ void LenientLoaderListReader::OnStartTag(const std::wstring& name, const std::ws
             Damage({LoaderListDamageKind::RootNotClosed, 0, m_lastLine, 0, false, {}, {}, {}, {}});
             CloseRoot(0);
         }
+        m_entrySinceRootStart = false;
+        m_documentFieldBefore.clear();
         if (m_root == Root::NotSeen) {
             m_root = empty ? Root::Closed : Root::Open;
             m_recovery.rootElement = name;
+            m_recovery.rootAttributes = attributes;
+            if (m_attributesCut)
+                Uncertain(line, L"the attributes of <SimBase.Document> on " + Line(line) + L" are longer than " +
+                                    std::to_wstring(kLongestAttributes) + L" characters");
+            else if (!WellFormedAttributes(attributes))
+                Uncertain(line, L"the attributes of <SimBase.Document> on " + Line(line) + L" are not well-formed");
             return;
         }
         const unsigned start = m_pendingDeclarationLine ? m_pendingDeclarationLine : line;
@@ -524,6 +641,10 @@ void LenientLoaderListReader::OnStartTag(const std::wstring& name, const std::ws
                          LoaderListDamageKind::ForeignDocument);
             return;
         }
+        const std::wstring first =
+            m_recovery.rootElement.empty() ? std::wstring(kLoaderListRootAttributes) : m_recovery.rootAttributes;
+        if (m_attributesCut || TrimSpace(attributes) != TrimSpace(first))
+            Uncertain(line, L"the <SimBase.Document> on " + Line(line) + L" has other attributes than the first");
         m_secondRoot = true;
         m_secondRootLine = start;
         m_root = Root::Open;
@@ -532,6 +653,9 @@ void LenientLoaderListReader::OnStartTag(const std::wstring& name, const std::ws
         return;
     }
     FlushPendingDeclaration();
+    const bool taken = name == kEntryElement || m_inEntry || IsEntryOnlyField(name) || m_root == Root::Open;
+    if (taken && attributed)
+        Uncertain(line, L"<" + Quoted(name) + L"> on " + Line(line) + L" has attributes, which a rewrite would drop");
     if (name == kEntryElement) {
         if (m_inEntry)
             EndEntryUnclosed(LoaderListDamageKind::EntryNested, line);
@@ -625,6 +749,7 @@ void LenientLoaderListReader::OnComment(const wchar_t* malformed, unsigned line,
 {
     const EntryExtent extent(*this, endLine);
     SawMarkup(endLine);
+    Uncertain(line, Line(line) + L" holds a comment, which a rewrite would drop");
     if (malformed)
         Damage({LoaderListDamageKind::MalformedComment, line, endLine, 0, false, {}, {}, {}, malformed});
 }
@@ -644,12 +769,14 @@ void LenientLoaderListReader::OnInstruction(const std::wstring& target, bool atS
                 {},
                 m_leading.hasContent ? Quoted(m_leading.text) : std::wstring()});
         if (m_leading.hasContent)
-            m_recovery.certain = false;
+            Uncertain(m_leading.firstLine, NoPartOfList(m_leading.firstLine, Quoted(m_leading.text)));
         m_leading = TextRun();
     }
     const bool sawBefore = m_sawMarkup;
     const EntryExtent extent(*this, endLine);
     SawMarkup(endLine);
+    if (!declaration)
+        Uncertain(line, Line(line) + L" holds a processing instruction, which a rewrite would drop");
     if (!declaration || !sawBefore)
         return;
     if (m_root == Root::Closed && !m_inEntry && !m_inForeign) {
@@ -662,12 +789,20 @@ void LenientLoaderListReader::OnInstruction(const std::wstring& target, bool atS
 
 void LenientLoaderListReader::OnOtherMarkup(unsigned endLine)
 {
+    Uncertain(m_markupLine, Line(m_markupLine) + L" holds markup starting with <!, which a rewrite would drop");
     const EntryExtent extent(*this, endLine);
     SawMarkup(endLine);
 }
 
 void LenientLoaderListReader::StartEntry(unsigned line, bool lostStart)
 {
+    // Disabled and fields of no known meaning stand in an entry and under the root alike.
+    if (lostStart && !m_documentFieldBefore.empty() && m_documentFieldBefore != L"Descr" &&
+        m_documentFieldBefore != L"Filename" && m_documentFieldBefore != L"Launch.ManualLoad")
+        Uncertain(line, L"the entry on " + Line(line) + L" has lost its <Launch.Addon> right after <" +
+                            Quoted(m_documentFieldBefore) + L">, which may be its own");
+    m_documentFieldBefore.clear();
+    m_entrySinceRootStart = true;
     m_inEntry = true;
     m_entryLostStart = lostStart;
     m_entryAfterRoot = m_root == Root::Closed;
@@ -709,6 +844,10 @@ void LenientLoaderListReader::EndEntryUnclosed(LoaderListDamageKind kind, unsign
 
 void LenientLoaderListReader::StartField(const std::wstring& name, bool ofDocument, unsigned line)
 {
+    if (ofDocument && m_entrySinceRootStart)
+        Uncertain(line, L"<" + Quoted(name) + L"> on " + Line(line) +
+                            L" stands between entries, so whose it is cannot be told");
+    m_documentFieldBefore.clear();
     m_inField = true;
     m_fieldOfDocument = ofDocument;
     m_fieldName = name;
@@ -722,7 +861,7 @@ void LenientLoaderListReader::AppendToField(const std::wstring& text)
 {
     // Past what the strict reading would keep, the field is no longer known exactly.
     if (m_fieldText.size() + text.size() > kLongestText)
-        m_recovery.certain = false;
+        Uncertain(m_fieldLine, FieldTooLong());
     m_fieldText.append(text, 0, kLongestText - std::min(kLongestText, m_fieldText.size()));
 }
 
@@ -741,13 +880,23 @@ void LenientLoaderListReader::EndField()
     };
     m_inField = false;
     m_nestedDepth = 0;
+    if (!AllowedInXml(m_fieldText))
+        Uncertain(m_fieldLine, L"the text of <" + Quoted(m_fieldName) + L"> on " + Line(m_fieldLine) +
+                                   L" holds a character XML does not allow");
     if (m_fieldOfDocument) {
         if (m_recovery.documentFields.size() < kDocumentFieldsKept)
             m_recovery.documentFields.push_back({m_fieldName, std::move(m_fieldText)});
+        else
+            Uncertain(m_fieldLine, L"the list holds more than " + std::to_wstring(kDocumentFieldsKept) +
+                                       L" fields of its own");
+        m_documentFieldBefore = m_fieldName;
         m_fieldText.clear();
         return;
     }
     LoaderListAddon& addon = m_entry.addon;
+    if (m_fieldName == L"Name" && addon.hasName)
+        Uncertain(m_fieldLine, L"the entry on " + Line(addon.line) +
+                                   L" holds more than one <Name>, as two entries run together would");
     for (const auto& field : kKnownFields) {
         if (m_fieldName == field.element && !(addon.*field.present)) {
             addon.*field.present = true;
@@ -756,6 +905,9 @@ void LenientLoaderListReader::EndField()
     }
     if (m_entry.fields.size() < kRecoveredFieldsKept)
         m_entry.fields.push_back({m_fieldName, std::move(m_fieldText)});
+    else
+        Uncertain(m_fieldLine, L"the entry on " + Line(addon.line) + L" holds more than " +
+                                   std::to_wstring(kRecoveredFieldsKept) + L" fields");
     m_fieldText.clear();
 }
 
@@ -779,7 +931,9 @@ void LenientLoaderListReader::EndFieldUnclosed()
 
 void LenientLoaderListReader::StartForeign(std::wstring what, unsigned line, unsigned depth, LoaderListDamageKind kind)
 {
-    m_recovery.certain = false;
+    Uncertain(line, kind == LoaderListDamageKind::ForeignDocument
+                        ? Line(line) + L" starts another file, " + what
+                        : Line(line) + L" holds " + what + L", which is no part of a loader list");
     m_inForeign = true;
     m_nestedDepth = depth;
     m_foreign = {kind, line, m_lastLine, 0, false, {}, {}, {}, std::move(what)};
@@ -830,6 +984,26 @@ void LenientLoaderListReader::Damage(LoaderListDamage damage)
         m_recovery.damages.push_back(std::move(damage));
 }
 
+void SetUncertain(LoaderListRecovery& recovery, unsigned line, std::wstring why)
+{
+    if (!recovery.certain)
+        return;
+    recovery.certain = false;
+    recovery.uncertainLine = line;
+    recovery.uncertainWhy = std::move(why);
+}
+
+void LenientLoaderListReader::Uncertain(unsigned line, std::wstring why)
+{
+    SetUncertain(m_recovery, line, std::move(why));
+}
+
+std::wstring LenientLoaderListReader::FieldTooLong() const
+{
+    return L"the text of <" + Quoted(m_fieldName) + L"> on " + Line(m_fieldLine) + L" is longer than " +
+           std::to_wstring(kLongestText / 1024) + L" KiB";
+}
+
 void LenientLoaderListReader::EntryDamage(LoaderListDamage damage)
 {
     // An entry's damage waits for its end, when its Name and Path are known; an entry holds few.
@@ -847,7 +1021,8 @@ LoaderListRecovery LenientLoaderListReader::Finish()
         static const wchar_t* const kWhat[] = {
             L"text",        L"tag",     L"tag",           L"tag",         L"tag",
             L"declaration", L"comment", L"CDATA section", L"declaration", L"processing instruction"};
-        m_recovery.certain = false;
+        Uncertain(m_markupLine, L"the " + std::wstring(kWhat[static_cast<int>(m_markup)]) + L" that starts on " +
+                                    Line(m_markupLine) + L" is never closed");
         m_recovery.readUpTo = m_markupLine;
         Damage({LoaderListDamageKind::NeverClosed,
                 m_markupLine,

@@ -68,14 +68,25 @@ struct LoaderListRecovery {
     // True when every character of the text was taken as part of an entry, a field, markup or white space,
     // so that the list could be written anew from what was recovered without losing anything.
     bool certain = true;
+    // Why it is not, the first thing found that a list written anew could not carry: a short lower-case
+    // clause ("line 12 holds a comment, which a rewrite would drop") and its line.
+    unsigned uncertainLine = 0;
+    std::wstring uncertainWhy;
     // The line where reading had to stop (markup never closed), 0 when the text was read to its end.
     unsigned readUpTo = 0;
     std::wstring rootElement;                    // the first root's local name, empty when there was none
+    std::wstring rootAttributes;                 // the first root's text between its name and its '>'
     std::vector<LoaderListField> documentFields; // the root's own children (Descr, Filename...), the first 64
 };
 
 inline constexpr size_t kRecoveredFieldsKept = 64;
+inline constexpr size_t kDocumentFieldsKept = 64;
 inline constexpr size_t kDamagesKept = 64;
+// The attributes of the root a loader list is given when it has lost its own.
+inline constexpr std::wstring_view kLoaderListRootAttributes = L" Type=\"Launch\" version=\"1,0\"";
+
+// Marks the recovery as not certain, keeping the first reason given.
+void SetUncertain(LoaderListRecovery& recovery, unsigned line, std::wstring why);
 
 // Receives each recovered entry as it ends, in document order; answering false stops the reading.
 using RecoveredAddonSink = std::function<bool(RecoveredAddon&&)>;
@@ -146,6 +157,8 @@ private:
     void EndForeign();
     void CloseRoot(unsigned line);
     void Damage(LoaderListDamage damage);
+    void Uncertain(unsigned line, std::wstring why);
+    std::wstring FieldTooLong() const;
     void EntryDamage(LoaderListDamage damage);
 
     RecoveredAddonSink m_onAddon;
@@ -161,7 +174,10 @@ private:
     unsigned m_markupLine = 0;
     bool m_markupAtStart = false;
     std::wstring m_name;
+    bool m_nameCut = false;
+    bool m_endTagHoldsMore = false;
     std::wstring m_attributes;
+    bool m_attributesCut = false;
     wchar_t m_quote = 0;
     wchar_t m_lastInTag = 0;
     bool m_nameDone = false;
@@ -183,6 +199,8 @@ private:
     bool m_markupSinceDamage = false;
     TextRun m_leading; // text before any markup, held until it is known whether a declaration follows
     unsigned m_pendingDeclarationLine = 0; // a declaration after the first list, until it is known what follows
+    bool m_entrySinceRootStart = false;
+    std::wstring m_documentFieldBefore; // the element of a field of the document just closed, until the next
     bool m_inEntry = false;
     bool m_entryLostStart = false;
     bool m_entryAfterRoot = false;

@@ -119,11 +119,20 @@ bool CheckLoaderListDamage(const LoaderListFacts& list, ProblemList& problems)
     const std::wstring fault = FormatText(L"%s is not well-formed (line %d, column %d: %s): ",
                                           {list.fileName, static_cast<long long>(list.errorLine),
                                            static_cast<long long>(list.errorColumn), XmlErrorWords(list.errorCode)});
-    for (const LoaderListDamage& damage : list.recovery->damages)
+    // Where the list cannot be written anew whole, the first sentence says why Tarvik offers no repair.
+    const LoaderListRecovery& recovery = *list.recovery;
+    const std::wstring noRewrite =
+        recovery.certain ? std::wstring()
+                         : L" Tarvik cannot rewrite this list without losing part of it" +
+                               (recovery.uncertainWhy.empty() ? std::wstring() : L" (" + recovery.uncertainWhy + L")") +
+                               L"; mend it by hand.";
+    for (const LoaderListDamage& damage : recovery.damages)
         problems.Add(ProblemKind::ListDamaged,
-                     problems.Shows(ProblemKind::ListDamaged) ? fault + Explained(damage) : std::wstring());
+                     problems.Shows(ProblemKind::ListDamaged)
+                         ? fault + Explained(damage) + (&damage == &recovery.damages.front() ? noRewrite : L"")
+                         : std::wstring());
     // Damage past what was kept is counted all the same.
-    for (size_t more = list.recovery->damages.size(); more < list.recovery->damageCount; ++more)
+    for (size_t more = recovery.damages.size(); more < recovery.damageCount; ++more)
         problems.Add(ProblemKind::ListDamaged, std::wstring());
     return true;
 }

@@ -1,6 +1,6 @@
 // A damaged loader list can hold anything. The lenient reading must take any text in one pass without
-// failing, give the same entries and damage however the text is cut into pieces, keep within its bounds, and
-// place every line it names inside the text.
+// failing, give the same entries and damage however the text is cut into pieces, keep within its bounds,
+// place every line it names inside the text, and say why whenever it is not certain.
 //
 // Input: one byte giving the size of the pieces (1 to 256), then the text, one character a byte (Windows-1252
 // as the strict reading decodes it, so seeds are plain loader lists).
@@ -57,6 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(pieces.entries == whole.entries);
     FUZZ_CHECK(pieces.recovery.entries == whole.entries.size());
     FUZZ_CHECK(pieces.recovery.certain == whole.recovery.certain);
+    FUZZ_CHECK(pieces.recovery.uncertainWhy == whole.recovery.uncertainWhy);
+    FUZZ_CHECK(pieces.recovery.uncertainLine == whole.recovery.uncertainLine);
     FUZZ_CHECK(pieces.recovery.readUpTo == whole.recovery.readUpTo);
     FUZZ_CHECK(pieces.recovery.damageCount == whole.recovery.damageCount);
     FUZZ_CHECK(pieces.recovery.damages.size() == whole.recovery.damages.size());
@@ -65,6 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(recovery.damages.size() <= kDamagesKept && recovery.damages.size() <= recovery.damageCount);
     FUZZ_CHECK(recovery.readUpTo <= lines);
     FUZZ_CHECK(recovery.readUpTo == 0 || !recovery.certain);
+    // An uncertain recovery says why, and where.
+    FUZZ_CHECK(recovery.certain == recovery.uncertainWhy.empty());
+    FUZZ_CHECK(recovery.certain ? recovery.uncertainLine == 0
+                                : recovery.uncertainLine >= 1 && recovery.uncertainLine <= lines);
     for (size_t i = 0; i < recovery.damages.size(); ++i) {
         const LoaderListDamage& damage = recovery.damages[i];
         const LoaderListDamage& cut = pieces.recovery.damages[i];

@@ -104,6 +104,17 @@ lenient_entry='  <Launch.Addon>\r\n    <Name>Alpha</Name>\r\n    <Path>Modules\\
 { byte 1; printf '<a b="<c" d=\x27e\x27/><\r\r\n< x><!DOCTYPE z><?pi x?><Name>\xe9</Pth></Name></Launch.Addon>'; } |
     seed LenientLoaderList odd-markup
 
+# LoaderListRewrite: a damaged list as UTF-16LE text.
+rewrite_entry='  <Launch.Addon>\r\n    <Name>Альфа 模拟</Name>\r\n    <Path>C:\\a &amp; b\\<user>\\x.dll</Path>\r\n'
+utf16 "$(printf "$lenient_head$rewrite_entry"'  <\\Path>\r\n</SimBase.Document>\r\n')" |
+    seed LoaderListRewrite entry-never-closed-crlf
+utf16 "$(printf '\n <?xml version="1.0"?>\n<Launch.Addon><Name>a</Name></Launch.Addon>\n</SimBase.Document>\n')" |
+    seed LoaderListRewrite root-start-missing-lf
+utf16 "$(printf "$lenient_head"'<Launch.Addon><Name>a</Name></SimBase.Document>\r'"$lenient_head"'<Name>b')" |
+    seed LoaderListRewrite second-list-run-on
+{ utf16 '<SimBase.Document><Launch.Addon><Name>'; unit 0xD800 0x01; utf16 '</Name><!-- c --></Launch.Addon>'; } |
+    seed LoaderListRewrite surrogate-control-comment
+
 # WerReport: the Report.wer file.
 wer_crash='Version=1\r\nEventType=APPCRASH\r\nEventTime=133211708571634483\r\n'
 wer_crash+='Sig[0].Name=Application Name\r\nSig[0].Value=fsx.exe\r\nSig[1].Name=Application Version\r\n'

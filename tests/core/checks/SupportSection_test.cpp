@@ -272,13 +272,15 @@ TEST(SupportSection, EachProblemAlone)
          },
          L"dll.xml is not well-formed (line 9, column 3: the end tag does not match its start tag): "
          L"the comment on line 5 holds --, which no comment may hold: delete those dashes."},
-        {"damaged dll.xml: markup never closed",
+        {"damaged dll.xml: markup never closed, so that the list cannot be rewritten",
          [](SupportFacts& f) {
              Damaged(f, LoaderListDamageKind::NeverClosed, 9, 12, 0, false, L"", L"", L"", L"comment");
+             SetUncertain(*f.loaderLists[0].recovery, 9, L"the comment that starts on line 9 is never closed");
          },
          L"dll.xml is not well-formed (line 9, column 3: the end tag does not match its start tag): "
          L"the comment that starts on line 9 is never closed, so the list cannot be read past that line: end it "
-         L"with --> where it should end."},
+         L"with --> where it should end. Tarvik cannot rewrite this list without losing part of it (the comment "
+         L"that starts on line 9 is never closed); mend it by hand."},
         {"entry whose path runs over two lines",
          [](SupportFacts& f) {
              f.loaderLists[0].entries[1].path = L"D:\\Addons\n  other.dll";

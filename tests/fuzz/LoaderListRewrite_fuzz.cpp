@@ -1,0 +1,69 @@
+// A damaged loader list is written anew only when nothing of it would be lost. Whatever the text, a rewrite
+// offered must read back as a list without damage, certain, holding the same entries with the same fields in
+// the same order, the document's own fields (one of each exact repeat) and the root's attributes; a rewrite
+// refused says why.
+//
+// Input: the text as little-endian UTF-16 code units, as the decoded file is on Windows (lone surrogates and
+// every control character included).
+#include "checks/formats/LoaderListRewrite.h"
+
+#include "tests/fuzz/FuzzSupport.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+std::vector<std::wstring> Fields(const std::vector<LoaderListField>& fields)
+{
+    std::vector<std::wstring> text;
+    for (const LoaderListField& field : fields)
+        text.push_back(field.element + L'=' + field.text);
+    return text;
+}
+
+struct Reading {
+    std::vector<std::vector<std::wstring>> entries;
+    LoaderListRecovery recovery;
+};
+
+Reading Read(std::wstring_view text)
+{
+    Reading reading;
+    reading.recovery = ReadLenientLoaderList(text, [&](RecoveredAddon&& entry) {
+        reading.entries.push_back(Fields(entry.fields));
+        return true;
+    });
+    return reading;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::wstring text = Utf16UnitsOf(data, size);
+    const LoaderListRewrite rewrite = RewriteLoaderList(text);
+    if (!rewrite.possible) {
+        FUZZ_CHECK(!rewrite.why.empty() && rewrite.text.empty());
+        return 0;
+    }
+    const Reading before = Read(text);
+    FUZZ_CHECK(before.recovery.certain && before.recovery.damageCount > 0);
+    FUZZ_CHECK(rewrite.entries == before.entries.size() && rewrite.entries > 0);
+    FUZZ_CHECK(rewrite.text.ends_with(L"\n") || rewrite.text.ends_with(L"\r"));
+
+    const Reading after = Read(rewrite.text);
+    FUZZ_CHECK(after.recovery.damageCount == 0);
+    FUZZ_CHECK(after.recovery.certain && after.recovery.uncertainWhy.empty());
+    FUZZ_CHECK(after.entries == before.entries);
+    std::vector<std::wstring> documentFields;
+    for (const std::wstring& field : Fields(before.recovery.documentFields))
+        if (std::find(documentFields.begin(), documentFields.end(), field) == documentFields.end())
+            documentFields.push_back(field);
+    FUZZ_CHECK(Fields(after.recovery.documentFields) == documentFields);
+    FUZZ_CHECK(after.recovery.rootAttributes == (before.recovery.rootElement.empty()
+                                                     ? std::wstring(kLoaderListRootAttributes)
+                                                     : before.recovery.rootAttributes));
+    // Written anew, the list is whole: there is nothing left to mend.
+    FUZZ_CHECK(!RewriteLoaderList(rewrite.text).possible);
+    return 0;
+}
