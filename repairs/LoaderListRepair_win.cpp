@@ -125,21 +125,29 @@ bool ReadsAsRecovered(const std::wstring& path, const std::vector<LoaderListAddo
         failure = L"The rewritten list did not read back with the same entries, so the original was left in place.";
     return same;
 }
+// How the list's text is laid in its bytes, as the loader-list reading decides it. The file is closed again
+// at once: an open handle would keep the new file from taking its place.
+bool FindLayout(const std::wstring& path, TextLayout& layout, std::wstring& failure)
+{
+    LoaderListBytes file;
+    std::wstring readError;
+    if (file.Open(path, readError) && FindTextLayout(file, layout))
+        return true;
+    failure = L"It could not be read: " + (readError.empty() ? std::wstring(L"read error") : readError) + L".";
+    return false;
+}
 } // namespace
 
 RepairResult RepairLoaderList(const RepairOffer& offer, const std::wstring& stamp)
 {
-    RepairResult result{offer};
+    RepairResult result;
+    result.offer = offer;
     std::string original;
     if (!ReadFileToRepair(offer.path, static_cast<size_t>(kLargestLoaderListBytes), original, result.failure))
         return result;
-    LoaderListBytes file;
-    std::wstring readError;
     TextLayout layout;
-    if (!file.Open(offer.path, readError) || !FindTextLayout(file, layout)) {
-        result.failure = L"It could not be read: " + (readError.empty() ? std::wstring(L"read error") : readError) + L".";
+    if (!FindLayout(offer.path, layout, result.failure))
         return result;
-    }
     std::wstring text;
     if (!Decode(original, layout, text) || Encode(text, layout, original) != original) {
         result.failure = L"Its text does not read back to the same bytes in its encoding, so it cannot be rewritten "

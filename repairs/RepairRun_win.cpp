@@ -10,7 +10,8 @@
 namespace {
 RepairResult Refused(const RepairOffer& offer, std::wstring why)
 {
-    RepairResult result{offer};
+    RepairResult result;
+    result.offer = offer;
     result.failure = std::move(why);
     return result;
 }

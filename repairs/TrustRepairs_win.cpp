@@ -31,7 +31,8 @@ std::wstring RegistryFailure(LONG status)
 
 RepairResult RepairWinTrustState(const RepairOffer& offer)
 {
-    RepairResult result{offer};
+    RepairResult result;
+    result.offer = offer;
     UniqueRegKey key;
     LONG status = RegOpenKeyExW(HKEY_CURRENT_USER, kWinTrustKey, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, key.Receive());
     if (status != ERROR_SUCCESS) {
@@ -63,7 +64,8 @@ RepairResult RepairWinTrustState(const RepairOffer& offer)
 
 RepairResult RepairMistrustedLines(const RepairOffer& offer, const std::wstring& stamp)
 {
-    RepairResult result{offer};
+    RepairResult result;
+    result.offer = offer;
     std::string original;
     if (!ReadFileToRepair(offer.path, kLargestConfigBytes, original, result.failure))
         return result;

@@ -191,8 +191,9 @@ TEST(LoaderListRepair, FaultsLeaveEverythingAsItWas)
         EXPECT_FALSE(result.done) << c.name;
         EXPECT_NE(result.failure.find(c.says), std::wstring::npos) << c.name << ": " << testfix::Narrow(result.failure);
         EXPECT_EQ(FolderNames(folder), names) << c.name;
-        if (testfix::PathExists(path))
+        if (testfix::PathExists(path)) {
             EXPECT_EQ(testfix::ReadBytes(path), original) << c.name;
+        }
         SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     }
 
@@ -246,7 +247,8 @@ TEST(Repairs, RefusedWhileTheSimulatorRuns)
     const std::string original = Utf8(WithEncoding(DamagedListText(L"\r\n"), L"UTF-8"));
     testfix::WriteBytes(list, original);
 
-    STARTUPINFOW startup = {sizeof startup};
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
     std::wstring commandLine = L"\"" + program + L"\"";
     ASSERT_TRUE(CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
@@ -317,28 +319,35 @@ TEST_F(WinTrustRepair, DeniedKey)
     SetState(0x63c00);
     HKEY key = nullptr;
     ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kWinTrustKey, 0, READ_CONTROL | WRITE_DAC, &key), ERROR_SUCCESS);
-    EXPLICIT_ACCESS_W allowed[2] = {};
+    // The key's own permissions, put back afterwards: the prefix serves the tests after this one.
+    DWORD size = 0;
+    RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, nullptr, &size);
+    std::vector<BYTE> original(size);
+    ASSERT_EQ(RegGetKeySecurity(key, DACL_SECURITY_INFORMATION, original.data(), &size), ERROR_SUCCESS);
+    EXPLICIT_ACCESS_W allowed = {};
     wchar_t everyone[] = L"EVERYONE";
-    BuildExplicitAccessWithNameW(&allowed[0], everyone, KEY_READ | WRITE_DAC | DELETE, GRANT_ACCESS, NO_INHERITANCE);
+    BuildExplicitAccessWithNameW(&allowed, everyone, KEY_READ | WRITE_DAC | DELETE, GRANT_ACCESS, NO_INHERITANCE);
     PACL acl = nullptr;
-    ASSERT_EQ(SetEntriesInAclW(1, allowed, nullptr, &acl), ERROR_SUCCESS);
+    ASSERT_EQ(SetEntriesInAclW(1, &allowed, nullptr, &acl), ERROR_SUCCESS);
     SECURITY_DESCRIPTOR descriptor;
     InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION);
     SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE);
     ASSERT_EQ(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &descriptor), ERROR_SUCCESS);
-    RegCloseKey(key);
     LocalFree(acl);
     HKEY probe = nullptr;
     const bool enforced = RegOpenKeyExW(HKEY_CURRENT_USER, kWinTrustKey, 0, KEY_SET_VALUE, &probe) == ERROR_ACCESS_DENIED;
     if (probe)
         RegCloseKey(probe);
-    if (!enforced)
-        GTEST_SKIP() << "this registry does not hold keys to their permissions";
 
     const RepairResult result = RepairWinTrustState(m_offer);
+    const DWORD state = State();
+    RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, original.data());
+    RegCloseKey(key);
+    if (!enforced)
+        GTEST_SKIP() << "this registry does not hold keys to their permissions";
     EXPECT_FALSE(result.done);
     EXPECT_EQ(result.failure, L"Access to its registry key was denied.");
-    EXPECT_EQ(State(), 0x63c00u);
+    EXPECT_EQ(state, 0x63c00u);
 }
 
 // The configuration in UTF-16, as Prepar3D writes its own: the "never" lines go, every other byte stays.
