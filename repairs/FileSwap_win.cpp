@@ -75,8 +75,8 @@ UniqueFile CreateBeside(const std::wstring& name, const std::wstring& suffix, st
 {
     for (int number = 1; number < 1000; ++number) {
         created = name + (number == 1 ? L"" : L"-" + std::to_wstring(number)) + suffix;
-        UniqueFile file(CreateFileW(LongPathForm(created).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        UniqueFile file(CreateFileW(LongPathForm(created).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
         if (file)
             return file;
         error = GetLastError();

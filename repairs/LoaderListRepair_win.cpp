@@ -24,7 +24,8 @@ bool Decode(std::string_view bytes, const TextLayout& layout, std::wstring& text
             return false;
         const bool bigEndian = layout.encoding == TextEncoding::Utf16BigEndian;
         for (size_t at = 0; at < bytes.size(); at += 2) {
-            const auto first = static_cast<unsigned char>(bytes[at]), second = static_cast<unsigned char>(bytes[at + 1]);
+            const auto first = static_cast<unsigned char>(bytes[at]),
+                       second = static_cast<unsigned char>(bytes[at + 1]);
             text += static_cast<wchar_t>(bigEndian ? (first << 8) | second : first | (second << 8));
         }
         return true;
@@ -35,7 +36,8 @@ bool Decode(std::string_view bytes, const TextLayout& layout, std::wstring& text
             return true;
         const UINT codePage = layout.encoding == TextEncoding::Utf8 ? CP_UTF8 : kWindows1252;
         const DWORD flags = codePage == CP_UTF8 ? MB_ERR_INVALID_CHARS : 0;
-        const int count = MultiByteToWideChar(codePage, flags, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+        const int count =
+            MultiByteToWideChar(codePage, flags, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
         if (count <= 0)
             return false;
         text.resize(static_cast<size_t>(count));
@@ -51,8 +53,9 @@ bool EncodeIn1252(std::wstring_view character, std::string& out)
 {
     char bytes[8];
     BOOL usedDefault = FALSE;
-    const int count = WideCharToMultiByte(kWindows1252, WC_NO_BEST_FIT_CHARS, character.data(),
-                                          static_cast<int>(character.size()), bytes, sizeof bytes, nullptr, &usedDefault);
+    const int count =
+        WideCharToMultiByte(kWindows1252, WC_NO_BEST_FIT_CHARS, character.data(), static_cast<int>(character.size()),
+                            bytes, sizeof bytes, nullptr, &usedDefault);
     if (count != 1 || usedDefault)
         return false;
     out += bytes[0];
@@ -74,8 +77,8 @@ std::string Encode(std::wstring_view text, const TextLayout& layout, std::string
         }
         return bytes;
     case TextEncoding::Utf8: {
-        const int count = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                              nullptr, nullptr);
+        const int count =
+            WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
         const size_t start = bytes.size();
         bytes.resize(start + static_cast<size_t>(std::max(count, 0)));
         if (count > 0)
@@ -156,8 +159,8 @@ RepairResult RepairLoaderList(const RepairOffer& offer, const std::wstring& stam
     }
     const LoaderListRewrite rewrite = RewriteLoaderList(text);
     if (!rewrite.possible) {
-        result.failure = FormatText(L"It cannot be rewritten without losing part of it (%s); mend it by hand.",
-                                    {rewrite.why});
+        result.failure =
+            FormatText(L"It cannot be rewritten without losing part of it (%s); mend it by hand.", {rewrite.why});
         return result;
     }
     std::vector<LoaderListAddon> recovered;

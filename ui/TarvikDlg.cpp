@@ -29,8 +29,7 @@ constexpr UINT kRepairsFinishedMessage = WM_APP + 2;
 
 // The text of a report file from offset to its end, read in the file's encoding with the file's line
 // ends, or false when the file cannot be read.
-bool ReadFileTextFrom(const std::wstring& path, unsigned long long offset, ReportEncoding encoding,
-                      std::wstring& text)
+bool ReadFileTextFrom(const std::wstring& path, unsigned long long offset, ReportEncoding encoding, std::wstring& text)
 {
     UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));

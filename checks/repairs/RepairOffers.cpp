@@ -14,11 +14,12 @@ void OfferLoaderLists(const SupportFacts& facts, std::vector<RepairOffer>& offer
             !list.recovery->certain)
             continue;
         const auto entries = static_cast<long long>(list.recovery->entries);
-        offers.push_back({RepairKind::LoaderList, list.path,
-                          FormatText(entries == 1 ? L"Rewrite %s as a well-formed list that keeps its %d entry"
-                                                  : L"Rewrite %s as a well-formed list that keeps all of its %d entries",
-                                     {list.path, entries}),
-                          0, list.recovery->entries});
+        offers.push_back(
+            {RepairKind::LoaderList, list.path,
+             FormatText(entries == 1 ? L"Rewrite %s as a well-formed list that keeps its %d entry"
+                                     : L"Rewrite %s as a well-formed list that keeps all of its %d entries",
+                        {list.path, entries}),
+             0, list.recovery->entries});
     }
 }
 
@@ -27,10 +28,12 @@ void OfferWinTrust(const SupportFacts& facts, const ProblemList& problems, std::
     if (problems.Count(ProblemKind::TrustNeverAsks) == 0)
         return;
     const uint32_t state = facts.winTrust.state;
-    offers.push_back({RepairKind::WinTrustState, {},
+    offers.push_back({RepairKind::WinTrustState,
+                      {},
                       FormatText(L"Clear the flag 0x40000 of the WinTrust Software Publishing State: %s becomes %s",
                                  {WinTrustHex(state), WinTrustHex(state & ~kWinTrustOnlyPersonalTrust)}),
-                      state, 0});
+                      state,
+                      0});
 }
 
 void OfferMistrustedLines(const SupportFacts& facts, const ProblemList& problems, std::vector<RepairOffer>& offers)

@@ -3,6 +3,7 @@
 // problem sentences of docs/report-format.md.
 #include "tests/e2e/TarvikFlow.h"
 #include "probes/loaderlists/LoaderListFiles.h"
+#include "probes/loaderlists/LoaderListXml_win.h"
 #include "res/Version.h"
 #include "tests/DocumentedProblems.h"
 #include "tests/ImportingModule.h"
@@ -10,6 +11,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 const wchar_t* const kPrompt =
@@ -75,6 +77,7 @@ protected:
         if (!main)
             return {};
         RunTitleSeven(main);
+        m_repairOffered = UiDriver::IsItemVisible(main, IDC_REPAIR);
         UiDriver::Click(main, IDOK);
         EXPECT_TRUE(program.WaitForExit());
         return testfix::ReadBytes(ReportPath());
@@ -115,6 +118,37 @@ protected:
         return patterns;
     }
 
+    // An installation with three things a repair puts right: a dll.xml whose first entry lost its end tag in a
+    // hand edit, a [Trusted] line that marks its module never to be loaded, and the WinTrust flag behind it.
+    void LayRepairable(const std::wstring& root, std::string& list, std::string& config)
+    {
+        ASSERT_TRUE(CopyFileW(testfix::ShippedProgramPath().c_str(), (root + L"\\fsx.exe").c_str(), FALSE));
+        testfix::MakeFolders(m_simConnect);
+        LayTitleSeven(root, 3);
+        testfix::MakeFolders(root + L"\\Modules");
+        for (const wchar_t* module : {L"Radar.dll", L"M\u00e9t\u00e9o.dll"})
+            ASSERT_TRUE(CopyFileW(testfix::SystemFilePath(L"version.dll").c_str(),
+                                  (root + L"\\Modules\\" + module).c_str(), FALSE));
+        // The first entry lost its end tag in a hand edit.
+        list = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+               "<SimBase.Document Type=\"Launch\" version=\"1,0\">\r\n"
+               "  <Launch.Addon>\r\n    <Name>Radar</Name>\r\n    <Path>Modules\\Radar.dll</Path>\r\n"
+               "  <Launch.Addon>\r\n    <Name>M\xC3\xA9t\xC3\xA9o</Name>\r\n"
+               "    <Path>Modules\\M\xC3\xA9t\xC3\xA9o.dll</Path>\r\n  </Launch.Addon>\r\n"
+               "</SimBase.Document>\r\n";
+        testfix::WriteBytes(m_lists + L"dll.xml", list);
+        config = "[Main]\r\nUser Objects=Airplane\r\n[Trusted]\r\n" + testfix::Narrow(root) +
+                 "\\Modules\\Radar.dll.rvmnkqzbolnlohhwkqhlwzuicluilktchwtnibct=-1\r\n";
+        testfix::WriteBytes(m_lists + L"fsx.cfg", config);
+        m_state.emplace(HKEY_CURRENT_USER, kPublishing, L"State");
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kPublishing, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        const DWORD neverAsk = 0x63c00;
+        RegSetValueExW(key, L"State", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&neverAsk), sizeof neverAsk);
+        RegCloseKey(key);
+    }
+
     // The copies that repairs kept beside the lists and the configuration.
     std::vector<std::wstring> Copies() const
     {
@@ -131,6 +165,10 @@ protected:
         return names;
     }
 
+    static constexpr const wchar_t* kPublishing =
+        L"Software\\Microsoft\\Windows\\CurrentVersion\\WinTrust\\Trust Providers\\Software Publishing";
+    std::optional<testfix::RegistryValueRestorer> m_state;
+    bool m_repairOffered = false; // the last report's window showed "Repair..."
     std::wstring m_lists;
     std::wstring m_simConnect;
     std::wstring m_crashes; // the report folders a test laid, without their number
@@ -196,6 +234,7 @@ TEST_F(SupportChecksFlow, HealthyInstallationRaisesNone)
     const std::string report = ReportOn(root);
     const std::vector<std::wstring> problems = ProblemLines(report, count);
     EXPECT_EQ(count, 0) << testfix::Narrow(problems.empty() ? L"" : problems[0]);
+    EXPECT_FALSE(m_repairOffered) << "nothing to repair, so no button offers it";
     EXPECT_NE(report.find("  Entry: M\xC3\xA9t\xC3\xA9o fran\xC3\xA7"
                           "aise\r\n"),
               std::string::npos);
@@ -294,13 +333,15 @@ TEST_F(SupportChecksFlow, NamesInAnyScript)
     ASSERT_TRUE(CopyFileW(testfix::ShippedProgramPath().c_str(), (root + L"\\fsx.exe").c_str(), FALSE));
     testfix::MakeFolders(m_simConnect);
     LayTitleSeven(root, 2);
-    testfix::WriteBytes(m_lists + L"dll.xml",
-                        "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<SimBase.Document Type=\"Launch\">\r\n"
-                        "  <Launch.Addon><Name>\xC5\x81\xC3\xB3" "d\xC5\xBA \xE6\x97\xA5\xE6\x9C\xAC</Name>"
-                        "<Path>Modules\\\xD0\x94\xD0\xBE\xD0\xBC.dll</Path></Launch.Addon>\r\n"
-                        "  <Launch.Addon><Name>Gone&#13;&#10;- Injected problem line&#x2028;&#x85;end</Name>"
-                        "<Path>Modules\\Gone.dll</Path></Launch.Addon>\r\n"
-                        "</SimBase.Document>\r\n");
+    testfix::WriteBytes(
+        m_lists + L"dll.xml",
+        "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<SimBase.Document Type=\"Launch\">\r\n"
+        "  <Launch.Addon><Name>\xC5\x81\xC3\xB3"
+        "d\xC5\xBA \xE6\x97\xA5\xE6\x9C\xAC</Name>"
+        "<Path>Modules\\\xD0\x94\xD0\xBE\xD0\xBC.dll</Path></Launch.Addon>\r\n"
+        "  <Launch.Addon><Name>Gone&#13;&#10;- Injected problem line&#x2028;&#x85;end</Name>"
+        "<Path>Modules\\Gone.dll</Path></Launch.Addon>\r\n"
+        "</SimBase.Document>\r\n");
 
     int count = -1;
     const std::string report = ReportOn(root);
@@ -328,7 +369,8 @@ TEST_F(SupportChecksFlow, NamesInAnyScript)
     ASSERT_EQ(problems.size(), std::size(expected) + 1);
     for (const std::wstring& sentence : expected)
         EXPECT_NE(std::find(problems.begin(), problems.end(), sentence), problems.end())
-            << testfix::Narrow(sentence) << "\n" << testing::PrintToString(problems);
+            << testfix::Narrow(sentence) << "\n"
+            << testing::PrintToString(problems);
     for (const std::wstring& problem : problems)
         EXPECT_GE(DocumentedRow(Documented(), problem), 0) << testfix::Narrow(problem);
 }
@@ -390,34 +432,8 @@ TEST_F(SupportChecksFlow, ClosedWhileModulesOfThousandsOfImportsAreRead)
 TEST_F(SupportChecksFlow, RepairsFromTheWindowKeepEveryOriginal)
 {
     const std::wstring root = testfix::MakeInstallation(10, 10);
-    ASSERT_TRUE(CopyFileW(testfix::ShippedProgramPath().c_str(), (root + L"\\fsx.exe").c_str(), FALSE));
-    testfix::MakeFolders(m_simConnect);
-    LayTitleSeven(root, 3);
-    testfix::MakeFolders(root + L"\\Modules");
-    for (const wchar_t* module : {L"Radar.dll", L"M\u00e9t\u00e9o.dll"})
-        ASSERT_TRUE(CopyFileW(testfix::SystemFilePath(L"version.dll").c_str(), (root + L"\\Modules\\" + module).c_str(),
-                              FALSE));
-    // The first entry lost its end tag in a hand edit.
-    const std::string list = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
-                             "<SimBase.Document Type=\"Launch\" version=\"1,0\">\r\n"
-                             "  <Launch.Addon>\r\n    <Name>Radar</Name>\r\n    <Path>Modules\\Radar.dll</Path>\r\n"
-                             "  <Launch.Addon>\r\n    <Name>M\xC3\xA9t\xC3\xA9o</Name>\r\n"
-                             "    <Path>Modules\\M\xC3\xA9t\xC3\xA9o.dll</Path>\r\n  </Launch.Addon>\r\n"
-                             "</SimBase.Document>\r\n";
-    testfix::WriteBytes(m_lists + L"dll.xml", list);
-    const std::string config = "[Main]\r\nUser Objects=Airplane\r\n[Trusted]\r\n" + testfix::Narrow(root) +
-                               "\\Modules\\Radar.dll.rvmnkqzbolnlohhwkqhlwzuicluilktchwtnibct=-1\r\n";
-    testfix::WriteBytes(m_lists + L"fsx.cfg", config);
-    const wchar_t* const publishing =
-        L"Software\\Microsoft\\Windows\\CurrentVersion\\WinTrust\\Trust Providers\\Software Publishing";
-    testfix::RegistryValueRestorer state(HKEY_CURRENT_USER, publishing, L"State");
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, publishing, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    const DWORD neverAsk = 0x63c00;
-    RegSetValueExW(key, L"State", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&neverAsk), sizeof neverAsk);
-    RegCloseKey(key);
-
+    std::string list, config;
+    ASSERT_NO_FATAL_FAILURE(LayRepairable(root, list, config));
     testfix::RecordSimulatorRoot(10, root);
     ChoosePlatform(10);
     HWND main = WaitForMainWindow();
@@ -431,13 +447,17 @@ TEST_F(SupportChecksFlow, RepairsFromTheWindowKeepEveryOriginal)
     HWND dialog = program.WaitForDialog(L"Repair");
     ASSERT_TRUE(dialog);
     const std::wstring expected[] = {
-        L"Rewrite " + m_lists + L"dll.xml as a well-formed list that keeps all of its 2 entries. The original is kept "
-                                L"beside it as " + m_lists + L"dll.xml.",
+        L"Rewrite " + m_lists +
+            L"dll.xml as a well-formed list that keeps all of its 2 entries. The original is kept "
+            L"beside it as " +
+            m_lists + L"dll.xml.",
         L"Clear the flag 0x40000 of the WinTrust Software Publishing State: 0x63c00 becomes 0x23c00. Its old value "
         L"is written to DataReport.txt.",
-        L"Delete the 1 line of [Trusted] in " + m_lists + L"fsx.cfg that marks a module never to be loaded, so that "
-                                                         L"the simulator asks again. The original is kept beside it "
-                                                         L"as " + m_lists + L"fsx.cfg.",
+        L"Delete the 1 line of [Trusted] in " + m_lists +
+            L"fsx.cfg that marks a module never to be loaded, so that "
+            L"the simulator asks again. The original is kept beside it "
+            L"as " +
+            m_lists + L"fsx.cfg.",
     };
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(UiDriver::IsItemVisible(dialog, IDC_REPAIR_CHOICE_FIRST + i)) << i;
@@ -456,8 +476,9 @@ TEST_F(SupportChecksFlow, RepairsFromTheWindowKeepEveryOriginal)
     EXPECT_TRUE(copies[0].starts_with(L"dll.xml.") && copies[1].starts_with(L"fsx.cfg."));
     EXPECT_EQ(testfix::ReadBytes(m_lists + copies[0]), list);
     EXPECT_EQ(testfix::ReadBytes(m_lists + copies[1]), config);
-    EXPECT_EQ(done, L"Rewrote " + m_lists + L"dll.xml as a well-formed list of its 2 entries; the original is kept as " +
-                        m_lists + copies[0] +
+    EXPECT_EQ(done, L"Rewrote " + m_lists +
+                        L"dll.xml as a well-formed list of its 2 entries; the original is kept as " + m_lists +
+                        copies[0] +
                         L".\n\nCleared the flag 0x40000 of the WinTrust Software Publishing State: it was 0x63c00 "
                         L"and is now 0x23c00.\n\nDeleted 1 line of [Trusted] in " +
                         m_lists + L"fsx.cfg that marked a module never to be loaded; the original is kept as " +
@@ -465,10 +486,11 @@ TEST_F(SupportChecksFlow, RepairsFromTheWindowKeepEveryOriginal)
     EXPECT_EQ(UiDriver::WaitForItemText(main, IDC_PROBLEM_COUNT, L"Problems found: 0"), L"Problems found: 0");
     EXPECT_FALSE(UiDriver::IsItemVisible(main, IDC_REPAIR));
     DWORD value = 0, size = sizeof value;
-    RegGetValueW(HKEY_CURRENT_USER, publishing, L"State", RRF_RT_REG_DWORD, nullptr, &value, &size);
+    RegGetValueW(HKEY_CURRENT_USER, kPublishing, L"State", RRF_RT_REG_DWORD, nullptr, &value, &size);
     EXPECT_EQ(value, 0x23c00u);
     EXPECT_EQ(testfix::ReadBytes(m_lists + L"fsx.cfg"), "[Main]\r\nUser Objects=Airplane\r\n[Trusted]\r\n");
-    EXPECT_TRUE(testfix::ReadBytes(m_lists + L"dll.xml").starts_with("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
+    EXPECT_TRUE(testfix::ReadBytes(m_lists + L"dll.xml")
+                    .starts_with("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
 
     // Support sees what changed below the report; a second report finds nothing left.
     RunTitleSeven(main);
@@ -477,11 +499,50 @@ TEST_F(SupportChecksFlow, RepairsFromTheWindowKeepEveryOriginal)
     const std::string report = testfix::ReadBytes(ReportPath());
     const size_t repairs = report.find("\r\n------------------------\r\n\r\nREPAIRS (");
     ASSERT_NE(repairs, std::string::npos);
-    EXPECT_NE(report.find("\r\n- Rewrote " + testfix::Narrow(m_lists) + "dll.xml as a well-formed list of its 2 entries",
-                          repairs),
-              std::string::npos);
+    EXPECT_NE(
+        report.find("\r\n- Rewrote " + testfix::Narrow(m_lists) + "dll.xml as a well-formed list of its 2 entries",
+                    repairs),
+        std::string::npos);
     EXPECT_NE(report.find("\r\nProblems found after the repairs: 0\r\n", repairs), std::string::npos);
     const std::vector<std::string> sections = testfix::SupportCheckSections(report);
     ASSERT_EQ(sections.size(), 2u);
     EXPECT_NE(sections[1].find("Problems found: 0\r\n"), std::string::npos) << sections[1].substr(0, 400);
+}
+
+// Closed as soon as the repairs begin: each file is swapped whole or left as it was, never half, and the
+// program ends once the repair under way has finished.
+TEST_F(SupportChecksFlow, ClosedDuringTheRepairs)
+{
+    const std::wstring root = testfix::MakeInstallation(10, 10);
+    std::string list, config;
+    ASSERT_NO_FATAL_FAILURE(LayRepairable(root, list, config));
+    testfix::RecordSimulatorRoot(10, root);
+    ChoosePlatform(10);
+    HWND main = WaitForMainWindow();
+    ASSERT_TRUE(main);
+    RunTitleSeven(main);
+    ASSERT_TRUE(UiDriver::IsItemVisible(main, IDC_REPAIR));
+    UiDriver::Click(main, IDC_REPAIR);
+    HWND dialog = program.WaitForDialog(L"Repair");
+    ASSERT_TRUE(dialog);
+    UiDriver::Click(dialog, IDOK);
+    UiDriver::WaitUntilClosed(dialog);
+    UiDriver::CloseWindow(main);
+    EXPECT_TRUE(program.WaitForExit(30000));
+
+    // A file either has its copy and its new text whole, or is as it was with no copy.
+    const std::vector<std::wstring> copies = Copies();
+    const bool listRepaired = !copies.empty() && copies[0].starts_with(L"dll.xml.");
+    if (listRepaired) {
+        EXPECT_EQ(testfix::ReadBytes(m_lists + copies[0]), list);
+        std::wstring readError;
+        const LoaderListDocument document = ReadLoaderListXml(m_lists + L"dll.xml", readError);
+        EXPECT_TRUE(document.wellFormed && document.addons.size() == 2);
+    } else {
+        EXPECT_EQ(testfix::ReadBytes(m_lists + L"dll.xml"), list);
+    }
+    const bool configRepaired = std::any_of(copies.begin(), copies.end(),
+                                            [](const std::wstring& name) { return name.starts_with(L"fsx.cfg."); });
+    EXPECT_EQ(testfix::ReadBytes(m_lists + L"fsx.cfg"),
+              configRepaired ? "[Main]\r\nUser Objects=Airplane\r\n[Trusted]\r\n" : config);
 }

@@ -46,8 +46,8 @@ std::wstring DamagedListText(const std::wstring& lineEnd)
 std::string Utf8(const std::wstring& text)
 {
     std::string bytes;
-    const int count = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
-                                          nullptr, nullptr);
+    const int count =
+        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     bytes.resize(static_cast<size_t>(count));
     WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), bytes.data(), count, nullptr, nullptr);
     return bytes;
@@ -278,8 +278,9 @@ protected:
     void SetState(DWORD state)
     {
         HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kWinTrustKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
+        ASSERT_EQ(
+            RegCreateKeyExW(HKEY_CURRENT_USER, kWinTrustKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
         RegSetValueExW(key, L"State", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&state), sizeof state);
         RegCloseKey(key);
     }
@@ -335,7 +336,8 @@ TEST_F(WinTrustRepair, DeniedKey)
     ASSERT_EQ(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &descriptor), ERROR_SUCCESS);
     LocalFree(acl);
     HKEY probe = nullptr;
-    const bool enforced = RegOpenKeyExW(HKEY_CURRENT_USER, kWinTrustKey, 0, KEY_SET_VALUE, &probe) == ERROR_ACCESS_DENIED;
+    const bool enforced =
+        RegOpenKeyExW(HKEY_CURRENT_USER, kWinTrustKey, 0, KEY_SET_VALUE, &probe) == ERROR_ACCESS_DENIED;
     if (probe)
         RegCloseKey(probe);
 

@@ -33,10 +33,12 @@ TEST(RepairOffers, OnlyWhereAProblemShowsIt)
         std::vector<std::wstring> offers;
     } cases[] = {
         {"healthy", [](SupportFacts&) {}, {}},
-        {"damaged list, every character accounted for", [](SupportFacts& f) { DamagedList(f, true); },
+        {"damaged list, every character accounted for",
+         [](SupportFacts& f) { DamagedList(f, true); },
          {L"Rewrite " + list + L" as a well-formed list that keeps all of its 2 entries"}},
         {"damaged list, some text has no place", [](SupportFacts& f) { DamagedList(f, false); }, {}},
-        {"WinTrust flag set", [](SupportFacts& f) { f.winTrust.state = 0x63c00; },
+        {"WinTrust flag set",
+         [](SupportFacts& f) { f.winTrust.state = 0x63c00; },
          {L"Clear the flag 0x40000 of the WinTrust Software Publishing State: 0x63c00 becomes 0x23c00"}},
         {"WinTrust flag set on FS2004, which keeps no [Trusted] section",
          [](SupportFacts& f) {
@@ -52,7 +54,8 @@ TEST(RepairOffers, OnlyWhereAProblemShowsIt)
          {L"Delete the 2 lines of [Trusted] in " + config +
           L" that mark a module never to be loaded, so that the simulator asks again"}},
         {"a never line of a module no list names: nothing the report blames",
-         [](SupportFacts& f) { f.trust.configText = L"[Trusted]\r\nD:\\Other\\x.dll.ab=-1\r\n"; }, {}},
+         [](SupportFacts& f) { f.trust.configText = L"[Trusted]\r\nD:\\Other\\x.dll.ab=-1\r\n"; },
+         {}},
     };
     for (const auto& c : cases) {
         SupportFacts facts = HealthyFacts();
