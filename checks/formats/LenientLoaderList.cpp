@@ -245,6 +245,11 @@ std::wstring NoPartOfList(unsigned line, const std::wstring& quoted)
     return Line(line) + L" holds \"" + quoted + L"\", which is no part of a loader list";
 }
 
+std::wstring NameTooLong(unsigned line)
+{
+    return L"a name on " + Line(line) + L" is longer than " + std::to_wstring(kLongestName) + L" characters";
+}
+
 std::wstring TrimSpace(const std::wstring& text)
 {
     size_t first = 0;
@@ -349,11 +354,10 @@ void LenientLoaderListReader::Step(wchar_t c, unsigned line)
         if (c == L'>' || c == L'<') {
             m_markup = Markup::Text;
             if (m_nameCut)
-                Uncertain(m_markupLine, L"a name on line " + std::to_wstring(m_markupLine) +
-                                            L" is longer than " + std::to_wstring(kLongestName) + L" characters");
+                Uncertain(m_markupLine, NameTooLong(m_markupLine));
             if (m_endTagHoldsMore)
-                Uncertain(m_markupLine, L"the end tag </" + Quoted(m_name) + L"> on line " +
-                                            std::to_wstring(m_markupLine) + L" holds more than its name");
+                Uncertain(m_markupLine, L"the end tag </" + Quoted(m_name) + L"> on " + Line(m_markupLine) +
+                                            L" holds more than its name");
             OnEndTag(m_name, m_backslash, m_markupLine);
             if (c == L'<')
                 Step(c, line);
@@ -483,8 +487,7 @@ void LenientLoaderListReader::EndStartTag(unsigned line)
     if (empty && slash != std::wstring::npos && m_attributes[slash] == L'/')
         m_attributes.erase(slash, 1);
     if (m_nameCut)
-        Uncertain(m_markupLine, L"a name on line " + std::to_wstring(m_markupLine) + L" is longer than " +
-                                    std::to_wstring(kLongestName) + L" characters");
+        Uncertain(m_markupLine, NameTooLong(m_markupLine));
     OnStartTag(m_name, m_attributes, empty, m_markupLine, line);
 }
 
@@ -887,8 +890,8 @@ void LenientLoaderListReader::EndField()
         if (m_recovery.documentFields.size() < kDocumentFieldsKept)
             m_recovery.documentFields.push_back({m_fieldName, std::move(m_fieldText)});
         else
-            Uncertain(m_fieldLine, L"the list holds more than " + std::to_wstring(kDocumentFieldsKept) +
-                                       L" fields of its own");
+            Uncertain(m_fieldLine,
+                      L"the list holds more than " + std::to_wstring(kDocumentFieldsKept) + L" fields of its own");
         m_documentFieldBefore = m_fieldName;
         m_fieldText.clear();
         return;

@@ -318,7 +318,9 @@ TEST(LenientLoaderList, UncertainWhereARewriteWouldLoseText)
 {
     const std::wstring head = kHead;
     const std::wstring end = L"</SimBase.Document>\n";
-    const auto entry = [](const std::wstring& fields) { return L"  <Launch.Addon>\n" + fields + L"  </Launch.Addon>\n"; };
+    const auto entry = [](const std::wstring& fields) {
+        return L"  <Launch.Addon>\n" + fields + L"  </Launch.Addon>\n";
+    };
     const std::wstring alpha = kAlpha;
     std::wstring manyFields;
     for (int i = 0; i <= 64; ++i)
@@ -341,8 +343,8 @@ TEST(LenientLoaderList, UncertainWhereARewriteWouldLoseText)
          L"<Descr> on line 2 holds the element <b>, which a rewrite would drop"},
         {"more fields in an entry than are kept", head + entry(manyFields),
          L"the entry on line 5 holds more than 64 fields"},
-        {"more fields of the document than are kept",
-         L"<SimBase.Document>\n" + manyFields + alpha, L"the list holds more than 64 fields of its own"},
+        {"more fields of the document than are kept", L"<SimBase.Document>\n" + manyFields + alpha,
+         L"the list holds more than 64 fields of its own"},
         {"root attributes longer than are kept",
          L"<SimBase.Document Type=\"Launch\" note=\"" + std::wstring(1100, L'x') + L"\">\n" + alpha,
          L"the attributes of <SimBase.Document> on line 1 are longer than 1024 characters"},
