@@ -82,6 +82,33 @@ bool AllowedInXml(std::wstring_view text)
     return true;
 }
 
+// Whether the name is one XML 1.0 allows for an element, without a namespace prefix (none is declared in a
+// loader list). The scanner takes every character past ASCII as part of a name; a list written anew must not.
+bool IsXmlName(const std::wstring& name)
+{
+    const auto startCharacter = [](unsigned long c) {
+        return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || c == L'_' || (c >= 0xC0 && c <= 0xD6) ||
+               (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) || (c >= 0x370 && c <= 0x37D) ||
+               (c >= 0x37F && c <= 0x1FFF) || c == 0x200C || c == 0x200D || (c >= 0x2070 && c <= 0x218F) ||
+               (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF) ||
+               (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+    };
+    const auto character = [&](unsigned long c) {
+        return startCharacter(c) || c == L'-' || c == L'.' || (c >= L'0' && c <= L'9') || c == 0xB7 ||
+               (c >= 0x300 && c <= 0x36F) || c == 0x203F || c == 0x2040;
+    };
+    for (size_t i = 0; i < name.size(); ++i) {
+        unsigned long c = static_cast<unsigned long>(name[i]);
+        if (IsHighSurrogate(name[i]) && i + 1 < name.size() && IsLowSurrogate(name[i + 1])) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<unsigned long>(name[i + 1]) - 0xDC00);
+            ++i;
+        }
+        if (!(i == 0 ? startCharacter(c) : character(c)))
+            return false;
+    }
+    return !name.empty();
+}
+
 // Whether a start tag's attribute text is attributes as XML writes them: each after white space, a name, '=',
 // a quoted value without '<' whose '&' starts a reference, and no name twice.
 bool WellFormedAttributes(const std::wstring& text)
@@ -850,6 +877,8 @@ void LenientLoaderListReader::StartField(const std::wstring& name, bool ofDocume
     if (ofDocument && m_entrySinceRootStart)
         Uncertain(line, L"<" + Quoted(name) + L"> on " + Line(line) +
                             L" stands between entries, so whose it is cannot be told");
+    if (!IsXmlName(name))
+        Uncertain(line, L"<" + Quoted(name) + L"> on " + Line(line) + L" has a name XML does not allow");
     m_documentFieldBefore.clear();
     m_inField = true;
     m_fieldOfDocument = ofDocument;
