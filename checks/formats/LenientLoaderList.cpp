@@ -82,6 +82,33 @@ bool AllowedInXml(std::wstring_view text)
     return true;
 }
 
+// Whether the name is one XML 1.0 allows for an element, without a namespace prefix (none is declared in a
+// loader list). The scanner takes every character past ASCII as part of a name; a list written anew must not.
+bool IsXmlName(const std::wstring& name)
+{
+    const auto startCharacter = [](unsigned long c) {
+        return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || c == L'_' || (c >= 0xC0 && c <= 0xD6) ||
+               (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) || (c >= 0x370 && c <= 0x37D) ||
+               (c >= 0x37F && c <= 0x1FFF) || c == 0x200C || c == 0x200D || (c >= 0x2070 && c <= 0x218F) ||
+               (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF) ||
+               (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+    };
+    const auto character = [&](unsigned long c) {
+        return startCharacter(c) || c == L'-' || c == L'.' || (c >= L'0' && c <= L'9') || c == 0xB7 ||
+               (c >= 0x300 && c <= 0x36F) || c == 0x203F || c == 0x2040;
+    };
+    for (size_t i = 0; i < name.size(); ++i) {
+        unsigned long c = static_cast<unsigned long>(name[i]);
+        if (IsHighSurrogate(name[i]) && i + 1 < name.size() && IsLowSurrogate(name[i + 1])) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<unsigned long>(name[i + 1]) - 0xDC00);
+            ++i;
+        }
+        if (!(i == 0 ? startCharacter(c) : character(c)))
+            return false;
+    }
+    return !name.empty();
+}
+
 // Whether a start tag's attribute text is attributes as XML writes them: each after white space, a name, '=',
 // a quoted value without '<' whose '&' starts a reference, and no name twice.
 bool WellFormedAttributes(const std::wstring& text)
@@ -245,6 +272,11 @@ std::wstring NoPartOfList(unsigned line, const std::wstring& quoted)
     return Line(line) + L" holds \"" + quoted + L"\", which is no part of a loader list";
 }
 
+std::wstring NameTooLong(unsigned line)
+{
+    return L"a name on " + Line(line) + L" is longer than " + std::to_wstring(kLongestName) + L" characters";
+}
+
 std::wstring TrimSpace(const std::wstring& text)
 {
     size_t first = 0;
@@ -349,11 +381,10 @@ void LenientLoaderListReader::Step(wchar_t c, unsigned line)
         if (c == L'>' || c == L'<') {
             m_markup = Markup::Text;
             if (m_nameCut)
-                Uncertain(m_markupLine, L"a name on line " + std::to_wstring(m_markupLine) +
-                                            L" is longer than " + std::to_wstring(kLongestName) + L" characters");
+                Uncertain(m_markupLine, NameTooLong(m_markupLine));
             if (m_endTagHoldsMore)
-                Uncertain(m_markupLine, L"the end tag </" + Quoted(m_name) + L"> on line " +
-                                            std::to_wstring(m_markupLine) + L" holds more than its name");
+                Uncertain(m_markupLine, L"the end tag </" + Quoted(m_name) + L"> on " + Line(m_markupLine) +
+                                            L" holds more than its name");
             OnEndTag(m_name, m_backslash, m_markupLine);
             if (c == L'<')
                 Step(c, line);
@@ -483,8 +514,7 @@ void LenientLoaderListReader::EndStartTag(unsigned line)
     if (empty && slash != std::wstring::npos && m_attributes[slash] == L'/')
         m_attributes.erase(slash, 1);
     if (m_nameCut)
-        Uncertain(m_markupLine, L"a name on line " + std::to_wstring(m_markupLine) + L" is longer than " +
-                                    std::to_wstring(kLongestName) + L" characters");
+        Uncertain(m_markupLine, NameTooLong(m_markupLine));
     OnStartTag(m_name, m_attributes, empty, m_markupLine, line);
 }
 
@@ -847,6 +877,8 @@ void LenientLoaderListReader::StartField(const std::wstring& name, bool ofDocume
     if (ofDocument && m_entrySinceRootStart)
         Uncertain(line, L"<" + Quoted(name) + L"> on " + Line(line) +
                             L" stands between entries, so whose it is cannot be told");
+    if (!IsXmlName(name))
+        Uncertain(line, L"<" + Quoted(name) + L"> on " + Line(line) + L" has a name XML does not allow");
     m_documentFieldBefore.clear();
     m_inField = true;
     m_fieldOfDocument = ofDocument;
@@ -887,8 +919,8 @@ void LenientLoaderListReader::EndField()
         if (m_recovery.documentFields.size() < kDocumentFieldsKept)
             m_recovery.documentFields.push_back({m_fieldName, std::move(m_fieldText)});
         else
-            Uncertain(m_fieldLine, L"the list holds more than " + std::to_wstring(kDocumentFieldsKept) +
-                                       L" fields of its own");
+            Uncertain(m_fieldLine,
+                      L"the list holds more than " + std::to_wstring(kDocumentFieldsKept) + L" fields of its own");
         m_documentFieldBefore = m_fieldName;
         m_fieldText.clear();
         return;

@@ -318,7 +318,9 @@ TEST(LenientLoaderList, UncertainWhereARewriteWouldLoseText)
 {
     const std::wstring head = kHead;
     const std::wstring end = L"</SimBase.Document>\n";
-    const auto entry = [](const std::wstring& fields) { return L"  <Launch.Addon>\n" + fields + L"  </Launch.Addon>\n"; };
+    const auto entry = [](const std::wstring& fields) {
+        return L"  <Launch.Addon>\n" + fields + L"  </Launch.Addon>\n";
+    };
     const std::wstring alpha = kAlpha;
     std::wstring manyFields;
     for (int i = 0; i <= 64; ++i)
@@ -341,8 +343,8 @@ TEST(LenientLoaderList, UncertainWhereARewriteWouldLoseText)
          L"<Descr> on line 2 holds the element <b>, which a rewrite would drop"},
         {"more fields in an entry than are kept", head + entry(manyFields),
          L"the entry on line 5 holds more than 64 fields"},
-        {"more fields of the document than are kept",
-         L"<SimBase.Document>\n" + manyFields + alpha, L"the list holds more than 64 fields of its own"},
+        {"more fields of the document than are kept", L"<SimBase.Document>\n" + manyFields + alpha,
+         L"the list holds more than 64 fields of its own"},
         {"root attributes longer than are kept",
          L"<SimBase.Document Type=\"Launch\" note=\"" + std::wstring(1100, L'x') + L"\">\n" + alpha,
          L"the attributes of <SimBase.Document> on line 1 are longer than 1024 characters"},
@@ -374,10 +376,15 @@ TEST(LenientLoaderList, UncertainWhereARewriteWouldLoseText)
         {"two entries run together",
          head + entry(L"    <Name>Alpha</Name>\n    <Path>a.dll</Path>\n    <Name>Beta</Name>\n"),
          L"the entry on line 5 holds more than one <Name>, as two entries run together would"},
+        {"a field whose name XML does not allow", head + entry(L"    <Name>Alpha</Name>\n    <Size×2>1</Size×2>\n"),
+         L"<Size×2> on line 7 has a name XML does not allow"},
+        {"a field with a namespace prefix", head + entry(L"    <x:Path>a.dll</x:Path>\n"),
+         L"<x:Path> on line 6 has a name XML does not allow"},
         // What a rewrite carries whole.
         {"markup with attributes in a path, taken as its text",
          head + entry(L"    <Path>C:\\Users\\<user id=\"1\">\\a.dll</Path>\n"), L""},
         {"an empty field with a space before its slash", head + entry(L"    <CommandLine />\n"), L""},
+        {"names in other scripts", head + entry(L"    <Имя>Альфа</Имя>\n    <名前·2>模拟</名前·2>\n"), L""},
         {"a surrogate pair by reference, single quotes in the root",
          L"<SimBase.Document Type='Launch' a='&amp;'>\n" + entry(L"    <Name>&#x1F600;</Name>\n"), L""},
         {"a second declaration and a second list alike", head + alpha + end + head + alpha + end, L""},

@@ -68,8 +68,7 @@ TEST(LoaderListRewrite, DamagedListsWrittenAnew)
     } cases[] = {
         {"the last entry never closed", kHead + kAlpha + kStart + kBetaFields + kRootEnd, kWhole},
         {"end tags written with a backslash",
-         kHead + kAlpha + kStart + L"    <Name>Beta<\\Name>\n    <Path>Modules\\beta.dll<\\Path>\n" + kEnd +
-             kRootEnd,
+         kHead + kAlpha + kStart + L"    <Name>Beta<\\Name>\n    <Path>Modules\\beta.dll<\\Path>\n" + kEnd + kRootEnd,
          kWhole},
         {"an end tag that closes nothing", kHead + kAlpha + kEnd + kBeta + kRootEnd, kWhole},
         {"the document's end tag missing", kHead + kAlpha + kBeta, kWhole},
@@ -83,13 +82,12 @@ TEST(LoaderListRewrite, DamagedListsWrittenAnew)
          kHead + kAlpha + kStart + L"    <Name>Beta\n    </Name>\n    <Path>Modules\\beta.dll</Path>\n" + kEnd +
              kRootEnd},
         {"white space before the declaration", L"\n   " + kHead + kAlpha + kBeta, kWhole},
-        {"a declaration inside the list", kDeclaration + kRoot + kDeclaration + kOwnFields + kAlpha + kBeta,
-         kWhole},
+        {"a declaration inside the list", kDeclaration + kRoot + kDeclaration + kOwnFields + kAlpha + kBeta, kWhole},
         {"placeholder markup left in a path",
          kHead + kStart + L"    <Name>Alpha</Name>\n    <Path>C:\\Users\\<username>\\alpha.dll</Path>\n" + kEnd +
              kRootEnd,
-         kHead + kStart + L"    <Name>Alpha</Name>\n    <Path>C:\\Users\\&lt;username&gt;\\alpha.dll</Path>\n" +
-             kEnd + kRootEnd},
+         kHead + kStart + L"    <Name>Alpha</Name>\n    <Path>C:\\Users\\&lt;username&gt;\\alpha.dll</Path>\n" + kEnd +
+             kRootEnd},
         {"names in other scripts, & and < in paths, white space inside a field",
          kHead + kStart + L"    <Name>  Модуль «Альфа»  </Name>\n    <Path>D:\\模拟\\插件 & Co.dll</Path>\n" + kEnd +
              kStart + L"    <Name>Zażółć gęślą jaźń</Name>\n    <Path>C:\\a&amp;b\\&lt;c&gt;\\\n  d.dll</Path>\n" +
@@ -134,9 +132,9 @@ TEST(LoaderListRewrite, LineEndAndTheDocumentsOwnFields)
     EXPECT_EQ(oneLine.text, L"<SimBase.Document Type=\"Launch\">\r\n  <Launch.Addon>\r\n    <Name>A</Name>\r\n"
                             L"  </Launch.Addon>\r\n</SimBase.Document>\r\n");
 
-    const LoaderListRewrite pasted = RewriteLoaderList(kHead + kAlpha + kRootEnd + kRoot +
-                                                       L"  <Descr>Launch</Descr>\n  <Filename>exe.xml</Filename>\n" +
-                                                       kBeta + kRootEnd);
+    const LoaderListRewrite pasted =
+        RewriteLoaderList(kHead + kAlpha + kRootEnd + kRoot +
+                          L"  <Descr>Launch</Descr>\n  <Filename>exe.xml</Filename>\n" + kBeta + kRootEnd);
     ASSERT_TRUE(pasted.possible) << testing::PrintToString(pasted.why);
     EXPECT_EQ(pasted.text, kHead + L"  <Filename>exe.xml</Filename>\n" + kAlpha + kBeta + kRootEnd);
 }
