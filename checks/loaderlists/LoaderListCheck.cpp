@@ -39,8 +39,8 @@ void DescribeRecovery(const LoaderListFacts& list, int platform, std::vector<std
                    {static_cast<long long>(recovery.entries),
                     recovery.readUpTo ? FormatText(L"read up to line %d", {static_cast<long long>(recovery.readUpTo)})
                                       : std::wstring(L"read to the end"),
-                    recovery.certain ? L"every character of the file has its place in the recovery"
-                                     : L"some of the file's text has no place in a loader list"}));
+                    recovery.certain ? std::wstring(L"every character of the file has its place in the recovery")
+                                     : L"a list written anew would lose part of it: " + recovery.uncertainWhy}));
     // What a vendor's knowledge base shows of FSX and its dll.xml; nothing is known of the others.
     if (platform == SimPlatformFSX && list.fileName == L"dll.xml")
         d.push_back(L"  FSX reads a dll.xml that is not well-formed as long as its tags come in order, but "

@@ -476,6 +476,6 @@ LoaderListRecovery ReadLoaderListLeniently(const std::wstring& path, std::wstrin
     }
     LoaderListRecovery recovery = reader.Finish();
     if (cutAtNul)
-        recovery.certain = false;
+        SetUncertain(recovery, 0, L"the file holds a NUL character, past which nothing is read");
     return recovery;
 }

@@ -108,8 +108,9 @@ TEST(LoaderListRewrite, DamagedListsWrittenAnew)
             const LoaderListRewrite rewrite = RewriteLoaderList(text);
             ASSERT_TRUE(rewrite.possible) << name << ": " << testing::PrintToString(rewrite.why);
             EXPECT_TRUE(rewrite.why.empty()) << name;
-            if (!c.rewritten.empty())
+            if (!c.rewritten.empty()) {
                 EXPECT_EQ(rewrite.text, WithLineEnds(c.rewritten, lineEnd)) << name;
+            }
 
             const Reading before = Read(text);
             const Reading after = Read(rewrite.text);
