@@ -187,6 +187,8 @@ FileSwapResult SwapFileKeepingOriginal(const std::wstring& path, std::string_vie
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return giveUp(L"The new file could not take its place: " + Because(GetLastError()));
     temporary.clear();
+    // The new file keeps the original's attributes (hidden, archive, ...), as a rewrite in place would.
+    SetFileAttributesW(LongPathForm(path).c_str(), attributes);
     std::string back;
     if (ReadBack(path, back, replacement.size() + 1) && back == replacement) {
         result.done = true;

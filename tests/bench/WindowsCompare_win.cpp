@@ -29,6 +29,8 @@
 #include "report/LoaderListText.h"
 #include "report/ReportComposer.h"
 #include "report/ReportEncoding.h"
+#include "repairs/FileSwap_win.h"
+#include "repairs/LoaderListRepair_win.h"
 #include "tests/ImportingModule.h"
 #include "tests/bench/BenchCompare.h"
 #include "tests/bench/ChildRun_win.h"
@@ -484,6 +486,76 @@ void DamagedListGrowthLines(const std::wstring& simFolder)
                       sizes.back(), sizes.front());
 }
 
+// Writes bytes to a new file, flushed to the disk, as a repair writes its copy and its new file.
+void WriteFlushed(const std::wstring& path, const std::string& bytes)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    FlushFileBuffers(file);
+    CloseHandle(file);
+}
+
+// The repair of a damaged dll.xml as the list grows (its last entry left open), against the bare file work
+// any safe rewrite does: read it, write and flush a copy and a new file of the same size, move the new
+// file over it in one step and read it back. What lies between is the decoding, the lenient reading, the
+// rewrite and the strict reading of the new file.
+void RepairLines(const std::wstring& simFolder)
+{
+    const std::wstring folder = simFolder + L"\\repair";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring path = folder + L"\\dll.xml";
+    const std::wstring stamp = L"20000101-000000";
+    const std::wstring copy = BackupName(path, stamp);
+    std::vector<double> perEntry;
+    for (const auto& [count, runs] : {std::pair<size_t, int>{1000, 5}, {16000, 3}, {64000, 3}}) {
+        std::string damaged = bench::MissingModulesLoaderList(count);
+        damaged.erase(damaged.rfind("</Launch.Addon>"), std::strlen("</Launch.Addon>"));
+        const auto lay = [&] {
+            DeleteFileW(copy.c_str());
+            DeleteFileW(path.c_str());
+            WriteFlushed(path, damaged);
+        };
+        bool repaired = true;
+        const bench::Side ours{"RepairLoaderList", [&] {
+                                   lay();
+                                   return bench::Seconds([&] {
+                                       repaired = RepairLoaderList({RepairKind::LoaderList, path, L"", 0, count},
+                                                                   stamp)
+                                                      .done &&
+                                                  repaired;
+                                   });
+                               }};
+        const bench::Side bare{"ReadFile, two flushed new files, MoveFileExW, ReadFile", [&] {
+                                   lay();
+                                   return bench::Seconds([&] {
+                                       const std::wstring temporary = path + L".tmp";
+                                       ReadWhole(path);
+                                       WriteFlushed(copy, damaged);
+                                       WriteFlushed(temporary, damaged);
+                                       MoveFileExW(temporary.c_str(), path.c_str(),
+                                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+                                       ReadWhole(path);
+                                   });
+                               }};
+        ours.run(); // warms caches for both sides alike
+        const bench::Figures figures = bench::RunAlternately(runs, ours, bare);
+        bench::PrintFigures("repair damaged dll.xml of " + bench::WithThousands(count) + " entries", kBuild, "s", "",
+                            figures.ours, figures.baseline);
+        bench::PrintSides(ours, bare, runs);
+        bench::PrintNote(std::string("laid ") + bench::WithThousands(damaged.size()) + " bytes; " +
+                         (repaired ? "every run repaired it" : "a run did NOT repair it"));
+        perEntry.push_back(bench::Median(figures.ours) / static_cast<double>(count));
+    }
+    char growth[128];
+    std::snprintf(growth, sizeof growth, "repair time per entry, 64,000 vs 1,000 entries: %.2fx",
+                  perEntry.back() / perEntry.front());
+    bench::PrintNote(growth);
+    DeleteFileW(copy.c_str());
+    DeleteFileW(path.c_str());
+    RemoveDirectoryW(folder.c_str());
+}
+
 // The simulator's crash history growing: fsx.exe's report folders in the machine's ReportArchive and as
 // many of other programs' beside them, laid from Linux, the report reading the newest 64 of fsx.exe's;
 // against a bare listing of the folder. The folders are taken away afterwards, so that no later line
@@ -670,6 +742,8 @@ int wmain(int argc, wchar_t** argv)
         UniqueImportLines(std::wstring(argv[1]).substr(0, std::wstring(argv[1]).find_last_of(L'\\')));
         HostileImportLines(argv[1], kBuild);
     }
+    if (argc > 1 && (part.empty() || part == L"repair"))
+        RepairLines(std::wstring(argv[1]).substr(0, std::wstring(argv[1]).find_last_of(L'\\')));
     // The damaged lists' lines of the growth and hostile parts alone.
     if (argc > 1 && part == L"damaged-list") {
         DamagedListGrowthLines(std::wstring(argv[1]).substr(0, std::wstring(argv[1]).find_last_of(L'\\')));

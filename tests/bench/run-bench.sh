@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmarks from release code and prints Tarvik's figures beside bare programs doing the
 # same work; nothing is judged. Inputs are generated under the bench folder, never committed.
-#   tests/bench/run-bench.sh [BENCH_DIR [folders | start-up | loader-list | growth | hostile | imports]]
+#   tests/bench/run-bench.sh [BENCH_DIR [folders | start-up | loader-list | growth | hostile | imports | repair]]
 #   (default build/bench; a part's name runs that part of the Windows lines alone; imports runs the growth
 #   and hostile lines of modules with thousands of imports). In the environment,
 #   BENCH_GROWTH_DIVISOR=N divides the growth part's counts by N and BENCH_HOSTILE_DIVISOR=N the

@@ -61,14 +61,14 @@ std::wstring LaySampleInstallation()
         CopyFileW(testfix::SystemFilePath(L"version.dll").c_str(), (root + L"\\Gauges\\" + module).c_str(), FALSE);
     }
     // The loader lists and the machine's side of the add-ons, so that the support checks have
-    // something to find besides that gauge: a module that is there, one that is not, and an exe.xml cut
-    // short.
+    // something to find besides that gauge: a module that is there, one that is not, a dll.xml whose first
+    // entry lost its end tag (which Tarvik can repair), and an exe.xml cut short (which it cannot).
     const std::wstring lists = GetAppDataFolder() + L"\\Microsoft\\FSX\\";
     testfix::WriteBytes(lists + L"dll.xml",
                         "<?xml version=\"1.0\" encoding=\"Windows-1252\"?>\r\n<SimBase.Document Type=\"Launch\" "
                         "version=\"1,0\">\r\n  <Descr>Launch</Descr>\r\n  <Launch.Addon>\r\n    "
                         "<Name>Harrowmere Z14 systems</Name>\r\n    <Disabled>False</Disabled>\r\n    "
-                        "<Path>Modules\\HMZ14.dll</Path>\r\n  </Launch.Addon>\r\n  <Launch.Addon>\r\n    "
+                        "<Path>Modules\\HMZ14.dll</Path>\r\n  <Launch.Addon>\r\n    "
                         "<Name>Harrowmere m\xE9t\xE9o</Name>\r\n    <Disabled>False</Disabled>\r\n    "
                         "<Path>Modules\\HMWeather.dll</Path>\r\n  </Launch.Addon>\r\n</SimBase.Document>\r\n");
     testfix::WriteBytes(lists + L"exe.xml",
@@ -136,10 +136,26 @@ int wmain(int argc, wchar_t** argv)
           "report's path, problems and buttons shown");
     Photograph(main, L"06-report-written");
 
+    // The damaged dll.xml is offered for repair; the original is kept, and the count drops by its damage.
+    const std::wstring before = UiDriver::ItemText(main, IDC_PROBLEM_COUNT);
+    Check(UiDriver::IsItemVisible(main, IDC_REPAIR), "\"Repair...\" offered");
+    UiDriver::Click(main, IDC_REPAIR);
+    HWND repair = program.WaitForDialog(L"Repair");
+    Check(repair != nullptr && UiDriver::GetCheck(repair, IDC_REPAIR_CHOICE_FIRST) == BST_CHECKED,
+          "\"Repair\" shown with the dll.xml ticked");
+    Photograph(repair, L"07-repair");
+    UiDriver::Click(repair, IDOK);
+    HWND done = program.WaitForDialog(L"Data Test", 30000);
+    Check(done != nullptr && UiDriver::MessageText(done).starts_with(L"Rewrote "), "dll.xml rewritten, original kept");
+    Photograph(done, L"08-repaired");
+    UiDriver::Click(done, IDOK);
+    Sleep(300);
+    Check(UiDriver::ItemText(main, IDC_PROBLEM_COUNT) != before, "the checks ran again after the repair");
+
     UiDriver::PostSysCommand(main, IDM_ABOUTBOX);
     HWND about = program.WaitForDialog(L"About Tarvik");
     Check(about != nullptr, "\"About Tarvik\" shown");
-    Photograph(about, L"07-about");
+    Photograph(about, L"09-about");
     UiDriver::Click(about, IDOK);
     Sleep(300);
     UiDriver::Click(main, IDOK);
