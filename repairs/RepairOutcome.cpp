@@ -56,7 +56,7 @@ std::wstring DescribeRepairChoice(const RepairOffer& offer, const std::wstring& 
 std::wstring ComposeRepairsBlock(const std::vector<RepairResult>& results, const std::wstring& dateText,
                                  std::optional<size_t> problemsAfter)
 {
-    std::wstring text = FormatText(L"\n\n------------------------\n\nREPAIRS (%s)\n\n", {dateText});
+    std::wstring text = FormatText(L"\n\n------------------------\n\nREPAIRS %s\n\n", {dateText});
     for (const RepairResult& result : results)
         text += L"- " + WithControlsVisible(Outcome(result)) + L"\n";
     if (problemsAfter)

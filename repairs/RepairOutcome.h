@@ -23,7 +23,7 @@ struct RepairResult {
 std::wstring DescribeRepairChoice(const RepairOffer& offer, const std::wstring& backupName);
 
 // The block appended to DataReport.txt after the report, so that support sees what changed:
-//   "\n\n------------------------\n\nREPAIRS ({date})\n\n- {each repair made or not}\n\nProblems found after the
+//   "\n\n------------------------\n\nREPAIRS {date}\n\n- {each repair made or not}\n\nProblems found after the
 //   repairs: {N}\n"; the last line only when the checks ran again.
 std::wstring ComposeRepairsBlock(const std::vector<RepairResult>& results, const std::wstring& dateText,
                                  std::optional<size_t> problemsAfter);

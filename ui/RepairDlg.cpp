@@ -1,5 +1,7 @@
 #include "ui/RepairDlg.h"
 
+#include <algorithm>
+
 #include "repairs/FileSwap_win.h"
 #include "repairs/RepairOutcome.h"
 #include "res/resource.h"
@@ -27,7 +29,31 @@ BOOL CRepairDlg::OnInitDialog()
         SendMessageW(box, BM_SETCHECK, BST_CHECKED, 0);
         ShowWindow(box, SW_SHOW);
     }
+    FitToOffers();
     return TRUE;
+}
+
+// The template has room for every kind of repair; the dialog ends below the last one offered.
+void CRepairDlg::FitToOffers()
+{
+    const size_t shown = std::min(std::max<size_t>(m_offers.size(), 1), kChoices);
+    RECT last = {}, hidden = {};
+    GetWindowRect(GetDlgItem(IDC_REPAIR_CHOICE_FIRST + static_cast<int>(shown) - 1), &last);
+    GetWindowRect(GetDlgItem(IDC_REPAIR_CHOICE_LAST), &hidden);
+    const int unused = hidden.bottom - last.bottom;
+    if (unused <= 0)
+        return;
+    for (const int id : {IDOK, IDCANCEL}) {
+        RECT button = {};
+        GetWindowRect(GetDlgItem(id), &button);
+        MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&button), 2);
+        SetWindowPos(GetDlgItem(id), nullptr, button.left, button.top - unused, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    RECT window = {};
+    GetWindowRect(m_hWnd, &window);
+    SetWindowPos(m_hWnd, nullptr, 0, 0, window.right - window.left, window.bottom - window.top - unused,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CRepairDlg::OnOK()

@@ -18,6 +18,8 @@ protected:
     void OnOK() override;
 
 private:
+    void FitToOffers();
+
     const std::vector<RepairOffer>& m_offers;
     std::wstring m_stamp;
 };

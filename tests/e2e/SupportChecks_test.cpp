@@ -497,7 +497,7 @@ TEST_F(SupportChecksFlow, RepairsFromTheWindowKeepEveryOriginal)
     UiDriver::Click(main, IDOK);
     EXPECT_TRUE(program.WaitForExit());
     const std::string report = testfix::ReadBytes(ReportPath());
-    const size_t repairs = report.find("\r\n------------------------\r\n\r\nREPAIRS (");
+    const size_t repairs = report.find("\r\n------------------------\r\n\r\nREPAIRS on ");
     ASSERT_NE(repairs, std::string::npos);
     EXPECT_NE(
         report.find("\r\n- Rewrote " + testfix::Narrow(m_lists) + "dll.xml as a well-formed list of its 2 entries",

@@ -32,8 +32,8 @@ TEST(RepairOutcome, BlockAndMessageSayWhatChangedAndWhatDidNot)
     RepairResult trust = WinTrustDenied();
     const std::vector<RepairResult> results = {ListRewritten(), trust, lines};
 
-    EXPECT_EQ(ComposeRepairsBlock(results, L"12/13/26 19:40:12", 1),
-              L"\n\n------------------------\n\nREPAIRS (12/13/26 19:40:12)\n\n"
+    EXPECT_EQ(ComposeRepairsBlock(results, L"on Sunday December 13, 2026 at 19:40:12", 1),
+              L"\n\n------------------------\n\nREPAIRS on Sunday December 13, 2026 at 19:40:12\n\n"
               L"- Rewrote C:\\Users\\Pawe\u0142\\dll.xml as a well-formed list of its 3 entries; the original is kept "
               L"as C:\\Users\\Pawe\u0142\\dll.xml.20261213-194012.bak.\n"
               L"- The WinTrust Software Publishing State was not repaired: Access to its registry key was denied. "
