@@ -1,11 +1,12 @@
 #include "checks/formats/LenientLoaderList.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <utility>
 
 namespace {
 // As the strict reading keeps of a field's text.
-constexpr size_t kLongestText = 64 * 1024;
+constexpr size_t kLongestText = size_t{64} * 1024;
 // Longer names and tags are no loader list's; what is kept of them is enough to tell them apart.
 constexpr size_t kLongestName = 256;
 constexpr size_t kLongestAttributes = 1024;
@@ -69,7 +70,7 @@ bool IsLowSurrogate(wchar_t c)
 bool AllowedInXml(std::wstring_view text)
 {
     for (size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned long>(text[i]);
+        const auto c = static_cast<unsigned long>(static_cast<std::make_unsigned_t<wchar_t>>(text[i]));
         if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
             ++i;
             continue;
@@ -98,9 +99,9 @@ bool IsXmlName(const std::wstring& name)
                (c >= 0x300 && c <= 0x36F) || c == 0x203F || c == 0x2040;
     };
     for (size_t i = 0; i < name.size(); ++i) {
-        unsigned long c = static_cast<unsigned long>(name[i]);
+        unsigned long c = static_cast<unsigned long>(static_cast<std::make_unsigned_t<wchar_t>>(name[i]));
         if (IsHighSurrogate(name[i]) && i + 1 < name.size() && IsLowSurrogate(name[i + 1])) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<unsigned long>(name[i + 1]) - 0xDC00);
+            c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<unsigned long>(static_cast<std::make_unsigned_t<wchar_t>>(name[i + 1])) - 0xDC00);
             ++i;
         }
         if (!(i == 0 ? startCharacter(c) : character(c)))
