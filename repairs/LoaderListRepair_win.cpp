@@ -163,11 +163,7 @@ RepairResult RepairLoaderList(const RepairOffer& offer, const std::wstring& stam
             FormatText(L"It cannot be rewritten without losing part of it (%s); mend it by hand.", {rewrite.why});
         return result;
     }
-    std::vector<LoaderListAddon> recovered;
-    ReadLenientLoaderList(text, [&](RecoveredAddon&& entry) {
-        recovered.push_back(std::move(entry.addon));
-        return true;
-    });
+    const std::vector<LoaderListAddon>& recovered = rewrite.addons;
     result.offer.entries = recovered.size();
     const FileSwapResult swap =
         SwapFileKeepingOriginal(offer.path, original, Encode(rewrite.text, layout, original), stamp,

@@ -114,6 +114,9 @@ LoaderListRewrite RewriteLoaderList(std::wstring_view text)
     }
     out += L"</SimBase.Document>";
     out += lineEnd;
+    rewrite.addons.reserve(entries.size());
+    for (RecoveredAddon& entry : entries)
+        rewrite.addons.push_back(std::move(entry.addon));
     rewrite.possible = true;
     return rewrite;
 }

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "checks/formats/LenientLoaderList.h"
 
@@ -12,6 +13,8 @@ struct LoaderListRewrite {
     std::wstring why;  // when it is not possible: a short lower-case clause
     std::wstring text; // when it is: the whole new text, ending with a line end
     size_t entries = 0;
+    // When it is possible: each entry's known fields, as a reader of the new text must find them.
+    std::vector<LoaderListAddon> addons;
     LoaderListRecovery recovery;
 };
 

@@ -43,6 +43,7 @@ std::vector<std::wstring> Fields(const std::vector<LoaderListField>& fields)
 
 struct Reading {
     std::vector<std::vector<std::wstring>> entries;
+    std::vector<std::wstring> namesAndPaths; // each entry's known Name and Path, as the checks take them
     LoaderListRecovery recovery;
 };
 
@@ -51,6 +52,7 @@ Reading Read(const std::wstring& text)
     Reading reading;
     reading.recovery = ReadLenientLoaderList(text, [&](RecoveredAddon&& entry) {
         reading.entries.push_back(Fields(entry.fields));
+        reading.namesAndPaths.push_back(entry.addon.name + L"|" + entry.addon.path);
         return true;
     });
     return reading;
@@ -119,6 +121,11 @@ TEST(LoaderListRewrite, DamagedListsWrittenAnew)
             EXPECT_EQ(after.entries, before.entries) << name;
             EXPECT_EQ(rewrite.entries, before.entries.size()) << name;
             EXPECT_TRUE(rewrite.text.ends_with(lineEnd)) << name;
+            // The entries the new file is checked against once written are those it reads back as.
+            std::vector<std::wstring> given;
+            for (const LoaderListAddon& addon : rewrite.addons)
+                given.push_back(addon.name + L"|" + addon.path);
+            EXPECT_EQ(given, after.namesAndPaths) << name;
         }
     }
 }
