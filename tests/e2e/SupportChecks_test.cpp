@@ -38,6 +38,13 @@ std::vector<std::wstring> ProblemLines(const std::string& report, int& count)
     return problems;
 }
 
+BOOL CALLBACK CollectViewer(HWND window, LPARAM viewers)
+{
+    if (IsWindowVisible(window) && UiDriver::Text(window) == L"DataReport.txt - Notepad")
+        reinterpret_cast<std::vector<HWND>*>(viewers)->push_back(window);
+    return TRUE;
+}
+
 class SupportChecksFlow : public TarvikFlow {
 protected:
     void SetUp() override
@@ -147,6 +154,14 @@ protected:
         const DWORD neverAsk = 0x63c00;
         RegSetValueExW(key, L"State", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&neverAsk), sizeof neverAsk);
         RegCloseKey(key);
+    }
+
+    // Every report viewer's window open now, of any program.
+    static std::vector<HWND> Viewers()
+    {
+        std::vector<HWND> viewers;
+        EnumWindows(CollectViewer, reinterpret_cast<LPARAM>(&viewers));
+        return viewers;
     }
 
     // The copies that repairs kept beside the lists and the configuration.
@@ -399,6 +414,8 @@ TEST_F(SupportChecksFlow, ClosedWhileModulesOfThousandsOfImportsAreRead)
         }
         DeleteFileW(ReportPath().c_str());
         testfix::RecordSimulatorRoot(10, root);
+        // A viewer an earlier run left, or one still going away, is not this run's.
+        const std::vector<HWND> viewersBefore = Viewers();
         UiDriver run;
         ASSERT_TRUE(StartAndChoose(run, work, 10));
         HWND main = run.WaitForDialog(L"Tarvik Data Test");
@@ -415,7 +432,10 @@ TEST_F(SupportChecksFlow, ClosedWhileModulesOfThousandsOfImportsAreRead)
         // finished and opened: then its support section must be whole. Otherwise none is written.
         const std::vector<std::string> sections = testfix::SupportCheckSections(testfix::ReadBytes(ReportPath()));
         if (sections.empty()) {
-            EXPECT_FALSE(WaitForAnyWindow(L"DataReport.txt - Notepad", 1000)) << "a closed window opens no viewer";
+            Sleep(1000);
+            for (HWND viewer : Viewers())
+                EXPECT_NE(std::find(viewersBefore.begin(), viewersBefore.end(), viewer), viewersBefore.end())
+                    << "a closed window opens no viewer";
         } else {
             // The viewer the finished run opened must not outlive the flow: it holds the test's output open.
             if (HWND viewer = WaitForAnyWindow(L"DataReport.txt - Notepad", 15000))
