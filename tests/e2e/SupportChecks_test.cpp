@@ -9,6 +9,7 @@
 #include "tests/ImportingModule.h"
 
 #include <shlobj.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <optional>
@@ -43,6 +44,23 @@ BOOL CALLBACK CollectViewer(HWND window, LPARAM viewers)
     if (IsWindowVisible(window) && UiDriver::Text(window) == L"DataReport.txt - Notepad")
         reinterpret_cast<std::vector<HWND>*>(viewers)->push_back(window);
     return TRUE;
+}
+
+// Whether the window's program was started by the process parentId (as a viewer is, by the shell's "open").
+bool StartedBy(HWND window, DWORD parentId)
+{
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return false;
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof entry;
+    bool started = false;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+        started = started || (entry.th32ProcessID == processId && entry.th32ParentProcessID == parentId);
+    CloseHandle(snapshot);
+    return started;
 }
 
 class SupportChecksFlow : public TarvikFlow {
@@ -98,8 +116,8 @@ protected:
         UiDriver::Click(main, IDC_START);
         const std::wstring success = L"Software Data report for the Morvane Z-14 Serrin successfully created.";
         EXPECT_EQ(UiDriver::WaitForItemText(main, IDC_START_TEXT, success, 30000), success);
-        // The viewer the program opens must not outlive the flow: it holds the test's output open.
-        if (HWND viewer = WaitForAnyWindow(L"DataReport.txt - Notepad", 15000))
+        // The viewer the program opens must not outlive the flow, or it shows in the next one.
+        if (HWND viewer = WaitForViewerOf(program.ProcessId(), 15000))
             EndProcessOf(viewer);
         else
             ADD_FAILURE() << "the report was not opened in the viewer";
@@ -162,6 +180,20 @@ protected:
         std::vector<HWND> viewers;
         EnumWindows(CollectViewer, reinterpret_cast<LPARAM>(&viewers));
         return viewers;
+    }
+
+    // The report viewer that the program processId started, or null after the timeout: a viewer an earlier
+    // flow's program opened late may show meanwhile, and is not this one's.
+    static HWND WaitForViewerOf(DWORD processId, DWORD timeoutMs)
+    {
+        for (DWORD waited = 0;; waited += 100) {
+            for (HWND viewer : Viewers())
+                if (StartedBy(viewer, processId))
+                    return viewer;
+            if (waited >= timeoutMs)
+                return nullptr;
+            Sleep(100);
+        }
     }
 
     // The copies that repairs kept beside the lists and the configuration.
@@ -414,8 +446,6 @@ TEST_F(SupportChecksFlow, ClosedWhileModulesOfThousandsOfImportsAreRead)
         }
         DeleteFileW(ReportPath().c_str());
         testfix::RecordSimulatorRoot(10, root);
-        // A viewer an earlier run left, or one still going away, is not this run's.
-        const std::vector<HWND> viewersBefore = Viewers();
         UiDriver run;
         ASSERT_TRUE(StartAndChoose(run, work, 10));
         HWND main = run.WaitForDialog(L"Tarvik Data Test");
@@ -432,13 +462,13 @@ TEST_F(SupportChecksFlow, ClosedWhileModulesOfThousandsOfImportsAreRead)
         // finished and opened: then its support section must be whole. Otherwise none is written.
         const std::vector<std::string> sections = testfix::SupportCheckSections(testfix::ReadBytes(ReportPath()));
         if (sections.empty()) {
+            // A viewer that an earlier test's run opened late may show meanwhile: only one this run started counts.
             Sleep(1000);
             for (HWND viewer : Viewers())
-                EXPECT_NE(std::find(viewersBefore.begin(), viewersBefore.end(), viewer), viewersBefore.end())
-                    << "a closed window opens no viewer";
+                EXPECT_FALSE(StartedBy(viewer, run.ProcessId())) << "a closed window opens no viewer";
         } else {
-            // The viewer the finished run opened must not outlive the flow: it holds the test's output open.
-            if (HWND viewer = WaitForAnyWindow(L"DataReport.txt - Notepad", 15000))
+            // The viewer the finished run opened must not outlive the flow, or it shows in the next one.
+            if (HWND viewer = WaitForViewerOf(run.ProcessId(), 15000))
                 EndProcessOf(viewer);
             ASSERT_EQ(sections.size(), 1u);
             EXPECT_NE(sections[0].find("Written by Tarvik"), std::string::npos) << "a finished run's section is whole";
