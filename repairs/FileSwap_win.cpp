@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "core/TextFormat.h"
+#include "core/Paths.h"
 #include "platform/UniqueHandles.h"
 #include "probes/FileHelpers.h"
 #include "probes/SystemProbes.h"
@@ -28,12 +29,6 @@ std::wstring Because(DWORD error)
     default:
         return FormatErrorText(error) + L".";
     }
-}
-
-std::wstring FileName(const std::wstring& path)
-{
-    const size_t slash = path.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? path : path.substr(slash + 1);
 }
 
 bool ReadAll(HANDLE file, size_t limit, std::string& bytes, DWORD& error)
@@ -116,12 +111,6 @@ bool WriteNewFile(const std::wstring& name, const std::wstring& suffix, std::str
     created.clear();
     return false;
 }
-
-bool ReadBack(const std::wstring& path, std::string& bytes, size_t limit)
-{
-    std::wstring ignored;
-    return ReadFileToRepair(path, limit, bytes, ignored);
-}
 } // namespace
 
 std::wstring BackupName(const std::wstring& path, const std::wstring& stamp)
@@ -190,7 +179,7 @@ FileSwapResult SwapFileKeepingOriginal(const std::wstring& path, std::string_vie
     // The new file keeps the original's attributes (hidden, archive, ...), as a rewrite in place would.
     SetFileAttributesW(LongPathForm(path).c_str(), attributes);
     std::string back;
-    if (ReadBack(path, back, replacement.size() + 1) && back == replacement) {
+    if (ReadFileToRepair(path, replacement.size() + 1, back, why) && back == replacement) {
         result.done = true;
         return result;
     }
@@ -207,6 +196,6 @@ FileSwapResult SwapFileKeepingOriginal(const std::wstring& path, std::string_vie
     result.unchanged = false;
     result.failure = FormatText(L"The new file did not read back as it was written; the original is kept as %s: "
                                 L"copy it back over %s.",
-                                {result.backupPath, FileName(path)});
+                                {result.backupPath, FileNameOf(path)});
     return result;
 }

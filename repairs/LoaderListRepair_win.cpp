@@ -13,41 +13,6 @@
 namespace {
 constexpr UINT kWindows1252 = 1252;
 
-bool Decode(std::string_view bytes, const TextLayout& layout, std::wstring& text)
-{
-    bytes.remove_prefix(std::min(layout.byteOrderMark, bytes.size()));
-    text.clear();
-    switch (layout.encoding) {
-    case TextEncoding::Utf16LittleEndian:
-    case TextEncoding::Utf16BigEndian: {
-        if (bytes.size() % 2)
-            return false;
-        const bool bigEndian = layout.encoding == TextEncoding::Utf16BigEndian;
-        for (size_t at = 0; at < bytes.size(); at += 2) {
-            const auto first = static_cast<unsigned char>(bytes[at]),
-                       second = static_cast<unsigned char>(bytes[at + 1]);
-            text += static_cast<wchar_t>(bigEndian ? (first << 8) | second : first | (second << 8));
-        }
-        return true;
-    }
-    case TextEncoding::Utf8:
-    case TextEncoding::Windows1252: {
-        if (bytes.empty())
-            return true;
-        const UINT codePage = layout.encoding == TextEncoding::Utf8 ? CP_UTF8 : kWindows1252;
-        const DWORD flags = codePage == CP_UTF8 ? MB_ERR_INVALID_CHARS : 0;
-        const int count =
-            MultiByteToWideChar(codePage, flags, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-        if (count <= 0)
-            return false;
-        text.resize(static_cast<size_t>(count));
-        return MultiByteToWideChar(codePage, flags, bytes.data(), static_cast<int>(bytes.size()), text.data(), count) ==
-               count;
-    }
-    }
-    return false;
-}
-
 // One character (a surrogate pair whole) in Windows-1252, or false when the code page has no byte for it.
 bool EncodeIn1252(std::wstring_view character, std::string& out)
 {
@@ -128,14 +93,23 @@ bool ReadsAsRecovered(const std::wstring& path, const std::vector<LoaderListAddo
         failure = L"The rewritten list did not read back with the same entries, so the original was left in place.";
     return same;
 }
-// How the list's text is laid in its bytes, as the loader-list reading decides it. The file is closed again
-// at once: an open handle would keep the new file from taking its place.
-bool FindLayout(const std::wstring& path, TextLayout& layout, std::wstring& failure)
+// The list's text as the loader-list reading decodes it, but for the declaration, which is kept as written, and
+// how it is laid in the bytes. The file is closed again at once: an open handle would keep the new file from
+// taking its place.
+bool DecodeList(const std::wstring& path, TextLayout& layout, std::wstring& text, std::wstring& failure)
 {
     LoaderListBytes file;
     std::wstring readError;
-    if (file.Open(path, readError) && FindTextLayout(file, layout))
-        return true;
+    if (file.Open(path, readError) && FindTextLayout(file, layout)) {
+        TextLayout asWritten = layout;
+        asWritten.blankBegin = asWritten.blankEnd = 0;
+        TextDecoder decoder(file, asWritten);
+        std::wstring piece;
+        while (decoder.Next(piece))
+            text += piece;
+        if (file.Error() == ERROR_SUCCESS)
+            return true;
+    }
     failure = L"It could not be read: " + (readError.empty() ? std::wstring(L"read error") : readError) + L".";
     return false;
 }
@@ -149,10 +123,12 @@ RepairResult RepairLoaderList(const RepairOffer& offer, const std::wstring& stam
     if (!ReadFileToRepair(offer.path, static_cast<size_t>(kLargestLoaderListBytes), original, result.failure))
         return result;
     TextLayout layout;
-    if (!FindLayout(offer.path, layout, result.failure))
-        return result;
     std::wstring text;
-    if (!Decode(original, layout, text) || Encode(text, layout, original) != original) {
+    if (!DecodeList(offer.path, layout, text, result.failure))
+        return result;
+    // A byte the decoding could not take (not UTF-8 where UTF-8 is declared, half a UTF-16 character) or a
+    // change since the file was read shows here: the text does not encode back to the bytes read.
+    if (Encode(text, layout, original) != original) {
         result.failure = L"Its text does not read back to the same bytes in its encoding, so it cannot be rewritten "
                          L"without loss; mend it by hand.";
         return result;

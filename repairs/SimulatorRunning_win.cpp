@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include "core/Paths.h"
 #include "platform/UniqueHandles.h"
 
 namespace {
@@ -23,12 +24,6 @@ std::wstring FullLongPath(const std::wstring& path)
     const DWORD longLength = GetLongPathNameW(full, longPath, MAX_PATH * 4);
     return longLength == 0 || longLength >= MAX_PATH * 4 ? std::wstring(full) : std::wstring(longPath);
 }
-
-std::wstring FileName(const std::wstring& path)
-{
-    const size_t slash = path.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? path : path.substr(slash + 1);
-}
 } // namespace
 
 bool IsProgramRunning(const std::wstring& programPath)
@@ -36,7 +31,7 @@ bool IsProgramRunning(const std::wstring& programPath)
     if (programPath.empty())
         return false;
     const std::wstring program = FullLongPath(programPath);
-    const std::wstring name = FileName(program);
+    const std::wstring name = FileNameOf(program);
     UniqueFile snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     if (!snapshot)
         return false;

@@ -4,6 +4,7 @@
 #include "tests/e2e/TarvikFlow.h"
 #include "probes/loaderlists/LoaderListFiles.h"
 #include "probes/loaderlists/LoaderListXml_win.h"
+#include "probes/MachineSettings_win.h"
 #include "res/Version.h"
 #include "tests/DocumentedProblems.h"
 #include "tests/ImportingModule.h"
@@ -165,13 +166,35 @@ protected:
         config = "[Main]\r\nUser Objects=Airplane\r\n[Trusted]\r\n" + testfix::Narrow(root) +
                  "\\Modules\\Radar.dll.rvmnkqzbolnlohhwkqhlwzuicluilktchwtnibct=-1\r\n";
         testfix::WriteBytes(m_lists + L"fsx.cfg", config);
-        m_state.emplace(HKEY_CURRENT_USER, kPublishing, L"State");
+        ASSERT_NO_FATAL_FAILURE(SetNeverAskingWinTrust());
+    }
+
+    // The WinTrust State under which the simulator never asks to trust a module, put back after the flow.
+    void SetNeverAskingWinTrust()
+    {
+        m_state.emplace(HKEY_CURRENT_USER, kWinTrustKey, L"State");
         HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kPublishing, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
+        ASSERT_EQ(
+            RegCreateKeyExW(HKEY_CURRENT_USER, kWinTrustKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
         const DWORD neverAsk = 0x63c00;
         RegSetValueExW(key, L"State", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&neverAsk), sizeof neverAsk);
         RegCloseKey(key);
+    }
+
+    // Writes title 7's report on the FSX installation at root and opens "Repair..." on it; main is the window.
+    HWND OpenRepairDialog(const std::wstring& root, HWND& main)
+    {
+        testfix::RecordSimulatorRoot(10, root);
+        ChoosePlatform(10);
+        main = WaitForMainWindow();
+        if (!main)
+            return nullptr;
+        RunTitleSeven(main);
+        if (!UiDriver::IsItemVisible(main, IDC_REPAIR))
+            return nullptr;
+        UiDriver::Click(main, IDC_REPAIR);
+        return program.WaitForDialog(L"Repair");
     }
 
     // Every report viewer's window open now, of any program.
@@ -197,23 +220,8 @@ protected:
     }
 
     // The copies that repairs kept beside the lists and the configuration.
-    std::vector<std::wstring> Copies() const
-    {
-        std::vector<std::wstring> names;
-        WIN32_FIND_DATAW found;
-        HANDLE search = FindFirstFileW((m_lists + L"*.bak").c_str(), &found);
-        if (search == INVALID_HANDLE_VALUE)
-            return names;
-        do
-            names.push_back(found.cFileName);
-        while (FindNextFileW(search, &found));
-        FindClose(search);
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::wstring> Copies() const { return testfix::NamesIn(m_lists, L"*.bak"); }
 
-    static constexpr const wchar_t* kPublishing =
-        L"Software\\Microsoft\\Windows\\CurrentVersion\\WinTrust\\Trust Providers\\Software Publishing";
     std::optional<testfix::RegistryValueRestorer> m_state;
     bool m_repairOffered = false; // the last report's window showed "Repair..."
     std::wstring m_lists;
@@ -325,15 +333,7 @@ TEST_F(SupportChecksFlow, CrashMissingDllAndTrustSettingTogether)
             m_crashes + std::to_wstring(i) + L"\\Report.wer",
             testfix::WerFileBytes(testfix::WerCrashLines(L"fsx.exe", yesterday - i * 600'000'000ull, L"Radar.dll",
                                                          root + L"\\Modules\\Radar.dll")));
-    const wchar_t* const publishing =
-        L"Software\\Microsoft\\Windows\\CurrentVersion\\WinTrust\\Trust Providers\\Software Publishing";
-    testfix::RegistryValueRestorer state(HKEY_CURRENT_USER, publishing, L"State");
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, publishing, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    const DWORD neverAsk = 0x63c00;
-    RegSetValueExW(key, L"State", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&neverAsk), sizeof neverAsk);
-    RegCloseKey(key);
+    ASSERT_NO_FATAL_FAILURE(SetNeverAskingWinTrust());
 
     int count = -1;
     const std::vector<std::wstring> problems = ProblemLines(ReportOn(root), count);
@@ -484,18 +484,13 @@ TEST_F(SupportChecksFlow, RepairsFromTheWindowKeepEveryOriginal)
     const std::wstring root = testfix::MakeInstallation(10, 10);
     std::string list, config;
     ASSERT_NO_FATAL_FAILURE(LayRepairable(root, list, config));
-    testfix::RecordSimulatorRoot(10, root);
-    ChoosePlatform(10);
-    HWND main = WaitForMainWindow();
+    HWND main = nullptr;
+    HWND dialog = OpenRepairDialog(root, main);
     ASSERT_TRUE(main);
-    RunTitleSeven(main);
+    // The window still shows the report's count and the button behind the dialog.
     EXPECT_NE(UiDriver::ItemText(main, IDC_PROBLEM_COUNT), L"Problems found: 0");
-    ASSERT_TRUE(UiDriver::IsItemVisible(main, IDC_REPAIR));
     EXPECT_EQ(UiDriver::ItemText(main, IDC_REPAIR), L"Repair...");
-
-    UiDriver::Click(main, IDC_REPAIR);
-    HWND dialog = program.WaitForDialog(L"Repair");
-    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(dialog) << "\"Repair...\" shown and opening the dialog";
     const std::wstring expected[] = {
         L"Rewrite " + m_lists +
             L"dll.xml as a well-formed list that keeps all of its 2 entries. The original is kept "
@@ -536,7 +531,7 @@ TEST_F(SupportChecksFlow, RepairsFromTheWindowKeepEveryOriginal)
     EXPECT_EQ(UiDriver::WaitForItemText(main, IDC_PROBLEM_COUNT, L"Problems found: 0"), L"Problems found: 0");
     EXPECT_FALSE(UiDriver::IsItemVisible(main, IDC_REPAIR));
     DWORD value = 0, size = sizeof value;
-    RegGetValueW(HKEY_CURRENT_USER, kPublishing, L"State", RRF_RT_REG_DWORD, nullptr, &value, &size);
+    RegGetValueW(HKEY_CURRENT_USER, kWinTrustKey, L"State", RRF_RT_REG_DWORD, nullptr, &value, &size);
     EXPECT_EQ(value, 0x23c00u);
     EXPECT_EQ(testfix::ReadBytes(m_lists + L"fsx.cfg"), "[Main]\r\nUser Objects=Airplane\r\n[Trusted]\r\n");
     EXPECT_TRUE(testfix::ReadBytes(m_lists + L"dll.xml")
@@ -566,15 +561,9 @@ TEST_F(SupportChecksFlow, ClosedDuringTheRepairs)
     const std::wstring root = testfix::MakeInstallation(10, 10);
     std::string list, config;
     ASSERT_NO_FATAL_FAILURE(LayRepairable(root, list, config));
-    testfix::RecordSimulatorRoot(10, root);
-    ChoosePlatform(10);
-    HWND main = WaitForMainWindow();
-    ASSERT_TRUE(main);
-    RunTitleSeven(main);
-    ASSERT_TRUE(UiDriver::IsItemVisible(main, IDC_REPAIR));
-    UiDriver::Click(main, IDC_REPAIR);
-    HWND dialog = program.WaitForDialog(L"Repair");
-    ASSERT_TRUE(dialog);
+    HWND main = nullptr;
+    HWND dialog = OpenRepairDialog(root, main);
+    ASSERT_TRUE(main && dialog);
     UiDriver::Click(dialog, IDOK);
     UiDriver::WaitUntilClosed(dialog);
     UiDriver::CloseWindow(main);

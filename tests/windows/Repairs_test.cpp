@@ -1,4 +1,5 @@
 #include "tests/windows/WineFixture.h"
+#include "tests/Utf16Bytes.h"
 
 #include "checks/formats/LoaderListDocument.h"
 #include "probes/MachineSettings_win.h"
@@ -53,17 +54,6 @@ std::string Utf8(const std::wstring& text)
     return bytes;
 }
 
-std::string Utf16(const std::wstring& text, bool bigEndian)
-{
-    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-    for (const wchar_t c : text) {
-        const char low = static_cast<char>(c & 0xFF), high = static_cast<char>(c >> 8);
-        bytes += bigEndian ? high : low;
-        bytes += bigEndian ? low : high;
-    }
-    return bytes;
-}
-
 // Windows-1252, where the characters it lacks are written as the references an editor leaves.
 std::string Windows1252(const std::wstring& text)
 {
@@ -91,17 +81,8 @@ std::wstring WithEncoding(std::wstring text, const wchar_t* encoding)
 
 std::set<std::wstring> FolderNames(const std::wstring& folder)
 {
-    std::set<std::wstring> names;
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return names;
-    do {
-        if (wcscmp(found.cFileName, L".") != 0 && wcscmp(found.cFileName, L"..") != 0)
-            names.insert(found.cFileName);
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-    return names;
+    const std::vector<std::wstring> names = testfix::NamesIn(folder);
+    return {names.begin(), names.end()};
 }
 
 RepairOffer ListOffer(const std::wstring& path)
@@ -123,9 +104,9 @@ TEST(LoaderListRepair, RewrittenInItsOwnEncodingAndLineEnds)
         {"UTF-8 with its mark, CR LF", "\xEF\xBB\xBF" + Utf8(WithEncoding(DamagedListText(L"\r\n"), L"UTF-8")),
          "\xEF\xBB\xBF", "\r\n"},
         {"UTF-8 without a mark, LF", Utf8(WithEncoding(DamagedListText(L"\n"), L"utf-8")), "", "\n"},
-        {"UTF-16LE, CR LF", Utf16(WithEncoding(DamagedListText(L"\r\n"), L"UTF-16"), false), "\xFF\xFE",
+        {"UTF-16LE, CR LF", Utf16Bytes(WithEncoding(DamagedListText(L"\r\n"), L"UTF-16"), false), "\xFF\xFE",
          std::string("\r\0\n\0", 4)},
-        {"UTF-16BE, CR alone", Utf16(WithEncoding(DamagedListText(L"\r"), L"UTF-16"), true), "\xFE\xFF",
+        {"UTF-16BE, CR alone", Utf16Bytes(WithEncoding(DamagedListText(L"\r"), L"UTF-16"), true), "\xFE\xFF",
          std::string("\0\r", 2)},
         {"Windows-1252 with references, CR LF", Windows1252(WithEncoding(DamagedListText(L"\r\n"), L"Windows-1252")),
          "", "\r\n"},
@@ -358,14 +339,14 @@ TEST(MistrustedLinesRepair, TakesOutTheNeverLinesAndKeepsTheOriginal)
     const std::wstring folder = testfix::MakeScratchFolder(L"repair-trusted");
     const std::wstring path = folder + L"\\fsx.cfg";
     const std::string original =
-        Utf16(L"[Main]\r\nUser Objects=Airplane\r\n[Trusted]\r\nD:\\\u0421\u0438\u043c\\a.dll.abc=-1\r\n"
-              L"C:\\FSX\\b.dll.abc=1\r\n",
-              false);
+        Utf16Bytes(L"[Main]\r\nUser Objects=Airplane\r\n[Trusted]\r\nD:\\\u0421\u0438\u043c\\a.dll.abc=-1\r\n"
+                   L"C:\\FSX\\b.dll.abc=1\r\n",
+                   false);
     testfix::WriteBytes(path, original);
     const RepairResult result = RepairMistrustedLines({RepairKind::MistrustedLines, path, L"", 0, 1}, kStamp);
     ASSERT_TRUE(result.done) << testfix::Narrow(result.failure);
     EXPECT_EQ(result.removedLines, 1u);
     EXPECT_EQ(testfix::ReadBytes(result.backupPath), original);
     EXPECT_EQ(testfix::ReadBytes(path),
-              Utf16(L"[Main]\r\nUser Objects=Airplane\r\n[Trusted]\r\nC:\\FSX\\b.dll.abc=1\r\n", false));
+              Utf16Bytes(L"[Main]\r\nUser Objects=Airplane\r\n[Trusted]\r\nC:\\FSX\\b.dll.abc=1\r\n", false));
 }

@@ -539,6 +539,23 @@ std::wstring WerCrashLines(const std::wstring& program, uint64_t time, const std
            L"\nFriendlyEventName=Stopped working\nAppPath=D:\\Sims\\FSX\\" + program + L"\n";
 }
 
+std::vector<std::wstring> NamesIn(const std::wstring& folder, const std::wstring& pattern)
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    const wchar_t* separator = folder.ends_with(L'\\') ? L"" : L"\\";
+    HANDLE search = FindFirstFileW((folder + separator + pattern).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        if (wcscmp(found.cFileName, L".") != 0 && wcscmp(found.cFileName, L"..") != 0)
+            names.push_back(found.cFileName);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 void RemoveTree(const std::wstring& path)
 {
     WIN32_FIND_DATAW found;

@@ -31,6 +31,8 @@ std::string ReportBytes(const std::wstring& text);
 // What a report file that Tarvik creates begins with.
 inline const std::string kReportByteOrderMark = "\xEF\xBB\xBF";
 bool PathExists(const std::wstring& path);
+// The names in a folder that match a pattern ("*", "*.bak"), sorted, without "." and "..".
+std::vector<std::wstring> NamesIn(const std::wstring& folder, const std::wstring& pattern = L"*");
 
 // Changes the current folder for the life of the object.
 class CurrentFolder {

@@ -1,22 +1,9 @@
 #include "repairs/MistrustedLines.h"
+#include "tests/Utf16Bytes.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-
-namespace {
-// The text in UTF-16 with its byte-order mark, little or big endian.
-std::string Utf16(std::u16string_view text, bool bigEndian)
-{
-    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-    for (const char16_t c : text) {
-        const char low = static_cast<char>(c & 0xFF), high = static_cast<char>(c >> 8);
-        bytes += bigEndian ? high : low;
-        bytes += bigEndian ? low : high;
-    }
-    return bytes;
-}
-} // namespace
 
 // 8-bit and UTF-8 files: the lines removed, and every other byte as it was.
 TEST(MistrustedLines, RemovesOnlyNeverAnswersOfTheTrustedSection)
@@ -59,10 +46,10 @@ TEST(MistrustedLines, Utf16InEitherOrder)
     const std::u16string before = u"[Trusted]\r\nC:\\\u4E2D\\b.dll.x=-1\r\nC:\\\u010Cesk\u00E9\\a.dll.x=1\r\n";
     const std::u16string after = u"[Trusted]\r\nC:\\\u010Cesk\u00E9\\a.dll.x=1\r\n";
     for (const bool bigEndian : {false, true}) {
-        const MistrustedLinesRemoval removal = RemoveMistrustedLines(Utf16(before, bigEndian));
-        EXPECT_EQ(removal.bytes, Utf16(after, bigEndian)) << bigEndian;
+        const MistrustedLinesRemoval removal = RemoveMistrustedLines(Utf16Bytes(before, bigEndian));
+        EXPECT_EQ(removal.bytes, Utf16Bytes(after, bigEndian)) << bigEndian;
         EXPECT_EQ(removal.removed, 1u);
     }
     // A stray last byte is not a character: it stays.
-    EXPECT_EQ(RemoveMistrustedLines(Utf16(before, false) + "x").bytes, Utf16(after, false) + "x");
+    EXPECT_EQ(RemoveMistrustedLines(Utf16Bytes(before, false) + "x").bytes, Utf16Bytes(after, false) + "x");
 }
