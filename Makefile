@@ -1,12 +1,13 @@
 # make test  - builds everything and runs every test (native core, and Windows under Wine side by side)
 # make demo  - builds Tarvik.exe and walks through it on a sample FSX installation under Wine
+# make test-soak - the Windows suite SOAK_ROUNDS times (default 3), each round in a new random order
 # make test-64 - the Windows tests against the 64-bit build of the same sources
 # make bench - prints Tarvik's costs beside bare programs doing the same work (figures only)
 # make fuzz  - fuzzes the core's input readers with libFuzzer (clang), FUZZ_SECONDS (default 60) each
 SHELL := /bin/bash
 MAKEFLAGS += --no-print-directory
 .DEFAULT_GOAL := test
-.PHONY: deps native windows windows64 test test-native test-windows test-64 demo bench lint lint-layers fuzz clean
+.PHONY: deps native windows windows64 test test-native test-windows test-soak test-64 demo bench lint lint-layers fuzz clean
 
 # DEPS_CHECKED=1: a make above this one has checked them already.
 deps:
@@ -42,6 +43,12 @@ test-windows: windows
 # printed whole when it ends.
 test: deps lint-layers
 	@$(MAKE) -j3 --output-sync=target DEPS_CHECKED=1 BESIDE="nice -n 10" test-native test-windows windows64
+
+# Finds the tests that fail only now and then, or only after another: every round runs the whole Windows
+# suite on the shipped build in a new order, in the same prefixes, and the rounds' failures are named.
+SOAK_ROUNDS ?= 3
+test-soak: windows
+	@TARVIK_BUILD=windows tools/wine-session.sh --workers $(WINE_WORKERS) tools/soak.sh windows $(SOAK_ROUNDS)
 
 test-64: windows64
 	@TARVIK_BUILD=windows64 tools/wine-session.sh --workers $(WINE_WORKERS) ctest --preset windows64

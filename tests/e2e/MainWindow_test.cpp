@@ -165,9 +165,9 @@ protected:
     }
 
     // The viewer the program opened on the report; it is closed again so that it outlives no test.
-    static bool ViewerOpened()
+    bool ViewerOpened()
     {
-        HWND viewer = WaitForAnyWindow(L"DataReport.txt - Notepad", 15000);
+        HWND viewer = program.WaitForViewer();
         if (viewer)
             EndProcessOf(viewer);
         return viewer != nullptr;
@@ -535,7 +535,7 @@ TEST_F(MainWindowFlow, ReportThatCannotBeWritten)
     EXPECT_EQ(UiDriver::WaitForItemText(main, IDC_START_TEXT, L""), L"");
     CloseHandle(holder);
     EXPECT_EQ(testfix::ReadBytes(ReportPath()), "earlier\r\n");
-    EXPECT_FALSE(WaitForAnyWindow(L"DataReport.txt - Notepad", 1000));
+    EXPECT_FALSE(program.WaitForViewer(1000));
 
     DeleteFileW(ReportPath().c_str());
     testfix::MakeFolders(ReportPath());
@@ -603,7 +603,7 @@ TEST_F(MainWindowFlow, ClosedDuringALargeReportKeepsEveryWrittenByte)
 
     ASSERT_TRUE(program.WaitForExit(100000));
     EXPECT_EQ(program.ExitCode(), 0u) << "ended normally";
-    EXPECT_FALSE(WaitForAnyWindow(L"DataReport.txt - Notepad", 1000)) << "a closed window opens no viewer";
+    EXPECT_FALSE(program.WaitForViewer(1000)) << "a closed window opens no viewer";
 
     // What was there stays, and what follows is the beginning of the report, ending with a whole block.
     const std::string file = testfix::ReadBytes(ReportPath());
@@ -690,36 +690,21 @@ TEST_F(MainWindowFlow, OpenFolderStartsTheFileManager)
     ASSERT_EQ(RunReport(main, success), success);
     EXPECT_TRUE(ViewerOpened());
 
-    const std::set<DWORD> before = ProcessesNamed(L"explorer.exe");
     UiDriver::Click(main, IDC_OPEN_FOLDER);
-    std::set<DWORD> started;
     EXPECT_TRUE(WaitUntil(
         [&] {
-            for (DWORD id : ProcessesNamed(L"explorer.exe")) {
-                if (!before.count(id))
-                    started.insert(id);
+            const std::set<DWORD> explorers = ProcessesNamed(L"explorer.exe");
+            for (DWORD id : program.StartedProcesses()) {
+                if (explorers.count(id))
+                    return true;
             }
-            return !started.empty();
+            return false;
         },
         15000))
         << "no file manager started";
-    // The file manager may hand the folder on to a process of its own: end every one that this click
-    // started, until none is left, as a survivor would hold the test's output open.
-    for (int round = 0; round < 6 && !started.empty(); ++round) {
-        for (DWORD id : started) {
-            if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id)) {
-                TerminateProcess(process, 0);
-                WaitForSingleObject(process, 5000);
-                CloseHandle(process);
-            }
-        }
-        Sleep(500);
-        started.clear();
-        for (DWORD id : ProcessesNamed(L"explorer.exe"))
-            if (!before.count(id))
-                started.insert(id);
-    }
-    EXPECT_TRUE(started.empty()) << "a file manager outlived the test";
+    // The file manager may hand the folder on to a process of its own; a survivor would hold the test's
+    // output open.
+    EXPECT_TRUE(program.EndStartedProcesses()) << "a file manager outlived the test";
     EXPECT_EQ(program.OpenDialogs().size(), 1u) << "no error box";
     UiDriver::Click(main, IDOK);
     EXPECT_TRUE(program.WaitForExit());
@@ -741,7 +726,7 @@ TEST_F(MainWindowFlow, DeniedWorkingFolderWritesToDocumentsWhenAsked)
         [&] { return UiDriver::ItemText(main, IDC_START_TEXT).find(L"successfully created.") != std::wstring::npos; },
         20000))
         << testfix::Narrow(UiDriver::ItemText(main, IDC_START_TEXT));
-    HWND viewer = WaitForAnyWindow(L"DataReport.txt - Notepad", 15000);
+    HWND viewer = program.WaitForViewer();
     EXPECT_TRUE(viewer);
     if (viewer)
         EndProcessOf(viewer);

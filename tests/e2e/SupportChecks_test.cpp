@@ -10,7 +10,6 @@
 #include "tests/ImportingModule.h"
 
 #include <shlobj.h>
-#include <tlhelp32.h>
 
 #include <algorithm>
 #include <optional>
@@ -38,30 +37,6 @@ std::vector<std::wstring> ProblemLines(const std::string& report, int& count)
             problems.push_back(testfix::WidenReportBytes(line.substr(2)));
     }
     return problems;
-}
-
-BOOL CALLBACK CollectViewer(HWND window, LPARAM viewers)
-{
-    if (IsWindowVisible(window) && UiDriver::Text(window) == L"DataReport.txt - Notepad")
-        reinterpret_cast<std::vector<HWND>*>(viewers)->push_back(window);
-    return TRUE;
-}
-
-// Whether the window's program was started by the process parentId (as a viewer is, by the shell's "open").
-bool StartedBy(HWND window, DWORD parentId)
-{
-    DWORD processId = 0;
-    GetWindowThreadProcessId(window, &processId);
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE)
-        return false;
-    PROCESSENTRY32W entry = {};
-    entry.dwSize = sizeof entry;
-    bool started = false;
-    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
-        started = started || (entry.th32ProcessID == processId && entry.th32ParentProcessID == parentId);
-    CloseHandle(snapshot);
-    return started;
 }
 
 class SupportChecksFlow : public TarvikFlow {
@@ -118,7 +93,7 @@ protected:
         const std::wstring success = L"Software Data report for the Morvane Z-14 Serrin successfully created.";
         EXPECT_EQ(UiDriver::WaitForItemText(main, IDC_START_TEXT, success, 30000), success);
         // The viewer the program opens must not outlive the flow, or it shows in the next one.
-        if (HWND viewer = WaitForViewerOf(program.ProcessId(), 15000))
+        if (HWND viewer = program.WaitForViewer())
             EndProcessOf(viewer);
         else
             ADD_FAILURE() << "the report was not opened in the viewer";
@@ -195,28 +170,6 @@ protected:
             return nullptr;
         UiDriver::Click(main, IDC_REPAIR);
         return program.WaitForDialog(L"Repair");
-    }
-
-    // Every report viewer's window open now, of any program.
-    static std::vector<HWND> Viewers()
-    {
-        std::vector<HWND> viewers;
-        EnumWindows(CollectViewer, reinterpret_cast<LPARAM>(&viewers));
-        return viewers;
-    }
-
-    // The report viewer that the program processId started, or null after the timeout: a viewer an earlier
-    // flow's program opened late may show meanwhile, and is not this one's.
-    static HWND WaitForViewerOf(DWORD processId, DWORD timeoutMs)
-    {
-        for (DWORD waited = 0;; waited += 100) {
-            for (HWND viewer : Viewers())
-                if (StartedBy(viewer, processId))
-                    return viewer;
-            if (waited >= timeoutMs)
-                return nullptr;
-            Sleep(100);
-        }
     }
 
     // The copies that repairs kept beside the lists and the configuration.
@@ -462,13 +415,10 @@ TEST_F(SupportChecksFlow, ClosedWhileModulesOfThousandsOfImportsAreRead)
         // finished and opened: then its support section must be whole. Otherwise none is written.
         const std::vector<std::string> sections = testfix::SupportCheckSections(testfix::ReadBytes(ReportPath()));
         if (sections.empty()) {
-            // A viewer that an earlier test's run opened late may show meanwhile: only one this run started counts.
-            Sleep(1000);
-            for (HWND viewer : Viewers())
-                EXPECT_FALSE(StartedBy(viewer, run.ProcessId())) << "a closed window opens no viewer";
+            EXPECT_FALSE(run.WaitForViewer(1000)) << "a closed window opens no viewer";
         } else {
             // The viewer the finished run opened must not outlive the flow, or it shows in the next one.
-            if (HWND viewer = WaitForViewerOf(run.ProcessId(), 15000))
+            if (HWND viewer = run.WaitForViewer())
                 EndProcessOf(viewer);
             ASSERT_EQ(sections.size(), 1u);
             EXPECT_NE(sections[0].find("Written by Tarvik"), std::string::npos) << "a finished run's section is whole";

@@ -1,12 +1,13 @@
 #include "tests/e2e/UiDriver.h"
 
 #include <shlobj.h>
+#include <tlhelp32.h>
 
 namespace {
 constexpr DWORD kPollMs = 50;
 
 struct WindowSearch {
-    DWORD processId; // 0: any process
+    std::set<DWORD> processIds;
     const std::wstring* caption;
     bool dialogsOnly;
     std::vector<HWND> found;
@@ -17,7 +18,7 @@ BOOL CALLBACK CollectWindow(HWND window, LPARAM param)
     auto* search = reinterpret_cast<WindowSearch*>(param);
     DWORD processId = 0;
     GetWindowThreadProcessId(window, &processId);
-    if (search->processId && processId != search->processId)
+    if (!search->processIds.count(processId))
         return TRUE;
     if (!IsWindowVisible(window))
         return TRUE;
@@ -33,17 +34,53 @@ BOOL CALLBACK CollectWindow(HWND window, LPARAM param)
     return TRUE;
 }
 
-HWND WaitForWindow(DWORD processId, const std::wstring& caption, bool dialogsOnly, DWORD timeoutMs)
+// processIds is asked again at each look, as the processes it names may start meanwhile.
+template <typename ProcessIds>
+HWND WaitForWindow(const ProcessIds& processIds, const std::wstring& caption, bool dialogsOnly, DWORD timeoutMs)
 {
     const DWORD start = GetTickCount();
     do {
-        WindowSearch search{processId, &caption, dialogsOnly, {}};
+        WindowSearch search{processIds(), &caption, dialogsOnly, {}};
         EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&search));
         if (!search.found.empty())
             return search.found.front();
         Sleep(kPollMs);
     } while (GetTickCount() - start < timeoutMs);
     return nullptr;
+}
+
+// Every process below parentId in the tree of who started whom, from one snapshot.
+std::set<DWORD> DescendantsOf(DWORD parentId)
+{
+    std::vector<std::pair<DWORD, DWORD>> parentOf; // (process, parent)
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return {};
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+        parentOf.emplace_back(entry.th32ProcessID, entry.th32ParentProcessID);
+    CloseHandle(snapshot);
+    std::set<DWORD> found;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const auto& [process, parent] : parentOf) {
+            if (process != parentId && !found.count(process) && (parent == parentId || found.count(parent))) {
+                found.insert(process);
+                grew = true;
+            }
+        }
+    }
+    return found;
+}
+
+void EndProcess(DWORD processId)
+{
+    if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processId)) {
+        TerminateProcess(process, 0);
+        WaitForSingleObject(process, 5000);
+        CloseHandle(process);
+    }
 }
 
 std::wstring ProgramBesideTests()
@@ -59,6 +96,8 @@ std::wstring ProgramBesideTests()
 UiDriver::~UiDriver()
 {
     if (m_process.hProcess) {
+        // Before the program itself, while its process id cannot name another process.
+        EndStartedProcesses();
         if (IsRunning())
             TerminateProcess(m_process.hProcess, 1);
         WaitForSingleObject(m_process.hProcess, 5000);
@@ -97,12 +136,13 @@ DWORD UiDriver::ExitCode() const
 
 HWND UiDriver::WaitForDialog(const std::wstring& caption, DWORD timeoutMs) const
 {
-    return WaitForWindow(m_process.dwProcessId, caption, true, timeoutMs);
+    const std::set<DWORD> program{m_process.dwProcessId};
+    return WaitForWindow([&] { return program; }, caption, true, timeoutMs);
 }
 
 std::vector<HWND> UiDriver::OpenDialogs() const
 {
-    WindowSearch search{m_process.dwProcessId, nullptr, true, {}};
+    WindowSearch search{{m_process.dwProcessId}, nullptr, true, {}};
     EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
@@ -224,18 +264,33 @@ std::wstring UiDriver::WaitForItemText(HWND dialog, int controlId, const std::ws
     return text;
 }
 
-HWND WaitForAnyWindow(const std::wstring& caption, DWORD timeoutMs)
+std::set<DWORD> UiDriver::StartedProcesses() const
 {
-    return WaitForWindow(0, caption, false, timeoutMs);
+    return m_process.hProcess ? DescendantsOf(m_process.dwProcessId) : std::set<DWORD>{};
+}
+
+HWND UiDriver::WaitForStartedWindow(const std::wstring& caption, DWORD timeoutMs) const
+{
+    return WaitForWindow([this] { return StartedProcesses(); }, caption, false, timeoutMs);
+}
+
+bool UiDriver::EndStartedProcesses() const
+{
+    // A process may start another while it is being ended, so look again until none is left.
+    for (int round = 0; round < 6; ++round) {
+        const std::set<DWORD> started = StartedProcesses();
+        if (started.empty())
+            return true;
+        for (DWORD processId : started)
+            EndProcess(processId);
+        Sleep(200);
+    }
+    return StartedProcesses().empty();
 }
 
 void EndProcessOf(HWND window)
 {
     DWORD processId = 0;
     GetWindowThreadProcessId(window, &processId);
-    if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processId)) {
-        TerminateProcess(process, 0);
-        WaitForSingleObject(process, 5000);
-        CloseHandle(process);
-    }
+    EndProcess(processId);
 }

@@ -4,6 +4,7 @@
 // so that a program that hangs fails the test instead of stalling the run.
 #include <windows.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,11 +53,22 @@ public:
 
     DWORD ProcessId() const { return m_process.dwProcessId; }
 
+    // The processes the program started, and those they started in turn (a viewer, a file manager that
+    // hands its folder on). Tests look only at these: a window of the same caption that an earlier run
+    // in the same prefix opened late is never this run's.
+    std::set<DWORD> StartedProcesses() const;
+    // A visible top-level window with this caption of a process the program started, or null.
+    HWND WaitForStartedWindow(const std::wstring& caption, DWORD timeoutMs = 10000) const;
+    // The report in the viewer the program opened, or null after the timeout.
+    HWND WaitForViewer(DWORD timeoutMs = 15000) const { return WaitForStartedWindow(kViewerCaption, timeoutMs); }
+    // Ends every process the program started, until none is left; true when none outlived it.
+    bool EndStartedProcesses() const;
+
+    static constexpr const wchar_t* kViewerCaption = L"DataReport.txt - Notepad";
+
 private:
     PROCESS_INFORMATION m_process = {};
 };
 
-// A top-level window of any process with this caption, or null after the timeout.
-HWND WaitForAnyWindow(const std::wstring& caption, DWORD timeoutMs = 10000);
 // Ends the process that owns a window (the viewer the program opened).
 void EndProcessOf(HWND window);

@@ -110,14 +110,14 @@ struct UserSide {
     void Run(FailIn where, const testfix::MessageBoxWatcher& boxes)
     {
         HWND dialog = nullptr;
-        dialogShown = WaitUntil([&] { return (dialog = FindWindowW(L"#32770", kCaption)) != nullptr; });
+        dialogShown = WaitUntil([&] { return (dialog = testfix::FindOwnDialog(kCaption)) != nullptr; });
         if (!dialogShown)
             return;
         if (where == FailIn::Command)
             PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(kFailButton, BN_CLICKED), 0);
         const std::wstring boxCaption = GetApplicationTitle();
         boxClosed = WaitUntil([&] { return !boxes.Boxes().empty(); }) &&
-                    WaitUntil([&] { return !FindWindowW(L"#32770", boxCaption.c_str()); });
+                    WaitUntil([&] { return !testfix::FindOwnDialog(boxCaption); });
         enabledAfterBox = IsWindowEnabled(dialog) != FALSE;
         DWORD_PTR answer = 0;
         pinged = SendMessageTimeoutW(dialog, WM_COMMAND, MAKEWPARAM(kPingButton, BN_CLICKED), 0, SMTO_ABORTIFHUNG, 5000,

@@ -16,10 +16,15 @@ std::wstring MakeScratchFolder(const std::wstring& hint)
     static int counter = 0;
     wchar_t temp[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, temp);
-    std::wstring folder = std::wstring(temp) + L"tarvik-" + hint + L"-" + std::to_wstring(GetCurrentProcessId()) +
-                          L"-" + std::to_wstring(++counter);
-    MakeFolders(folder);
-    return folder;
+    // Process ids come round again, so a folder an earlier test program left is never taken for new.
+    for (;;) {
+        std::wstring folder = std::wstring(temp) + L"tarvik-" + hint + L"-" +
+                              std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter);
+        if (CreateDirectoryW(folder.c_str(), nullptr))
+            return folder;
+        if (GetLastError() != ERROR_ALREADY_EXISTS)
+            throw std::runtime_error("cannot make folder " + Narrow(folder));
+    }
 }
 
 void MakeFolders(const std::wstring& path)
@@ -120,9 +125,11 @@ namespace {
 struct BoxSearch {
     DWORD processId;
     HWND found;
+    const std::wstring* caption = nullptr; // any caption where null
+    bool messageBoxesOnly = true;          // a message box has its text in the static 0xFFFF
 };
 
-BOOL CALLBACK FindOwnMessageBox(HWND window, LPARAM param)
+BOOL CALLBACK FindOwnDialogWindow(HWND window, LPARAM param)
 {
     auto* search = reinterpret_cast<BoxSearch*>(param);
     DWORD processId = 0;
@@ -130,7 +137,8 @@ BOOL CALLBACK FindOwnMessageBox(HWND window, LPARAM param)
     wchar_t className[64] = {};
     GetClassNameW(window, className, 64);
     if (processId == search->processId && wcscmp(className, L"#32770") == 0 && IsWindowVisible(window) &&
-        GetDlgItem(window, 0xFFFF)) {
+        (!search->messageBoxesOnly || GetDlgItem(window, 0xFFFF)) &&
+        (!search->caption || WindowText(window) == *search->caption)) {
         search->found = window;
         return FALSE;
     }
@@ -151,6 +159,13 @@ MessageBoxWatcher::~MessageBoxWatcher()
     DeleteCriticalSection(&m_lock);
 }
 
+HWND FindOwnDialog(const std::wstring& caption)
+{
+    BoxSearch search{GetCurrentProcessId(), nullptr, &caption, false};
+    EnumWindows(FindOwnDialogWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 std::vector<MessageBoxWatcher::Box> MessageBoxWatcher::Boxes() const
 {
     EnterCriticalSection(&m_lock);
@@ -166,7 +181,7 @@ void MessageBoxWatcher::Watch()
     DWORD seenAt = 0;
     while (!m_stop) {
         BoxSearch search{GetCurrentProcessId(), nullptr};
-        EnumWindows(FindOwnMessageBox, reinterpret_cast<LPARAM>(&search));
+        EnumWindows(FindOwnDialogWindow, reinterpret_cast<LPARAM>(&search));
         if (search.found && search.found != answered) {
             Box box{WindowText(search.found), WindowText(GetDlgItem(search.found, 0xFFFF))};
             // A box can be visible a moment before its texts are set, on a busy machine longer; it is

@@ -111,6 +111,9 @@ std::vector<std::string> SupportCheckSections(const std::string& bytes);
 std::wstring WidenReportBytes(const std::string& bytes);
 
 std::wstring WindowText(HWND window);
+// A visible dialog or message box of this test program with this caption, or null: a window of the same
+// caption that another program shows is never taken for it.
+HWND FindOwnDialog(const std::wstring& caption);
 std::string Narrow(const std::wstring& text);
 
 // Every key below keyPath and each of its values (with its key's path, name, type and data) on a line of

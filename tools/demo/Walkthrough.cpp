@@ -124,7 +124,7 @@ int wmain(int argc, wchar_t** argv)
     UiDriver::Click(main, IDC_START);
     const std::wstring success = L"Software Data report for the Morvane Z-14 Serrin successfully created.";
     Check(UiDriver::WaitForItemText(main, IDC_START_TEXT, success, 30000) == success, "report written");
-    HWND viewer = WaitForAnyWindow(L"DataReport.txt - Notepad", 15000);
+    HWND viewer = program.WaitForViewer();
     Check(viewer != nullptr, "report opened in Notepad");
     if (viewer) {
         Photograph(viewer, L"05-report-in-viewer");
