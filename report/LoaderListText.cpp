@@ -295,6 +295,15 @@ void LoaderListLines::Convert(std::string_view input, bool atEnd, std::string& o
         out.append(run, end);
 }
 
+std::string_view LoaderListLines::InReportEncoding(std::string_view made)
+{
+    if (!m_utf16)
+        return made;
+    m_widened.clear();
+    AppendUtf8AsUtf16(made, m_bigEndian, m_widened);
+    return m_widened;
+}
+
 std::string_view LoaderListLines::Feed(const char* bytes, size_t count, std::string& scratch)
 {
     if (m_ended || count == 0)
@@ -309,13 +318,13 @@ std::string_view LoaderListLines::Feed(const char* bytes, size_t count, std::str
         Convert(held, false, scratch, changed);
         if (!changed)
             scratch = held;
-        return scratch;
+        return InReportEncoding(scratch);
     }
     bool changed = false;
     Convert(std::string_view(bytes, count), false, scratch, changed);
     if (!changed)
-        return {bytes, count};
-    return scratch;
+        return InReportEncoding({bytes, count});
+    return InReportEncoding(scratch);
 }
 
 std::string_view LoaderListLines::Finish()
@@ -334,5 +343,5 @@ std::string_view LoaderListLines::Finish()
     if (m_lineOpen)
         m_finish += "\r\n";
     m_lineOpen = false;
-    return m_finish;
+    return InReportEncoding(m_finish);
 }

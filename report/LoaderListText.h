@@ -28,7 +28,12 @@ extern const wchar_t* const kLoaderListFooter;
 // they are. So an ASCII file with CR LF line ends reaches the report byte for byte.
 class LoaderListLines {
 public:
-    explicit LoaderListLines(ReportEncoding report) : m_report(report) {}
+    // A UTF-16 report gets the lines made in UTF-8 first, then widened: most bytes pass as they are that way.
+    explicit LoaderListLines(ReportEncoding report)
+        : m_report(IsUtf16(report) ? ReportEncoding::Utf8 : report), m_utf16(IsUtf16(report)),
+          m_bigEndian(report == ReportEncoding::Utf16BigEndian)
+    {
+    }
 
     // The report's bytes for the next block of the file: a view of the block itself when they are the
     // same, else of scratch. Valid until the next call. The first bytes wait until the file's encoding
@@ -48,8 +53,13 @@ private:
     void Convert(std::string_view input, bool atEnd, std::string& out, bool& changed);
     void ConvertUtf16(std::string_view input, bool atEnd, std::string& out);
     void AppendCharacter(char32_t character, std::string& out);
+    // What Feed and Finish give: the bytes made, widened for a UTF-16 report.
+    std::string_view InReportEncoding(std::string_view made);
 
-    ReportEncoding m_report;
+    ReportEncoding m_report; // the encoding the lines are made in
+    bool m_utf16;            // and widened into UTF-16 of this order
+    bool m_bigEndian;
+    std::string m_widened;
     FileEncoding m_file = FileEncoding::Windows1252;
     bool m_encodingSettled = false;
     std::string m_held;   // bytes not yet converted: the file's start, or a character a block's end cut
