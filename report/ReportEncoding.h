@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/Utf8.h"
+
 // The encodings a report file can be in. A report file Tarvik creates is UTF-8 behind a byte-order mark, so
 // that every name reads right. A file that is there already is appended to in its own encoding, so that one
 // file never holds two: UTF-16 (either byte order) after its mark, as Notepad's "Unicode" saves it; UTF-8
@@ -56,10 +58,3 @@ std::wstring DecodeReportText(std::string_view bytes, ReportEncoding encoding);
 // The same text in UTF-16 bytes of the given order: the report's UTF-8 bytes made for a UTF-16 file.
 // The bytes are well-formed UTF-8 made whole by this program; anything else becomes U+FFFD.
 void AppendUtf8AsUtf16(std::string_view utf8, bool bigEndian, std::string& bytes);
-
-// The length of the well-formed UTF-8 sequence at the start of bytes (1 to 4) with its character, or 0 when
-// the bytes begin no such sequence. needMore tells that they are a sequence's first bytes, cut short.
-size_t ReadUtf8Character(std::string_view bytes, char32_t& character, bool& needMore);
-
-// Appends a character in the text's UTF-16 form (wchar_t is UTF-16 on Windows and UTF-32 elsewhere).
-void AppendWideCharacter(char32_t character, std::wstring& text);
