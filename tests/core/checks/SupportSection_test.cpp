@@ -32,6 +32,19 @@ void Damaged(SupportFacts& facts, LoaderListDamageKind kind, unsigned line, unsi
     list.recovery->damages.push_back(std::move(damage));
     list.recovery->damageCount = 1;
 }
+
+// FSX recorded in a registry value at a folder that is gone.
+void RecordMissingFolder(SupportFacts& facts, const std::wstring& folder)
+{
+    RecordedRootFacts root;
+    root.platform = SimPlatformFSX;
+    root.location = {RegistryRoot::CurrentUser, L"Software\\Microsoft\\Microsoft Games\\Flight Simulator\\10.0",
+                     L"AppPath"};
+    root.recorded = true;
+    root.folder = folder;
+    root.state = RecordedRootFacts::State::Missing;
+    facts.recordedRoots.push_back(root);
+}
 } // namespace
 
 // A check that cries wolf is worse than none: the healthy installation has no problem at all.
@@ -551,16 +564,7 @@ TEST(SupportSection, TextFromOutsideNeverShapesTheSection)
              f.dotNet.v35Installed = false;
          }},
         {"registry value",
-         [](SupportFacts& f, const std::wstring& text) {
-             RecordedRootFacts root;
-             root.platform = SimPlatformFSX;
-             root.location = {RegistryRoot::CurrentUser,
-                              L"Software\\Microsoft\\Microsoft Games\\Flight Simulator\\10.0", L"AppPath"};
-             root.recorded = true;
-             root.folder = L"D:\\Old " + text;
-             root.state = RecordedRootFacts::State::Missing;
-             f.recordedRoots.push_back(root);
-         }},
+         [](SupportFacts& f, const std::wstring& text) { RecordMissingFolder(f, L"D:\\Old " + text); }},
         {"loader-list entry name (&#10; in the file)",
          [](SupportFacts& f, const std::wstring& text) {
              f.loaderLists[0].entries[0].name = text;
@@ -620,17 +624,7 @@ TEST(SupportSection, NoLinePastTheLineLimit)
              f.loaderLists[0].entries[0].disabled = text;
          },
          L"<1047552 more characters>"},
-        {"registry value",
-         [](SupportFacts& f, const std::wstring& text) {
-             RecordedRootFacts root;
-             root.platform = SimPlatformFSX;
-             root.location = {RegistryRoot::CurrentUser,
-                              L"Software\\Microsoft\\Microsoft Games\\Flight Simulator\\10.0", L"AppPath"};
-             root.recorded = true;
-             root.folder = L"D:\\" + text;
-             root.state = RecordedRootFacts::State::Missing;
-             f.recordedRoots.push_back(root);
-         },
+        {"registry value", [](SupportFacts& f, const std::wstring& text) { RecordMissingFolder(f, L"D:\\" + text); },
          L"<1047555 more characters>"},
         {"control characters, each written as a mark eight characters long",
          [](SupportFacts& f, const std::wstring& text) {
