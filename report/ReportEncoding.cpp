@@ -222,21 +222,37 @@ std::string EncodeReportText(const std::wstring& text, ReportEncoding encoding)
 
 void AppendUtf8AsUtf16(std::string_view utf8, bool bigEndian, std::string& bytes)
 {
-    const ReportEncoding encoding = bigEndian ? ReportEncoding::Utf16BigEndian : ReportEncoding::Utf16LittleEndian;
-    bytes.reserve(bytes.size() + 2 * utf8.size());
+    // No character takes more UTF-16 bytes than UTF-8 ones, twice over: room for all is made at once, as the
+    // loader list's megabytes pass through here.
+    size_t out = bytes.size();
+    bytes.resize(out + 2 * utf8.size());
+    char* const data = bytes.data();
+    auto put = [&](char16_t unit) {
+        data[out + (bigEndian ? 1 : 0)] = static_cast<char>(unit & 0xFF);
+        data[out + (bigEndian ? 0 : 1)] = static_cast<char>(unit >> 8);
+        out += 2;
+    };
     for (size_t at = 0; at < utf8.size();) {
         const auto byte = static_cast<unsigned char>(utf8[at]);
         if (byte < 0x80) {
-            AppendUtf16Unit(byte, bigEndian, bytes);
+            put(byte);
             ++at;
             continue;
         }
         char32_t c = 0;
         bool needMore = false;
         const size_t length = ReadUtf8Character(utf8.substr(at), c, needMore);
-        AppendReportCharacter(length ? c : kReplacementCharacter, encoding, bytes);
         at += length ? length : 1;
+        if (length == 0)
+            c = kReplacementCharacter;
+        if (c >= 0x10000) {
+            put(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+            put(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+        } else {
+            put(static_cast<char16_t>(c));
+        }
     }
+    bytes.resize(out);
 }
 
 std::wstring DecodeReportText(std::string_view bytes, ReportEncoding encoding)
