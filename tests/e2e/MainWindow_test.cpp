@@ -223,6 +223,18 @@ protected:
         return UiDriver::WaitForItemText(main, IDC_START_TEXT, expectedLine, 20000);
     }
 
+    // A report on title 4 from the opened main window, up to its viewer, which is closed again.
+    bool ReportOnTheFennick(HWND main)
+    {
+        UiDriver::SelectListEntry(main, IDC_TITLE_LIST, 4);
+        if (UiDriver::WaitForItemText(main, IDC_START_TEXT, kPrompt) != kPrompt)
+            return false;
+        const std::wstring success = L"Software Data report for the Vastrand Fennick successfully created.";
+        const bool written = RunReport(main, success) == success;
+        EXPECT_TRUE(ViewerOpened());
+        return written;
+    }
+
     // Title 7 with 50,000 more files in its first folder, chosen in the opened main window.
     HWND OpenLargeTitleSeven(const std::wstring& laidCopy)
     {
@@ -698,11 +710,7 @@ TEST_F(MainWindowFlow, ReportAppendedToAFileNotepadSavedAsUnicode)
     testfix::WriteBytes(ReportPath(), earlier);
     HWND main = OpenMainWindow(10);
     ASSERT_TRUE(main);
-    UiDriver::SelectListEntry(main, IDC_TITLE_LIST, 4);
-    ASSERT_EQ(UiDriver::WaitForItemText(main, IDC_START_TEXT, kPrompt), kPrompt);
-    const std::wstring success = L"Software Data report for the Vastrand Fennick successfully created.";
-    EXPECT_EQ(RunReport(main, success), success);
-    EXPECT_TRUE(ViewerOpened());
+    ASSERT_TRUE(ReportOnTheFennick(main));
     const std::string written = testfix::ReadBytes(ReportPath());
     ASSERT_EQ(written.substr(0, earlier.size()), earlier);
     EXPECT_EQ(written.size() % 2, 0u);
@@ -719,11 +727,7 @@ TEST_F(MainWindowFlow, OpenFolderStartsTheFileManager)
 {
     HWND main = OpenMainWindow(10);
     ASSERT_TRUE(main);
-    UiDriver::SelectListEntry(main, IDC_TITLE_LIST, 4);
-    ASSERT_EQ(UiDriver::WaitForItemText(main, IDC_START_TEXT, kPrompt), kPrompt);
-    const std::wstring success = L"Software Data report for the Vastrand Fennick successfully created.";
-    ASSERT_EQ(RunReport(main, success), success);
-    EXPECT_TRUE(ViewerOpened());
+    ASSERT_TRUE(ReportOnTheFennick(main));
 
     const std::set<DWORD> before = ProcessesNamed(L"explorer.exe");
     UiDriver::Click(main, IDC_OPEN_FOLDER);
