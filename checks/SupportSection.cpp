@@ -63,10 +63,12 @@ std::wstring ComposeSupportSection(const SupportFindings& findings)
     // obeyed: one problem or detail stays one line of the report.
     std::wstring text = L"\n\n------------------------\n\nSUPPORT CHECKS\n\n";
     text += FormatText(L"Problems found: %d\n", {static_cast<long long>(findings.problems.Count())});
+    // Each value from outside is quoted within its own limit where the line is composed; a line that
+    // several long ones meet on is still held to the line limit here.
     for (const std::wstring& problem : findings.problems.Lines())
-        text += FormatText(L"- %s\n", {WithControlsVisible(problem)});
+        text += LineWithin(L"- " + WithControlsVisible(problem)) + L"\n";
     text += L"\n";
     for (const std::wstring& line : findings.details)
-        text += WithControlsVisible(line) + L"\n";
+        text += LineWithin(WithControlsVisible(line)) + L"\n";
     return text;
 }

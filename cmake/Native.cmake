@@ -20,14 +20,15 @@ if(benchmark_FOUND)
     file(GLOB TARVIK_BENCHMARKS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/bench/*_bench.cpp)
     # Built from the sources without sanitizers, so the figures are those of the real code.
     add_executable(core_benchmarks ${TARVIK_BENCHMARKS} report/LoaderListText.cpp report/ReportEncoding.cpp
-                                   core/TextFormat.cpp)
+                                   core/TextFormat.cpp core/Utf8.cpp probes/loaderlists/LoaderListCharacters.cpp)
     target_include_directories(core_benchmarks PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
     target_compile_options(core_benchmarks PRIVATE -O2)
     target_link_libraries(core_benchmarks PRIVATE benchmark::benchmark benchmark::benchmark_main)
 endif()
 # `make bench`: the dll.xml section against a bare read, from the same sources without sanitizers.
 add_executable(bench_loader_list EXCLUDE_FROM_ALL tests/bench/LoaderListCompare.cpp report/LoaderListText.cpp
-                                 report/ReportEncoding.cpp core/TextFormat.cpp checks/formats/LenientLoaderList.cpp
+                                 report/ReportEncoding.cpp core/TextFormat.cpp core/Utf8.cpp
+                                 probes/loaderlists/LoaderListCharacters.cpp checks/formats/LenientLoaderList.cpp
                                  checks/formats/LoaderListDocument.cpp)
 target_include_directories(bench_loader_list PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_options(bench_loader_list PRIVATE -O2)

@@ -43,6 +43,25 @@ std::wstring WidenLatin1(std::string_view bytes);
 // The text without the line ends and spaces at its end, as system messages carry them.
 std::wstring_view TrimTrailingLineEnds(std::wstring_view text);
 
-// The items joined by ", ", at most `shown` of them, then "and N more": a details line stays readable
-// however many items a machine holds.
+// The longest a value read from outside (a name or path from a file or the registry) is quoted in the
+// support checks: four paths of the 260 characters that Windows' ordinary calls take.
+inline constexpr size_t kQuotedValueLimit = 1024;
+// The longest line of the support checks, so that a mail program or a viewer shows each one whole.
+inline constexpr size_t kSupportLineLimit = 4096;
+// The most names a line of the support checks lists.
+inline constexpr size_t kNamesPerLine = 20;
+
+// A value from outside as the support checks quote it: whole up to kQuotedValueLimit characters, else its
+// first characters and "<N more characters>" (a surrogate pair counting as one character).
+std::wstring QuotedValue(std::wstring_view value);
+
+// A line kept within limit characters: a longer one keeps what fits before "<N more characters>".
+std::wstring LineWithin(std::wstring_view line, size_t limit = kSupportLineLimit);
+
+// Every name, each as QuotedValue gives it, over as many lines as they need: each line begins with lead and
+// holds at most kNamesPerLine names, ", " between, and no more characters than kSupportLineLimit.
+std::vector<std::wstring> NameLines(std::wstring_view lead, const std::vector<std::wstring>& names);
+
+// The items joined by ", ", at most `shown` of them, each as QuotedValue gives it, then "and N more": a
+// details line stays readable however many items a machine holds.
 std::wstring JoinedFirst(const std::vector<std::wstring>& items, size_t shown = 10);

@@ -23,19 +23,6 @@ std::wstring LoaderListHeader(const std::wstring& path)
 }
 
 namespace {
-// Windows-1252's characters for 0x80 to 0x9F; the five bytes it leaves open stand for the C1 control of
-// their value, as Windows reads them. Every other byte is the character of its value.
-constexpr char16_t kWindows1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-char32_t Windows1252Character(unsigned char byte)
-{
-    return byte >= 0x80 && byte <= 0x9F ? kWindows1252High[byte - 0x80] : byte;
-}
-
 // Bytes from this value up (as signed chars, so 0x80 to 0x9F, or every byte above 0x7F) are ones that the
 // report does not take as they are.
 constexpr signed char kFromC1Controls = static_cast<signed char>(0xA0);
@@ -154,24 +141,12 @@ bool LoaderListLines::SettleEncoding(bool atEnd)
     if (start.size() < 4 && !atEnd)
         return false;
     size_t byteOrderMark = 0;
-    if (start.starts_with("\xEF\xBB\xBF")) {
-        m_file = FileEncoding::Utf8;
-        byteOrderMark = 3;
-    } else if (start.starts_with("\xFF\xFE")) {
-        m_file = FileEncoding::Utf16LittleEndian;
-        byteOrderMark = 2;
-    } else if (start.starts_with("\xFE\xFF")) {
-        m_file = FileEncoding::Utf16BigEndian;
-        byteOrderMark = 2;
-    } else if (start.starts_with(std::string_view("<\0?\0", 4))) {
-        m_file = FileEncoding::Utf16LittleEndian;
-    } else if (start.starts_with(std::string_view("\0<\0?", 4))) {
-        m_file = FileEncoding::Utf16BigEndian;
-    } else {
+    m_file = EncodingOfStart(start, byteOrderMark);
+    if (m_file == TextEncoding::Windows1252) {
         const Declaration declaration = ScanDeclaration(start.substr(0, kLongestDeclarationWait));
         if (declaration == Declaration::Undecided && !atEnd && start.size() < kLongestDeclarationWait)
             return false;
-        m_file = declaration == Declaration::NamesUtf8 ? FileEncoding::Utf8 : FileEncoding::Windows1252;
+        m_file = declaration == Declaration::NamesUtf8 ? TextEncoding::Utf8 : TextEncoding::Windows1252;
     }
     m_held.erase(0, byteOrderMark);
     m_encodingSettled = true;
@@ -193,7 +168,7 @@ void LoaderListLines::AppendCharacter(char32_t c, std::string& out)
 
 void LoaderListLines::ConvertUtf16(std::string_view input, bool atEnd, std::string& out)
 {
-    const bool bigEndian = m_file == FileEncoding::Utf16BigEndian;
+    const bool bigEndian = m_file == TextEncoding::Utf16BigEndian;
     auto unitAt = [&](size_t at) {
         const auto first = static_cast<unsigned char>(input[at]);
         const auto second = static_cast<unsigned char>(input[at + 1]);
@@ -232,15 +207,15 @@ void LoaderListLines::ConvertUtf16(std::string_view input, bool atEnd, std::stri
 
 void LoaderListLines::Convert(std::string_view input, bool atEnd, std::string& out, bool& changed)
 {
-    if (m_file == FileEncoding::Utf16LittleEndian || m_file == FileEncoding::Utf16BigEndian) {
+    if (m_file == TextEncoding::Utf16LittleEndian || m_file == TextEncoding::Utf16BigEndian) {
         changed = true;
         out.clear();
         ConvertUtf16(input, atEnd, out);
         return;
     }
-    const signed char highBytesBelow =
-        m_file == FileEncoding::Windows1252 && m_report == ReportEncoding::EightBit ? kFromC1Controls
-                                                                                     : kFromAllHighBytes;
+    const signed char highBytesBelow = m_file == TextEncoding::Windows1252 && m_report == ReportEncoding::EightBit
+                                           ? kFromC1Controls
+                                           : kFromAllHighBytes;
     const char* end = input.data() + input.size();
     const char* run = input.data(); // the bytes from here on are copied as they are
     bool carriageReturnBefore = m_lastWasCarriageReturn;
@@ -265,24 +240,15 @@ void LoaderListLines::Convert(std::string_view input, bool atEnd, std::string& o
             run = found + 1;
             continue;
         }
-        const auto byte = static_cast<unsigned char>(*found);
-        char32_t c = Windows1252Character(byte);
-        size_t length = 1;
-        if (m_file == FileEncoding::Utf8) {
-            char32_t decoded = 0;
-            bool needMore = false;
-            const size_t utf8Length =
-                ReadUtf8Character(std::string_view(found, static_cast<size_t>(end - found)), decoded, needMore);
-            if (needMore && !atEnd) {
-                m_held.assign(found, end); // the rest of the character comes with the next block
-                end = found;
-                run = found;
-                break;
-            }
-            if (utf8Length != 0) {
-                c = decoded;
-                length = utf8Length;
-            }
+        char32_t c = 0;
+        bool needMore = false;
+        const size_t length =
+            ReadListCharacter(std::string_view(found, static_cast<size_t>(end - found)), m_file, !atEnd, c, needMore);
+        if (needMore) {
+            m_held.assign(found, end); // the rest of the character comes with the next block
+            end = found;
+            run = found;
+            break;
         }
         AppendReportCharacter(c, m_report, out);
         run = found + length;
@@ -293,6 +259,15 @@ void LoaderListLines::Convert(std::string_view input, bool atEnd, std::string& o
     }
     if (changed)
         out.append(run, end);
+}
+
+std::string_view LoaderListLines::InReportEncoding(std::string_view made)
+{
+    if (!m_utf16)
+        return made;
+    m_widened.clear();
+    AppendUtf8AsUtf16(made, m_bigEndian, m_widened);
+    return m_widened;
 }
 
 std::string_view LoaderListLines::Feed(const char* bytes, size_t count, std::string& scratch)
@@ -309,13 +284,13 @@ std::string_view LoaderListLines::Feed(const char* bytes, size_t count, std::str
         Convert(held, false, scratch, changed);
         if (!changed)
             scratch = held;
-        return scratch;
+        return InReportEncoding(scratch);
     }
     bool changed = false;
     Convert(std::string_view(bytes, count), false, scratch, changed);
     if (!changed)
-        return {bytes, count};
-    return scratch;
+        return InReportEncoding({bytes, count});
+    return InReportEncoding(scratch);
 }
 
 std::string_view LoaderListLines::Finish()
@@ -334,5 +309,5 @@ std::string_view LoaderListLines::Finish()
     if (m_lineOpen)
         m_finish += "\r\n";
     m_lineOpen = false;
-    return m_finish;
+    return InReportEncoding(m_finish);
 }

@@ -1,5 +1,7 @@
 #include "report/ReportEncoding.h"
 
+#include <algorithm>
+
 #include "core/TextFormat.h"
 
 namespace {
@@ -13,11 +15,140 @@ bool IsLowSurrogate(char32_t c)
 {
     return c >= 0xDC00 && c <= 0xDFFF;
 }
+
+void AppendUtf16Unit(char16_t unit, bool bigEndian, std::string& bytes)
+{
+    const auto high = static_cast<char>(unit >> 8);
+    const auto low = static_cast<char>(unit & 0xFF);
+    bytes += bigEndian ? high : low;
+    bytes += bigEndian ? low : high;
+}
+
+// The text of UTF-16 bytes: CR LF becomes a line feed, a pair of surrogates one character, and a lone
+// surrogate stays as it is, as Windows keeps it.
+std::wstring DecodeUtf16ReportText(std::string_view bytes, bool bigEndian)
+{
+    auto unitAt = [&](size_t at) {
+        const auto first = static_cast<unsigned char>(bytes[at]);
+        const auto second = static_cast<unsigned char>(bytes[at + 1]);
+        return static_cast<char32_t>(bigEndian ? (first << 8 | second) : (second << 8 | first));
+    };
+    std::wstring text;
+    text.reserve(bytes.size() / 2);
+    size_t at = 0;
+    for (; at + 2 <= bytes.size(); at += 2) {
+        char32_t c = unitAt(at);
+        if (c == U'\r' && at + 4 <= bytes.size() && unitAt(at + 2) == U'\n')
+            continue; // the LF that follows stands for the whole line end
+        if (IsHighSurrogate(c) && at + 4 <= bytes.size() && IsLowSurrogate(unitAt(at + 2))) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (unitAt(at + 2) - 0xDC00);
+            at += 2;
+        }
+        AppendWideCharacter(c, text);
+    }
+    if (at < bytes.size())
+        text += static_cast<wchar_t>(kReplacementCharacter);
+    return text;
+}
 } // namespace
 
-ReportEncoding EncodingOfExistingReport(std::string_view firstBytes)
+void ExistingReportEncoding::Feed(std::string_view bytes)
 {
-    return firstBytes.starts_with(kUtf8ByteOrderMark) ? ReportEncoding::Utf8 : ReportEncoding::EightBit;
+    if (m_settled)
+        return;
+    if (!m_started) {
+        const size_t taken = std::min(kUtf8ByteOrderMark.size() - m_held.size(), bytes.size());
+        m_held.append(bytes.substr(0, taken));
+        bytes.remove_prefix(taken);
+        if (m_held.size() < kUtf8ByteOrderMark.size())
+            return;
+        LookForMark();
+        if (m_settled)
+            return;
+    }
+    CheckUtf8(bytes);
+}
+
+ReportEncoding ExistingReportEncoding::Finish()
+{
+    if (!m_started)
+        LookForMark();
+    // A file that ends inside a UTF-8 sequence is not UTF-8.
+    if (!m_settled && !m_held.empty())
+        Settle(ReportEncoding::EightBit);
+    return m_encoding;
+}
+
+void ExistingReportEncoding::Settle(ReportEncoding encoding)
+{
+    m_encoding = encoding;
+    m_settled = true;
+    m_held.clear();
+}
+
+void ExistingReportEncoding::LookForMark()
+{
+    m_started = true;
+    const std::string start = std::move(m_held);
+    m_held.clear();
+    if (start.starts_with("\xFF\xFE"))
+        Settle(ReportEncoding::Utf16LittleEndian);
+    else if (start.starts_with("\xFE\xFF"))
+        Settle(ReportEncoding::Utf16BigEndian);
+    else if (start.starts_with(kUtf8ByteOrderMark))
+        Settle(ReportEncoding::Utf8);
+    else
+        CheckUtf8(start);
+}
+
+void ExistingReportEncoding::CheckUtf8(std::string_view bytes)
+{
+    char32_t character = 0;
+    bool needMore = false;
+    if (!m_held.empty()) {
+        // A sequence that the last block cut short, with the bytes that may finish it (three at most).
+        std::string joined = m_held;
+        joined.append(bytes.substr(0, 3));
+        const size_t length = ReadUtf8Character(joined, character, needMore);
+        if (needMore) {
+            m_held = std::move(joined);
+            return;
+        }
+        if (length == 0) {
+            Settle(ReportEncoding::EightBit);
+            return;
+        }
+        bytes.remove_prefix(length - m_held.size());
+        m_held.clear();
+    }
+    for (size_t at = 0; at < bytes.size();) {
+        if (static_cast<unsigned char>(bytes[at]) < 0x80) {
+            ++at;
+            continue;
+        }
+        const size_t length = ReadUtf8Character(bytes.substr(at), character, needMore);
+        if (length != 0) {
+            at += length;
+        } else if (needMore) {
+            m_held.assign(bytes.substr(at));
+            return;
+        } else {
+            Settle(ReportEncoding::EightBit);
+            return;
+        }
+    }
+}
+
+ReportEncoding EncodingOfExistingReport(std::string_view fileBytes)
+{
+    ExistingReportEncoding encoding;
+    encoding.Feed(fileBytes);
+    return encoding.Finish();
+}
+
+bool IsUtf16(ReportEncoding encoding)
+{
+    return encoding == ReportEncoding::Utf16LittleEndian || encoding == ReportEncoding::Utf16BigEndian;
 }
 
 void AppendReportCharacter(char32_t c, ReportEncoding encoding, std::string& bytes)
@@ -33,6 +164,16 @@ void AppendReportCharacter(char32_t c, ReportEncoding encoding, std::string& byt
     }
     if (IsHighSurrogate(c) || IsLowSurrogate(c) || c > 0x10FFFF)
         c = kReplacementCharacter;
+    if (IsUtf16(encoding)) {
+        const bool bigEndian = encoding == ReportEncoding::Utf16BigEndian;
+        if (c >= 0x10000) {
+            AppendUtf16Unit(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)), bigEndian, bytes);
+            AppendUtf16Unit(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)), bigEndian, bytes);
+        } else {
+            AppendUtf16Unit(static_cast<char16_t>(c), bigEndian, bytes);
+        }
+        return;
+    }
     if (c < 0x80) {
         bytes += static_cast<char>(c);
     } else if (c < 0x800) {
@@ -52,15 +193,21 @@ void AppendReportCharacter(char32_t c, ReportEncoding encoding, std::string& byt
 
 std::string EncodeReportText(const std::wstring& text, ReportEncoding encoding)
 {
+    const bool utf16 = IsUtf16(encoding);
     std::string bytes;
-    bytes.reserve(text.size() + text.size() / 16);
+    bytes.reserve(utf16 ? 2 * text.size() + text.size() / 8 : text.size() + text.size() / 16);
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t c = static_cast<char32_t>(text[i]);
         if (c == L'\n') {
-            bytes += "\r\n";
+            if (utf16) {
+                AppendReportCharacter(U'\r', encoding, bytes);
+                AppendReportCharacter(U'\n', encoding, bytes);
+            } else {
+                bytes += "\r\n";
+            }
             continue;
         }
-        if (c < 0x80) {
+        if (c < 0x80 && !utf16) {
             bytes += static_cast<char>(c);
             continue;
         }
@@ -73,59 +220,45 @@ std::string EncodeReportText(const std::wstring& text, ReportEncoding encoding)
     return bytes;
 }
 
-size_t ReadUtf8Character(std::string_view bytes, char32_t& character, bool& needMore)
+void AppendUtf8AsUtf16(std::string_view utf8, bool bigEndian, std::string& bytes)
 {
-    needMore = false;
-    if (bytes.empty())
-        return 0;
-    const auto lead = static_cast<unsigned char>(bytes[0]);
-    if (lead < 0x80) {
-        character = lead;
-        return 1;
-    }
-    size_t length = 0;
-    unsigned char low = 0x80; // the range the second byte must fall in, which rules out overlong forms,
-    unsigned char high = 0xBF; // surrogates and characters above U+10FFFF
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    char32_t value = lead & (0x7F >> length);
-    for (size_t i = 1; i < length; ++i) {
-        if (i >= bytes.size()) {
-            needMore = true;
-            return 0;
+    // No character takes more UTF-16 bytes than UTF-8 ones, twice over: room for all is made at once, as the
+    // loader list's megabytes pass through here.
+    size_t out = bytes.size();
+    bytes.resize(out + 2 * utf8.size());
+    char* const data = bytes.data();
+    auto put = [&](char16_t unit) {
+        data[out + (bigEndian ? 1 : 0)] = static_cast<char>(unit & 0xFF);
+        data[out + (bigEndian ? 0 : 1)] = static_cast<char>(unit >> 8);
+        out += 2;
+    };
+    for (size_t at = 0; at < utf8.size();) {
+        const auto byte = static_cast<unsigned char>(utf8[at]);
+        if (byte < 0x80) {
+            put(byte);
+            ++at;
+            continue;
         }
-        const auto byte = static_cast<unsigned char>(bytes[i]);
-        if (byte < (i == 1 ? low : 0x80) || byte > (i == 1 ? high : 0xBF))
-            return 0;
-        value = (value << 6) | (byte & 0x3F);
+        char32_t c = 0;
+        bool needMore = false;
+        const size_t length = ReadUtf8Character(utf8.substr(at), c, needMore);
+        at += length ? length : 1;
+        if (length == 0)
+            c = kReplacementCharacter;
+        if (c >= 0x10000) {
+            put(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+            put(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+        } else {
+            put(static_cast<char16_t>(c));
+        }
     }
-    character = value;
-    return length;
-}
-
-void AppendWideCharacter(char32_t c, std::wstring& text)
-{
-    if (c >= 0x10000 && sizeof(wchar_t) == 2) {
-        text += static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
-        text += static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-        return;
-    }
-    text += static_cast<wchar_t>(c);
+    bytes.resize(out);
 }
 
 std::wstring DecodeReportText(std::string_view bytes, ReportEncoding encoding)
 {
+    if (IsUtf16(encoding))
+        return DecodeUtf16ReportText(bytes, encoding == ReportEncoding::Utf16BigEndian);
     std::wstring text;
     text.reserve(bytes.size());
     for (size_t i = 0; i < bytes.size();) {

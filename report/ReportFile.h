@@ -8,7 +8,7 @@
 extern const wchar_t* const kReportFileName;
 
 // DataReport.txt in the current folder, held without sharing while it is open. An existing file is
-// appended to and never truncated or replaced, in the encoding its first bytes show (see ReportEncoding);
+// appended to and never truncated or replaced, in the encoding its bytes show (see ReportEncoding);
 // a missing or empty one is written in UTF-8 behind a byte-order mark. A created file is removed again
 // when it fails or is given up before its first byte, so that the next report does not begin with a
 // separator. Every failure is shown to the user in the application's message box with the text of its
@@ -33,7 +33,8 @@ public:
 
     // The file's full path, as Windows spells it.
     const std::wstring& FullPath() const { return m_fullPath; }
-    // The byte offset where the next text lands (after the byte-order mark that a new file begins with).
+    // The byte offset where the next text lands (after the byte-order mark that a new file begins with, or the
+    // byte that completes a UTF-16 file's last unit).
     unsigned long long Position() const { return m_position; }
     // When access is denied, the error box asks whether to write to the Documents folder instead.
     void OfferDocumentsOnDenial() { m_offerDocuments = true; }
@@ -42,7 +43,7 @@ public:
 
 private:
     bool Fail(FileErrorCause cause);
-    // Learns the encoding of the file just opened from its first bytes and moves to its end.
+    // Learns the encoding of the file just opened from its bytes and moves to its end.
     bool PrepareToAppend();
     bool WriteBytes(std::string_view bytes);
     // Closes the file, removing it when this run created it and wrote nothing to it.
@@ -59,6 +60,8 @@ private:
     ReportEncoding m_encoding = ReportEncoding::Utf8;
     // The byte-order mark goes with the first write, so that a file given up before it stays empty.
     bool m_byteOrderMarkPending = false;
+    // A UTF-16 file of an odd number of bytes: a zero byte goes with the first write.
+    bool m_unitPadPending = false;
 };
 
 // The cause of a WriteFile call that failed (writeSucceeded false, systemError its last error) or that

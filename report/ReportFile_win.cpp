@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/AppMessageBox.h"
 #include "platform/ShellFunctions.h"
@@ -37,6 +38,7 @@ bool ReportFile::Open(bool& existed)
     m_position = 0;
     m_encoding = ReportEncoding::Utf8;
     m_byteOrderMarkPending = false;
+    m_unitPadPending = false;
     m_file.Reset(CreateFileW(m_fullPath.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL, nullptr));
     DWORD openError = m_file ? ERROR_SUCCESS : GetLastError();
@@ -73,10 +75,21 @@ bool ReportFile::Open(bool& existed)
 
 bool ReportFile::PrepareToAppend()
 {
-    char start[3] = {};
-    DWORD read = 0;
-    // Where the file cannot be read its start is not known: it counts as an earlier version's.
-    const bool readable = ReadFile(m_file.Get(), start, sizeof start, &read, nullptr) != FALSE;
+    // The encoding may rest on every byte (is all of it UTF-8?): the file is read until its answer is settled.
+    // Where the file cannot be read its encoding is not known: it counts as an earlier version's.
+    ExistingReportEncoding existing;
+    std::vector<char> block(64 * 1024);
+    bool readable = true;
+    while (!existing.Settled()) {
+        DWORD read = 0;
+        if (!ReadFile(m_file.Get(), block.data(), static_cast<DWORD>(block.size()), &read, nullptr)) {
+            readable = false;
+            break;
+        }
+        if (read == 0)
+            break;
+        existing.Feed(std::string_view(block.data(), read));
+    }
     LARGE_INTEGER zero = {};
     LARGE_INTEGER end = {};
     if (!SetFilePointerEx(m_file.Get(), zero, &end, FILE_END))
@@ -88,7 +101,12 @@ bool ReportFile::PrepareToAppend()
         m_position = kUtf8ByteOrderMark.size();
         return true;
     }
-    m_encoding = readable ? EncodingOfExistingReport(std::string_view(start, read)) : ReportEncoding::EightBit;
+    m_encoding = readable ? existing.Finish() : ReportEncoding::EightBit;
+    // A UTF-16 file cut in the middle of a unit gets the unit's other half, so that the appended text
+    // starts on a unit of its own.
+    m_unitPadPending = IsUtf16(m_encoding) && m_position % 2 != 0;
+    if (m_unitPadPending)
+        ++m_position;
     return true;
 }
 
@@ -105,6 +123,11 @@ bool ReportFile::WriteEncoded(std::string_view bytes)
         if (!WriteBytes(kUtf8ByteOrderMark))
             return false;
         m_byteOrderMarkPending = false;
+    }
+    if (m_unitPadPending) {
+        if (!WriteBytes(std::string_view("\0", 1)))
+            return false;
+        m_unitPadPending = false;
     }
     if (!WriteBytes(bytes))
         return false;

@@ -182,7 +182,7 @@ void DescribeHistory(const CrashHistoryFacts& facts, const History& history, con
     if (history.newestFirst.size() > shown)
         d.push_back(FormatText(L"  ... and %d more", {static_cast<long long>(history.newestFirst.size() - shown)}));
     for (size_t i = 0; i < byCount.size() && i < kModulesShown; ++i)
-        d.push_back(FormatText(L"  %s: %d", {byCount[i].name, static_cast<long long>(byCount[i].count)}));
+        d.push_back(FormatText(L"  %s: %d", {QuotedValue(byCount[i].name), static_cast<long long>(byCount[i].count)}));
     if (byCount.size() > kModulesShown)
         d.push_back(FormatText(L"  ... and %d more modules", {static_cast<long long>(byCount.size() - kModulesShown)}));
     if (history.withoutTime > 0)
@@ -192,7 +192,7 @@ void DescribeHistory(const CrashHistoryFacts& facts, const History& history, con
                                                             history.withoutTime == 1 ? L"is" : L"are"}));
     for (size_t i = 0; i < history.unreadable.size() && i < kUnreadableShown; ++i)
         d.push_back(FormatText(L"  Could not read %s\\Report.wer: %s",
-                               {history.unreadable[i]->folder, history.unreadable[i]->readError}));
+                               {QuotedValue(history.unreadable[i]->folder), history.unreadable[i]->readError}));
     if (history.unreadable.size() > kUnreadableShown)
         d.push_back(FormatText(L"  ... and %d more reports that could not be read",
                                {static_cast<long long>(history.unreadable.size() - kUnreadableShown)}));

@@ -1,5 +1,7 @@
 #include "checks/formats/TextBytes.h"
 
+#include "core/Utf8.h"
+
 namespace {
 enum class Encoding { Utf16Le, Utf16Be, EightBit };
 
@@ -46,48 +48,6 @@ Encoding DetectEncoding(const uint8_t* bytes, size_t size, size_t& skip)
     return Encoding::EightBit;
 }
 
-bool IsContinuation(uint8_t byte)
-{
-    return (byte & 0xC0) == 0x80;
-}
-
-// The length of the well-formed UTF-8 sequence at bytes, with its code point; 0 when there is none.
-// incomplete tells a sequence that is well-formed as far as the bytes go but ends with them.
-size_t Utf8Sequence(const uint8_t* bytes, size_t available, uint32_t& codePoint, bool& incomplete)
-{
-    incomplete = false;
-    const uint8_t lead = bytes[0];
-    size_t length = 0;
-    uint8_t secondLow = 0x80, secondHigh = 0xBF; // the ranges that exclude overlong forms and surrogates
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        codePoint = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        codePoint = lead & 0x0F;
-        secondLow = lead == 0xE0 ? 0xA0 : 0x80;
-        secondHigh = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        codePoint = lead & 0x07;
-        secondLow = lead == 0xF0 ? 0x90 : 0x80;
-        secondHigh = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    for (size_t i = 1; i < length; ++i) {
-        if (i >= available) {
-            incomplete = true;
-            return 0;
-        }
-        const uint8_t byte = bytes[i];
-        if (!IsContinuation(byte) || (i == 1 && (byte < secondLow || byte > secondHigh)))
-            return 0;
-        codePoint = (codePoint << 6) | (byte & 0x3F);
-    }
-    return length;
-}
-
 } // namespace
 
 DecodedText DecodeTextBytes(const uint8_t* bytes, size_t size, size_t limit)
@@ -101,9 +61,10 @@ DecodedText DecodeTextBytes(const uint8_t* bytes, size_t size, size_t limit)
     if (encoding == Encoding::EightBit) {
         decoded.text.reserve(size - at);
         while (at < size) {
-            uint32_t codePoint = 0;
+            char32_t codePoint = 0;
             bool incomplete = false;
-            const size_t length = Utf8Sequence(bytes + at, size - at, codePoint, incomplete);
+            const size_t length = ReadUtf8Character(
+                std::string_view(reinterpret_cast<const char*>(bytes + at), size - at), codePoint, incomplete);
             decoded.cut = decoded.cut || incomplete;
             if (length == 0) {
                 AppendCodePoint(decoded.text, bytes[at]); // not UTF-8: the byte as Latin-1

@@ -71,26 +71,26 @@ void Describe(const LoaderListFacts& list, int platform, const LoaderListReview&
         d.push_back(L"  no entries");
     for (const LoaderEntryFacts& entry : review.ShownEntries()) {
         if (entry.recovered)
-            d.push_back(
-                FormatText(L"  Entry: %s (recovered from the damaged list, %s)",
-                           {entry.name, entry.lastLine > entry.line
-                                            ? FormatText(L"lines %d to %d", {static_cast<long long>(entry.line),
-                                                                             static_cast<long long>(entry.lastLine)})
-                                            : FormatText(L"line %d", {static_cast<long long>(entry.line)})}));
+            d.push_back(FormatText(
+                L"  Entry: %s (recovered from the damaged list, %s)",
+                {QuotedValue(entry.name), entry.lastLine > entry.line
+                                              ? FormatText(L"lines %d to %d", {static_cast<long long>(entry.line),
+                                                                               static_cast<long long>(entry.lastLine)})
+                                              : FormatText(L"line %d", {static_cast<long long>(entry.line)})}));
         else
-            d.push_back(FormatText(L"  Entry: %s", {entry.name}));
-        d.push_back(FormatText(L"    Path: %s", {entry.path}));
-        d.push_back(FormatText(L"    Resolved: %s (%s)", {entry.resolvedPath, EntryState(entry)}));
+            d.push_back(FormatText(L"  Entry: %s", {QuotedValue(entry.name)}));
+        d.push_back(FormatText(L"    Path: %s", {QuotedValue(entry.path)}));
+        d.push_back(FormatText(L"    Resolved: %s (%s)", {QuotedValue(entry.resolvedPath), EntryState(entry)}));
         d.push_back(FormatText(L"    Disabled: %s, ManualLoad: %s",
-                               {entry.disabled.empty() ? L"(not given)" : entry.disabled,
-                                entry.manualLoad.empty() ? L"(not given)" : entry.manualLoad}));
+                               {entry.disabled.empty() ? L"(not given)" : QuotedValue(entry.disabled),
+                                entry.manualLoad.empty() ? L"(not given)" : QuotedValue(entry.manualLoad)}));
         if (entry.exists && entry.module.kind != ModuleKind::NotRead) {
             d.push_back(FormatText(L"    Module: %s", {ModuleKindText(entry.module.kind)}));
             if (!entry.module.clrRuntime.empty())
                 d.push_back(FormatText(L"    .NET runtime: %s", {entry.module.clrRuntime}));
             if (std::wstring imports = DescribeImports(entry.module); !imports.empty())
                 d.push_back(std::move(imports));
-            if (std::wstring missing = DescribeMissingImports(entry.module); !missing.empty())
+            for (std::wstring& missing : DescribeMissingImports(entry.module))
                 d.push_back(std::move(missing));
         } else if (entry.exists && !entry.module.readError.empty())
             d.push_back(FormatText(L"    Module: could not be read: %s", {entry.module.readError}));

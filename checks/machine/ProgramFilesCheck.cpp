@@ -39,7 +39,7 @@ void CheckProgramFiles(const SupportFacts& facts, SupportFindings& findings)
     findings.details.push_back(
         FormatText(L"VirtualStore copy: %s, %d files", {store.storePath, static_cast<long long>(store.storeFiles)}));
     for (const std::wstring& entry : store.firstEntries)
-        findings.details.push_back(FormatText(L"  %s", {entry}));
+        findings.details.push_back(FormatText(L"  %s", {QuotedValue(entry)}));
     // Windows redirects a write into Program Files only when it was denied to a program that runs
     // without a manifest; files in the copy are the evidence that this happened here.
     if (store.storeFiles > 0)

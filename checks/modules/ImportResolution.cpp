@@ -344,14 +344,14 @@ std::wstring DescribeImports(const ModuleFacts& module)
             state = L"64-bit only";
         else
             state = IsSearchedName(import) ? L"not found" : L"not looked for";
-        text += FormatText(L"%s%s (%s)", {i == 0 ? L"" : L", ", import, state});
+        text += FormatText(L"%s%s (%s)", {i == 0 ? L"" : L", ", QuotedValue(import), state});
     }
     if (module.imports.size() > described)
         text += FormatText(L", ... and %d more", {static_cast<long long>(module.imports.size() - described)});
     return text;
 }
 
-std::wstring DescribeMissingImports(const ModuleFacts& module)
+std::vector<std::wstring> DescribeMissingImports(const ModuleFacts& module)
 {
     if (module.imports.size() <= kImportsDescribed || module.resolvedImports.size() != module.imports.size())
         return {};
@@ -366,5 +366,5 @@ std::wstring DescribeMissingImports(const ModuleFacts& module)
             found.file != ImportFile::Present64 && sideBySide.count(folded) == 0 && named.insert(folded).second)
             notFound.push_back(import);
     }
-    return notFound.empty() ? std::wstring() : L"    Not found: " + JoinedFirst(notFound, notFound.size());
+    return NameLines(L"    Not found: ", notFound);
 }

@@ -62,5 +62,6 @@ inline constexpr size_t kImportsDescribed = 20;
 std::wstring DescribeImports(const ModuleFacts& module);
 
 // "    Not found: d3dx9_43.dll, ..." for a module with more imports than DescribeImports describes: every
-// import found nowhere, which are what the customer must get; empty when there are none or fewer imports.
-std::wstring DescribeMissingImports(const ModuleFacts& module);
+// import found nowhere, which are what the customer must get, kNamesPerLine a line, each line with its own
+// "Not found:"; none when there are none or fewer imports.
+std::vector<std::wstring> DescribeMissingImports(const ModuleFacts& module);

@@ -42,8 +42,8 @@ void CheckRecordedRoots(const SupportFacts& facts, SupportFindings& findings)
             d.push_back(FormatText(L"  %s: %s: not recorded", {GetSimDisplayName(root.platform), where}));
             continue;
         }
-        d.push_back(FormatText(L"  %s: %s: %s (%s)",
-                               {GetSimDisplayName(root.platform), where, root.folder, StateText(root.state)}));
+        d.push_back(FormatText(L"  %s: %s: %s (%s)", {GetSimDisplayName(root.platform), where, QuotedValue(root.folder),
+                                                      StateText(root.state)}));
         // Evidence both ways: the recorded folder lacks the simulator, and the report's folder has it.
         const bool stale =
             root.state == RecordedRootFacts::State::Missing || root.state == RecordedRootFacts::State::NoSimulator;

@@ -53,8 +53,8 @@ std::wstring SimulatorLine(const SimulatorFacts& simulator)
     if (!simulator.userCfg.empty())
         where.push_back(simulator.userCfg);
     return FormatText(L"  %s: %s%s: %s; recorded in %s",
-                      {simulator.name, simulator.userCfg.empty() ? L"" : L"packages in ", simulator.folder, state,
-                       Listed(where)});
+                      {simulator.name, simulator.userCfg.empty() ? L"" : L"packages in ", QuotedValue(simulator.folder),
+                       state, Listed(where)});
 }
 
 std::wstring TitleName(const SupportFacts& facts)

@@ -18,7 +18,7 @@ void DescribeGauges(const SupportFacts& facts, SupportFindings& findings)
             findings.details.push_back(FormatText(L"    .NET runtime: %s", {gauge.contents.clrRuntime}));
         if (std::wstring imports = DescribeImports(gauge.contents); !imports.empty())
             findings.details.push_back(std::move(imports));
-        if (std::wstring missing = DescribeMissingImports(gauge.contents); !missing.empty())
+        for (std::wstring& missing : DescribeMissingImports(gauge.contents))
             findings.details.push_back(std::move(missing));
     }
     if (!any)

@@ -77,12 +77,12 @@ const TrustAnswer* TrustIndex::Find(const std::wstring& foldedPath) const
 std::wstring TrustLine(const std::wstring& path, const TrustAnswer* answer)
 {
     if (!answer)
-        return FormatText(L"  %s: not asked yet", {path});
+        return FormatText(L"  %s: not asked yet", {QuotedValue(path)});
     if (answer->lines == 1)
-        return FormatText(L"  %s: %s", {path, TrustMeaning(answer->value)});
+        return FormatText(L"  %s: %s", {QuotedValue(path), TrustMeaning(answer->value)});
     return FormatText(L"  %s: %s, the answer of the first of its %d lines (the simulator writes one for each "
                       L"version of a module; which it takes for this file is not known)",
-                      {path, TrustMeaning(answer->value), static_cast<long long>(answer->lines)});
+                      {QuotedValue(path), TrustMeaning(answer->value), static_cast<long long>(answer->lines)});
 }
 
 std::wstring TrustMeaning(const std::wstring& value)

@@ -7,29 +7,9 @@ namespace {
 
 TextLayout LayoutOf(const std::string& start)
 {
-    auto startsWith = [&](const char* prefix, size_t length) {
-        return start.size() >= length && start.compare(0, length, prefix, length) == 0;
-    };
-    if (startsWith("\xEF\xBB\xBF", 3))
-        return {TextEncoding::Utf8, 3};
-    if (startsWith("\xFF\xFE", 2))
-        return {TextEncoding::Utf16LittleEndian, 2};
-    if (startsWith("\xFE\xFF", 2))
-        return {TextEncoding::Utf16BigEndian, 2};
-    if (startsWith("<\0?\0", 4))
-        return {TextEncoding::Utf16LittleEndian, 0};
-    if (startsWith("\0<\0?", 4))
-        return {TextEncoding::Utf16BigEndian, 0};
-    return {};
-}
-
-// At most one UTF-16 unit comes of each byte, in both code pages the lists use.
-void DecodeCodePage(UINT codePage, const char* bytes, size_t count, std::wstring& text)
-{
-    text.resize(count);
-    if (count != 0)
-        text.resize(static_cast<size_t>(
-            MultiByteToWideChar(codePage, 0, bytes, static_cast<int>(count), text.data(), static_cast<int>(count))));
+    TextLayout layout;
+    layout.encoding = EncodingOfStart(start, layout.byteOrderMark);
+    return layout;
 }
 
 void DecodeUtf16(const char* bytes, size_t count, bool bigEndian, std::wstring& text)
@@ -63,10 +43,8 @@ bool TextDecoder::Next(std::wstring& piece)
     const size_t count = m_ended ? m_bytes.size() : WholeCharacterBytes();
     switch (m_layout.encoding) {
     case TextEncoding::Windows1252:
-        DecodeCodePage(1252, m_bytes.data(), count, piece);
-        break;
     case TextEncoding::Utf8:
-        DecodeCodePage(CP_UTF8, m_bytes.data(), count, piece);
+        AppendListCharacters(std::string_view(m_bytes.data(), count), m_layout.encoding, piece);
         break;
     case TextEncoding::Utf16LittleEndian:
     case TextEncoding::Utf16BigEndian:
@@ -85,7 +63,7 @@ bool TextDecoder::Next(std::wstring& piece)
 }
 
 // How many of the bytes held end on a character boundary: a UTF-8 sequence still missing bytes, or the
-// first byte of a UTF-16 unit, waits for the next block. A UTF-8 decoder starts afresh at every byte
+// first byte of a UTF-16 unit, waits for the next block. The UTF-8 reading starts afresh at every byte
 // that does not continue a sequence, so cutting just before one changes nothing of the text.
 size_t TextDecoder::WholeCharacterBytes() const
 {

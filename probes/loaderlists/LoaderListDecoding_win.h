@@ -5,11 +5,11 @@
 #include <string>
 
 #include "probes/loaderlists/LoaderListBytes_win.h"
+#include "probes/loaderlists/LoaderListCharacters.h"
 
 // How a loader list's bytes become its text: UTF-16 or UTF-8 as a byte-order mark or the first characters say,
-// else UTF-8 where the XML declaration names it, else Windows-1252.
-
-enum class TextEncoding { Windows1252, Utf8, Utf16LittleEndian, Utf16BigEndian };
+// else UTF-8 where the XML declaration names it, else Windows-1252; each character as LoaderListCharacters
+// reads it.
 
 // How the file's bytes become the text XmlLite reads.
 struct TextLayout {

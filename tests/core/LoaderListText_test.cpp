@@ -17,7 +17,8 @@ std::string LinesOf(const std::string& bytes, size_t blockSize, ReportEncoding e
     return out;
 }
 
-constexpr ReportEncoding kBothEncodings[] = {ReportEncoding::Utf8, ReportEncoding::EightBit};
+constexpr ReportEncoding kEveryEncoding[] = {ReportEncoding::Utf8, ReportEncoding::EightBit,
+                                             ReportEncoding::Utf16LittleEndian, ReportEncoding::Utf16BigEndian};
 } // namespace
 
 // Each case gives the lines as the report's text, which each kind of report file holds in its encoding.
@@ -56,9 +57,9 @@ TEST(LoaderListLines, LineReading)
     for (const auto& c : cases) {
         // Block sizes of 1, 2 and 3 put CR and LF into different blocks.
         for (size_t blockSize : {size_t{1}, size_t{2}, size_t{3}, size_t{65536}})
-            for (ReportEncoding encoding : kBothEncodings)
+            for (ReportEncoding encoding : kEveryEncoding)
                 EXPECT_EQ(LinesOf(c.bytes, blockSize, encoding), EncodeReportText(c.lines, encoding))
-                    << c.name << " block " << blockSize;
+                    << c.name << " block " << blockSize << " encoding " << static_cast<int>(encoding);
     }
 }
 
@@ -107,9 +108,9 @@ TEST(LoaderListLines, TextInEveryEncodingAListIsWrittenIn)
     };
     for (const auto& c : cases)
         for (size_t blockSize : {size_t{1}, size_t{2}, size_t{3}, size_t{65536}})
-            for (ReportEncoding encoding : kBothEncodings)
+            for (ReportEncoding encoding : kEveryEncoding)
                 EXPECT_EQ(LinesOf(c.bytes, blockSize, encoding), EncodeReportText(c.lines, encoding))
-                    << c.name << " block " << blockSize << (encoding == ReportEncoding::Utf8 ? " UTF-8" : " 8-bit");
+                    << c.name << " block " << blockSize << " encoding " << static_cast<int>(encoding);
 }
 
 TEST(LoaderListLines, NothingIsReadAfterTheEndMarker)

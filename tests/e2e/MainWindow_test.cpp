@@ -96,6 +96,14 @@ std::string WithoutByteOrderMark(const std::string& bytes)
                                                             : bytes;
 }
 
+// A report file's bytes as UTF-8, whichever encoding the file is in: UTF-16 after its mark is converted.
+std::string AsUtf8(const std::string& bytes)
+{
+    if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))
+        return testfix::Utf16BytesAsUtf8(bytes.substr(2), bytes[0] == '\xFE');
+    return bytes;
+}
+
 // The last report in a file: everything after the last separator, or the whole file after its mark.
 std::string LastReport(const std::string& bytes)
 {
@@ -199,7 +207,7 @@ protected:
         for (int id : kReportOutcomeControls)
             EXPECT_TRUE(UiDriver::IsItemVisible(main, id)) << id;
         EXPECT_EQ(UiDriver::ItemText(main, IDC_REPORT_PATH), path);
-        const std::string written = testfix::ReadBytes(path);
+        const std::string written = AsUtf8(testfix::ReadBytes(path));
         EXPECT_EQ(UiDriver::ItemText(main, IDC_PROBLEM_COUNT), LastProblemLine(written));
         UiDriver::Click(main, IDC_COPY_REPORT);
         EXPECT_EQ(Answer(L"Tarvik"), L"The report was copied to the clipboard.");
@@ -213,6 +221,18 @@ protected:
     {
         UiDriver::Click(main, IDC_START);
         return UiDriver::WaitForItemText(main, IDC_START_TEXT, expectedLine, 20000);
+    }
+
+    // A report on title 4 from the opened main window, up to its viewer, which is closed again.
+    bool ReportOnTheFennick(HWND main)
+    {
+        UiDriver::SelectListEntry(main, IDC_TITLE_LIST, 4);
+        if (UiDriver::WaitForItemText(main, IDC_START_TEXT, kPrompt) != kPrompt)
+            return false;
+        const std::wstring success = L"Software Data report for the Vastrand Fennick successfully created.";
+        const bool written = RunReport(main, success) == success;
+        EXPECT_TRUE(ViewerOpened());
+        return written;
     }
 
     // Title 7 with 50,000 more files in its first folder, chosen in the opened main window.
@@ -680,15 +700,34 @@ TEST_F(MainWindowFlow, AfterStartThePathTheProblemsAndACopyOfEachReport)
     EXPECT_TRUE(program.WaitForExit());
 }
 
+// A report file that Notepad saved as "Unicode" after the customer added a note gets the next report in
+// UTF-16 too, in the file's byte order, and "Copy report" reads it back from there.
+TEST_F(MainWindowFlow, ReportAppendedToAFileNotepadSavedAsUnicode)
+{
+    const std::string earlier =
+        "\xFF\xFE" +
+        testfix::Utf16ReportBytes(L"Test Data Report\nNote from the customer: \u0141\u00f3d\u017a\n", false);
+    testfix::WriteBytes(ReportPath(), earlier);
+    HWND main = OpenMainWindow(10);
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(ReportOnTheFennick(main));
+    const std::string written = testfix::ReadBytes(ReportPath());
+    ASSERT_EQ(written.substr(0, earlier.size()), earlier);
+    EXPECT_EQ(written.size() % 2, 0u);
+    EXPECT_NE(Widened(AsUtf8(written))
+                  .find(L"\u017a\r\n\r\n\r\n*********************************************************************"
+                        L"\r\n\r\nTest Data Report\r\n"),
+              std::wstring::npos);
+    ExpectReportOutcome(main, ReportPath());
+    UiDriver::Click(main, IDOK);
+    EXPECT_TRUE(program.WaitForExit());
+}
+
 TEST_F(MainWindowFlow, OpenFolderStartsTheFileManager)
 {
     HWND main = OpenMainWindow(10);
     ASSERT_TRUE(main);
-    UiDriver::SelectListEntry(main, IDC_TITLE_LIST, 4);
-    ASSERT_EQ(UiDriver::WaitForItemText(main, IDC_START_TEXT, kPrompt), kPrompt);
-    const std::wstring success = L"Software Data report for the Vastrand Fennick successfully created.";
-    ASSERT_EQ(RunReport(main, success), success);
-    EXPECT_TRUE(ViewerOpened());
+    ASSERT_TRUE(ReportOnTheFennick(main));
 
     UiDriver::Click(main, IDC_OPEN_FOLDER);
     EXPECT_TRUE(WaitUntil(

@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool utf16Start = start == std::string_view("<\0?\0", 4) || start == std::string_view("\0<\0?", 4);
     const bool anyBlockHasBytes =
         std::any_of(blockLengths.begin(), blockLengths.end(), [](size_t n) { return n > 0; });
-    for (ReportEncoding encoding : {ReportEncoding::Utf8, ReportEncoding::EightBit}) {
+    for (ReportEncoding encoding : {ReportEncoding::Utf8, ReportEncoding::EightBit, ReportEncoding::Utf16BigEndian}) {
         std::string scratch;
         LoaderListLines whole(encoding);
         std::string expected(whole.Feed(file, fileSize, scratch));

@@ -1,5 +1,5 @@
 // The report carries texts from outside the program (account names, folder names, dll.xml lines), so
-// both its encodings must take any UTF-16, lone and reversed surrogates included.
+// each of its encodings must take any UTF-16, lone and reversed surrogates included.
 //
 // Input: little-endian UTF-16 code units.
 #include "report/ReportEncoding.h"
@@ -18,6 +18,22 @@ bool IsLowSurrogate(wchar_t c)
 {
     return c >= 0xDC00 && c <= 0xDFFF;
 }
+
+// A decoded text in UTF-16 units, whatever the size of wchar_t here.
+std::wstring Utf16UnitsOfText(const std::wstring& text)
+{
+    std::wstring units;
+    for (const wchar_t c : text) {
+        const auto number = static_cast<unsigned long>(c);
+        if (number >= 0x10000) {
+            units += static_cast<wchar_t>(0xD800 + ((number - 0x10000) >> 10));
+            units += static_cast<wchar_t>(0xDC00 + ((number - 0x10000) & 0x3FF));
+        } else {
+            units += c;
+        }
+    }
+    return units;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -34,16 +50,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             wellFormed[i] = L'\xFFFD';
     }
     const std::string utf8 = EncodeReportText(text, ReportEncoding::Utf8);
-    std::wstring utf8Units; // the decoded text in UTF-16 units, whatever the size of wchar_t here
-    for (const wchar_t c : DecodeReportText(utf8, ReportEncoding::Utf8)) {
-        if (static_cast<unsigned long>(c) >= 0x10000) {
-            utf8Units += static_cast<wchar_t>(0xD800 + ((static_cast<unsigned long>(c) - 0x10000) >> 10));
-            utf8Units += static_cast<wchar_t>(0xDC00 + ((static_cast<unsigned long>(c) - 0x10000) & 0x3FF));
-        } else {
-            utf8Units += c;
-        }
-    }
-    FUZZ_CHECK(utf8Units == wellFormed);
+    FUZZ_CHECK(Utf16UnitsOfText(DecodeReportText(utf8, ReportEncoding::Utf8)) == wellFormed);
+    // A file of the report's UTF-8 is taken for UTF-8 when the next report is appended to it.
+    FUZZ_CHECK(EncodingOfExistingReport(utf8) == ReportEncoding::Utf8);
+
+    // UTF-16 gives the same text back, and its bytes are those of the UTF-8 form widened.
+    const std::string utf16 = EncodeReportText(text, ReportEncoding::Utf16BigEndian);
+    std::string widened;
+    AppendUtf8AsUtf16(utf8, true, widened);
+    FUZZ_CHECK(widened == utf16);
+    FUZZ_CHECK(Utf16UnitsOfText(DecodeReportText(utf16, ReportEncoding::Utf16BigEndian)) == wellFormed);
 
     // The 8-bit form, walked beside the text: a line feed becomes CR LF, U+0000 to U+00FF its own byte, and
     // every other character (a surrogate pair is one character, a lone surrogate is one too) its number.

@@ -219,6 +219,9 @@ TEST(LoaderListXml, OtherEncodingsGiveTheSameText)
         {"UTF-8 after a byte-order mark",
          "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n" + body + "\xC3\xA9 \xE2\x82\xAC" + end},
         {"UTF-8 declared", "<?xml version='1.0' encoding='utf-8'?>\r\n" + body + "\xC3\xA9 \xE2\x82\xAC" + end},
+        // As the report's copy of the list reads them, so the details quote what the checks judged.
+        {"UTF-8 declared, bytes that are not UTF-8 read as Windows-1252",
+         "<?xml version='1.0' encoding='utf-8'?>\r\n" + body + "\xE9 \x80" + end},
         {"UTF-16 after a byte-order mark", utf16},
         {"no declaration: Windows-1252", body + "\xE9 \x80" + end},
         {"UTF-8 declared in capitals",

@@ -29,33 +29,66 @@ TEST(AppendToReport, CreatesThenAppendsWithoutSeparator)
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
-// An existing file keeps the encoding it was begun in, and no byte of what it holds changes. Appended after
-// its last byte, even where that is not a line end.
+// An existing file is appended to in the encoding it is in, and no byte of what it holds changes. Appended
+// after its last byte, even where that is not a line end.
 TEST(AppendToReport, KeepsTheEncodingOfTheFileThere)
 {
     const std::wstring folder = testfix::MakeScratchFolder(L"encodings");
     testfix::CurrentFolder inside(folder);
     MessageBoxWatcher boxes;
-    const std::wstring names = L"A\u00e9 \u0141 \u0414 \u65e5Z\n";
+    const std::wstring names = L"A\u00e9 \u0141 \u0414 \u65e5 \U0001F600Z\n";
+    const std::string utf8Names = "A\xc3\xa9 \xc5\x81 \xd0\x94 \xe6\x97\xa5 \xf0\x9f\x98\x80Z\r\n";
+    const std::string utf16Earlier = testfix::Utf16ReportBytes(L"earlier \u0141\n", false);
+    const std::string utf16BigEarlier = testfix::Utf16ReportBytes(L"earlier \u0141\n", true);
     const struct {
         const char* name;
-        const char* before;
+        bool exists;
+        std::string before;
         std::string after;
     } cases[] = {
-        {"missing", nullptr, "\xEF\xBB\xBF" "A\xc3\xa9 \xc5\x81 \xd0\x94 \xe6\x97\xa5Z\r\n"},
-        {"empty", "", "\xEF\xBB\xBF" "A\xc3\xa9 \xc5\x81 \xd0\x94 \xe6\x97\xa5Z\r\n"},
-        {"UTF-8", "\xEF\xBB\xBF\xc5\x81" "earlier",
-         "\xEF\xBB\xBF\xc5\x81" "earlierA\xc3\xa9 \xc5\x81 \xd0\x94 \xe6\x97\xa5Z\r\n"},
-        {"8-bit, an earlier version's", "earlier caf\xe9", "earlier caf\xe9" "A\xe9 <U+0141> <U+0414> <U+65E5>Z\r\n"},
-        {"8-bit, starting like a mark", "\xEF\xBBx", "\xEF\xBBxA\xe9 <U+0141> <U+0414> <U+65E5>Z\r\n"},
+        {"missing", false, "", "\xEF\xBB\xBF" + utf8Names},
+        {"empty", true, "", "\xEF\xBB\xBF" + utf8Names},
+        {"UTF-8", true, "\xEF\xBB\xBF\xc5\x81" "earlier", "\xEF\xBB\xBF\xc5\x81" "earlier" + utf8Names},
+        {"UTF-8 without a mark, as Notepad saves it", true, "earlier \xc5\x81\r\n",
+         "earlier \xc5\x81\r\n" + utf8Names},
+        {"ASCII without a mark", true, "earlier\r\n", "earlier\r\n" + utf8Names},
+        {"UTF-16 LE, Notepad's Unicode", true, "\xFF\xFE" + utf16Earlier,
+         "\xFF\xFE" + utf16Earlier + testfix::Utf16ReportBytes(names, false)},
+        {"UTF-16 BE", true, "\xFE\xFF" + utf16BigEarlier,
+         "\xFE\xFF" + utf16BigEarlier + testfix::Utf16ReportBytes(names, true)},
+        {"UTF-16 LE cut in a unit", true, "\xFF\xFE" "e",
+         std::string("\xFF\xFE" "e\0", 4) + testfix::Utf16ReportBytes(names, false)},
+        {"8-bit, an earlier version's", true, "earlier caf\xe9",
+         "earlier caf\xe9" "A\xe9 <U+0141> <U+0414> <U+65E5> <U+1F600>Z\r\n"},
+        {"8-bit after UTF-8", true, "caf\xc3\xa9 caf\xe9",
+         "caf\xc3\xa9 caf\xe9" "A\xe9 <U+0141> <U+0414> <U+65E5> <U+1F600>Z\r\n"},
+        {"8-bit, starting like a mark", true, "\xEF\xBBx",
+         "\xEF\xBBxA\xe9 <U+0141> <U+0414> <U+65E5> <U+1F600>Z\r\n"},
     };
     for (const auto& c : cases) {
         DeleteFileW(FullReportPath(folder).c_str());
-        if (c.before)
+        if (c.exists)
             testfix::WriteBytes(FullReportPath(folder), c.before);
         ASSERT_TRUE(AppendToReport(names)) << c.name;
         EXPECT_EQ(testfix::ReadBytes(FullReportPath(folder)), c.after) << c.name;
     }
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+// Whether a file is UTF-8 may rest on its last byte: the whole file is read, past the block of any one read.
+TEST(AppendToReport, AByteThatIsNotUtf8FarIntoTheFile)
+{
+    const std::wstring folder = testfix::MakeScratchFolder(L"longfile");
+    testfix::CurrentFolder inside(folder);
+    MessageBoxWatcher boxes;
+    const std::string long8Bit = std::string(200000, 'x') + "\xc5\x81 caf\xe9";
+    const std::string longUtf8 = std::string(200000, 'x') + "\xc5\x81 caf\xc3\xa9";
+    testfix::WriteBytes(FullReportPath(folder), long8Bit);
+    ASSERT_TRUE(AppendToReport(L"\u0141\n"));
+    EXPECT_EQ(testfix::ReadBytes(FullReportPath(folder)), long8Bit + "<U+0141>\r\n");
+    testfix::WriteBytes(FullReportPath(folder), longUtf8);
+    ASSERT_TRUE(AppendToReport(L"\u0141\n"));
+    EXPECT_EQ(testfix::ReadBytes(FullReportPath(folder)), longUtf8 + "\xc5\x81\r\n");
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 

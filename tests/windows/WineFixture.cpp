@@ -85,7 +85,8 @@ std::string ReadBytes(const std::wstring& path)
     return bytes;
 }
 
-std::string ReportBytes(const std::wstring& text)
+namespace {
+std::wstring WithReturns(const std::wstring& text)
 {
     std::wstring withReturns;
     for (wchar_t c : text) {
@@ -93,14 +94,49 @@ std::string ReportBytes(const std::wstring& text)
             withReturns += L'\r';
         withReturns += c;
     }
-    if (withReturns.empty())
+    return withReturns;
+}
+
+std::string Utf8Of(const std::wstring& text)
+{
+    if (text.empty())
         return {};
-    const int size = WideCharToMultiByte(CP_UTF8, 0, withReturns.data(), static_cast<int>(withReturns.size()), nullptr,
-                                         0, nullptr, nullptr);
+    const int size =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string bytes(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, withReturns.data(), static_cast<int>(withReturns.size()), bytes.data(), size,
-                        nullptr, nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size, nullptr, nullptr);
     return bytes;
+}
+} // namespace
+
+std::string ReportBytes(const std::wstring& text)
+{
+    return Utf8Of(WithReturns(text));
+}
+
+std::string Utf16ReportBytes(const std::wstring& text, bool bigEndian)
+{
+    std::string bytes;
+    for (const wchar_t unit : WithReturns(text)) {
+        const auto low = static_cast<char>(unit & 0xFF);
+        const auto high = static_cast<char>(unit >> 8);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+std::string Utf16BytesAsUtf8(const std::string& bytes, bool bigEndian)
+{
+    std::wstring units;
+    for (size_t at = 0; at + 1 < bytes.size(); at += 2) {
+        const auto first = static_cast<unsigned char>(bytes[at]);
+        const auto second = static_cast<unsigned char>(bytes[at + 1]);
+        units += static_cast<wchar_t>(bigEndian ? (first << 8 | second) : (second << 8 | first));
+    }
+    if (bytes.size() % 2 != 0)
+        units += L'\xFFFD';
+    return Utf8Of(units);
 }
 
 bool PathExists(const std::wstring& path)

@@ -28,6 +28,11 @@ std::string ReadBytes(const std::wstring& path);
 // The bytes a UTF-8 report holds for a text: each line feed as CR LF. Windows' own converter makes them,
 // not the program's.
 std::string ReportBytes(const std::wstring& text);
+// The same for a UTF-16 report of either byte order, unit by unit.
+std::string Utf16ReportBytes(const std::wstring& text, bool bigEndian);
+// UTF-16 bytes as the UTF-8 bytes of the same text, by Windows' own converter (half a unit at the end as
+// U+FFFD), so that a UTF-16 report is held to what a UTF-8 one must be.
+std::string Utf16BytesAsUtf8(const std::string& bytes, bool bigEndian);
 // What a report file that Tarvik creates begins with.
 inline const std::string kReportByteOrderMark = "\xEF\xBB\xBF";
 bool PathExists(const std::wstring& path);

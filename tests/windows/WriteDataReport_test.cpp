@@ -292,9 +292,10 @@ TEST_F(WriteDataReportTest, MissingDisplayCfgGivesOneLineEnd)
     EXPECT_EQ(report.find("\r\r"), std::string::npos);
 }
 
-// A simulator folder and a loader list that Latin-1 cannot write read right in a new report, and in an
-// earlier version's 8-bit file each character it cannot hold is written by its number.
-TEST_F(WriteDataReportTest, NamesOutsideLatin1InBothKindsOfFile)
+// A simulator folder and a loader list that Latin-1 cannot write read right in a new report and in each
+// kind of file a report is appended to: in its own encoding, and in an earlier version's 8-bit file each
+// character it cannot hold by its number.
+TEST_F(WriteDataReportTest, NamesOutsideLatin1InEveryKindOfFile)
 {
     const std::wstring root = MakeSimulator(L"sim \u00e9 \u0141 \u0414 \u65e5");
     testfix::WriteBytes(m_loaderList, "\xEF\xBB\xBF<SimBase.Document>\r\n  <Name>\xc3\xa9 \xc5\x81 \xd0\x94 "
@@ -311,12 +312,42 @@ TEST_F(WriteDataReportTest, NamesOutsideLatin1InBothKindsOfFile)
     ASSERT_TRUE(fresh.dialog.WriteDataReport());
     ExpectReport(testfix::ReadBytes(report), ExpectedReport(fresh, false, loaderList));
 
-    const std::string earlier = "earlier caf\xe9\r\n";
-    testfix::WriteBytes(report, earlier);
-    ReportWindow appended(10, root);
-    ASSERT_TRUE(appended.dialog.WriteDataReport());
-    const std::string both = testfix::ReadBytes(report);
-    ASSERT_EQ(both.substr(0, earlier.size()), earlier);
-    ExpectReport(both.substr(earlier.size()), EightBitReportBytes(ExpectedText(appended, true, loaderList)));
+    enum class Kind { Utf8, Utf16LittleEndian, Utf16BigEndian, EightBit };
+    const struct {
+        const char* name;
+        std::string earlier;
+        Kind kind;
+    } files[] = {
+        {"UTF-8 without a mark", "earlier \xc5\x81\r\n", Kind::Utf8},
+        {"UTF-16 LE", "\xFF\xFE" + testfix::Utf16ReportBytes(L"earlier \u0141\n", false), Kind::Utf16LittleEndian},
+        {"UTF-16 BE", "\xFE\xFF" + testfix::Utf16ReportBytes(L"earlier \u0141\n", true), Kind::Utf16BigEndian},
+        {"8-bit", "earlier caf\xe9\r\n", Kind::EightBit},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        testfix::WriteBytes(report, file.earlier);
+        ReportWindow appended(10, root);
+        ASSERT_TRUE(appended.dialog.WriteDataReport());
+        const std::string both = testfix::ReadBytes(report);
+        ASSERT_EQ(both.substr(0, file.earlier.size()), file.earlier);
+        const std::string added = both.substr(file.earlier.size());
+        const std::wstring expected = ExpectedText(appended, true, loaderList);
+        switch (file.kind) {
+        case Kind::Utf8:
+            ExpectReport(added, testfix::ReportBytes(expected));
+            break;
+        case Kind::Utf16LittleEndian:
+        case Kind::Utf16BigEndian: {
+            // Held to the UTF-8 report's bytes through Windows' converter, which keeps every unit.
+            const bool bigEndian = file.kind == Kind::Utf16BigEndian;
+            ASSERT_EQ(added.size() % 2, 0u);
+            ExpectReport(testfix::Utf16BytesAsUtf8(added, bigEndian), testfix::ReportBytes(expected));
+            break;
+        }
+        case Kind::EightBit:
+            ExpectReport(added, EightBitReportBytes(expected));
+            break;
+        }
+    }
     EXPECT_TRUE(boxes.Boxes().empty());
 }

@@ -311,7 +311,7 @@ TEST(DescribeImports, EachImportWithItsState)
         many.resolvedImports.push_back({Where::Folder, L"", ImportFile::Present32});
     }
     EXPECT_TRUE(DescribeImports(many).ends_with(L"m19.dll (found), ... and 3 more"));
-    EXPECT_EQ(DescribeMissingImports(many), L"") << "nothing missing";
+    EXPECT_TRUE(DescribeMissingImports(many).empty()) << "nothing missing";
     // Past the twenty described, a line names every import found nowhere, each once.
     for (const wchar_t* gone : {L"gone.dll", L"lost.dll", L"GONE.DLL"}) {
         many.imports.push_back(gone);
@@ -319,7 +319,19 @@ TEST(DescribeImports, EachImportWithItsState)
     }
     many.imports.push_back(L"wide.dll");
     many.resolvedImports.push_back({Where::Nowhere, L"C:\\FSX\\wide.dll", ImportFile::Present64});
-    EXPECT_EQ(DescribeMissingImports(many), L"    Not found: gone.dll, lost.dll");
-    EXPECT_EQ(DescribeMissingImports(module), L"") << "a line that names every import needs no second one";
+    EXPECT_EQ(DescribeMissingImports(many), std::vector<std::wstring>{L"    Not found: gone.dll, lost.dll"});
+    EXPECT_TRUE(DescribeMissingImports(module).empty()) << "a line that names every import needs no second one";
+
+    // Thousands found nowhere are every one named, a bounded number a line.
+    for (int i = 0; i < 45; ++i) {
+        many.imports.push_back(L"x" + std::to_wstring(i) + L".dll");
+        many.resolvedImports.push_back({});
+    }
+    const std::vector<std::wstring> lines = DescribeMissingImports(many);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(lines[0].starts_with(L"    Not found: gone.dll, lost.dll, x0.dll, "))
+        << testing::PrintToString(lines[0]);
+    EXPECT_TRUE(lines[0].ends_with(L", x17.dll"));
+    EXPECT_EQ(lines[2], L"    Not found: x38.dll, x39.dll, x40.dll, x41.dll, x42.dll, x43.dll, x44.dll");
     EXPECT_EQ(DescribeImports(ModuleFacts{}), L"") << "imports never looked for are not described";
 }

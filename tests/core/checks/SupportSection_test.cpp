@@ -32,6 +32,19 @@ void Damaged(SupportFacts& facts, LoaderListDamageKind kind, unsigned line, unsi
     list.recovery->damages.push_back(std::move(damage));
     list.recovery->damageCount = 1;
 }
+
+// FSX recorded in a registry value at a folder that is gone.
+void RecordMissingFolder(SupportFacts& facts, const std::wstring& folder)
+{
+    RecordedRootFacts root;
+    root.platform = SimPlatformFSX;
+    root.location = {RegistryRoot::CurrentUser, L"Software\\Microsoft\\Microsoft Games\\Flight Simulator\\10.0",
+                     L"AppPath"};
+    root.recorded = true;
+    root.folder = folder;
+    root.state = RecordedRootFacts::State::Missing;
+    facts.recordedRoots.push_back(root);
+}
 } // namespace
 
 // A check that cries wolf is worse than none: the healthy installation has no problem at all.
@@ -551,16 +564,7 @@ TEST(SupportSection, TextFromOutsideNeverShapesTheSection)
              f.dotNet.v35Installed = false;
          }},
         {"registry value",
-         [](SupportFacts& f, const std::wstring& text) {
-             RecordedRootFacts root;
-             root.platform = SimPlatformFSX;
-             root.location = {RegistryRoot::CurrentUser,
-                              L"Software\\Microsoft\\Microsoft Games\\Flight Simulator\\10.0", L"AppPath"};
-             root.recorded = true;
-             root.folder = L"D:\\Old " + text;
-             root.state = RecordedRootFacts::State::Missing;
-             f.recordedRoots.push_back(root);
-         }},
+         [](SupportFacts& f, const std::wstring& text) { RecordMissingFolder(f, L"D:\\Old " + text); }},
         {"loader-list entry name (&#10; in the file)",
          [](SupportFacts& f, const std::wstring& text) {
              f.loaderLists[0].entries[0].name = text;
@@ -591,4 +595,68 @@ TEST(SupportSection, TextFromOutsideNeverShapesTheSection)
     // The forms the marks take.
     EXPECT_EQ(WithControlsVisible(L"gone\r\n- Injected\x1b[2J\u2028\x7f\x9f\u0085 \u00e9"),
               L"gone<U+000D><U+000A>- Injected<U+001B>[2J<U+2028><U+007F><U+009F><U+0085> \u00e9");
+}
+
+// However long a value from outside, or however many names a detail lists, no line of the section passes
+// the line limit: a long value is cut with the count of what is left out, and every name is still listed.
+TEST(SupportSection, NoLinePastTheLineLimit)
+{
+    const std::wstring megabyte(1 << 20, L'p');
+    struct Source {
+        const char* name;
+        void (*plant)(SupportFacts&, const std::wstring&);
+        const wchar_t* mark; // what the cut says
+    };
+    const Source sources[] = {
+        {"UserCfg.opt folder",
+         [](SupportFacts& f, const std::wstring& text) {
+             SimulatorFacts packages;
+             packages.name = L"Microsoft Flight Simulator 2020 (Steam)";
+             packages.folder = L"D:\\" + text;
+             packages.userCfg = L"C:\\Users\\root\\AppData\\Roaming\\Microsoft Flight Simulator\\UserCfg.opt";
+             f.simulators.push_back(packages);
+         },
+         L"<1047555 more characters>"},
+        {"loader-list entry",
+         [](SupportFacts& f, const std::wstring& text) {
+             f.loaderLists[0].entries[0].name = text;
+             f.loaderLists[0].entries[0].path = text;
+             f.loaderLists[0].entries[0].disabled = text;
+         },
+         L"<1047552 more characters>"},
+        {"registry value", [](SupportFacts& f, const std::wstring& text) { RecordMissingFolder(f, L"D:\\" + text); },
+         L"<1047555 more characters>"},
+        {"control characters, each written as a mark eight characters long",
+         [](SupportFacts& f, const std::wstring& text) {
+             f.loaderLists[0].entries[0].name = std::wstring(text.size() / 64, L'\x01');
+         },
+         L" more characters>"},
+    };
+    auto expectLinesWithin = [](const std::wstring& text, const std::string& where) {
+        size_t start = 0;
+        for (size_t end = text.find(L'\n'); end != std::wstring::npos; start = end + 1, end = text.find(L'\n', start))
+            EXPECT_LE(end - start, kSupportLineLimit)
+                << where << ": " << testing::PrintToString(text.substr(start, 80));
+    };
+    for (const Source& source : sources) {
+        SupportFacts facts = HealthyFacts();
+        source.plant(facts, megabyte);
+        const std::wstring text = ComposeSupportSection(RunSupportChecks(facts));
+        expectLinesWithin(text, source.name);
+        EXPECT_NE(text.find(source.mark), std::wstring::npos) << source.name;
+    }
+
+    // A module missing thousands of DLLs names every one of them, a bounded number a line.
+    SupportFacts facts = HealthyFacts();
+    ModuleFacts& module = facts.loaderLists[0].entries[1].module;
+    module.imports.clear();
+    module.resolvedImports.clear();
+    for (int i = 0; i < 5000; ++i) {
+        module.imports.push_back(L"missing_import_number_" + std::to_wstring(i) + L".dll");
+        module.resolvedImports.push_back({});
+    }
+    const std::wstring text = ComposeSupportSection(RunSupportChecks(facts));
+    expectLinesWithin(text, "missing imports");
+    for (int i = 0; i < 5000; ++i)
+        ASSERT_NE(text.find(L" missing_import_number_" + std::to_wstring(i) + L".dll"), std::wstring::npos) << i;
 }

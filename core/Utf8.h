@@ -1,0 +1,12 @@
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// The length of the well-formed UTF-8 sequence at the start of bytes (1 to 4) with its character, or 0 when
+// the bytes begin no such sequence (an overlong form, a surrogate, a character above U+10FFFF, a stray
+// continuation byte). needMore tells that they are a sequence's first bytes, cut short.
+size_t ReadUtf8Character(std::string_view bytes, char32_t& character, bool& needMore);
+
+// Appends a character in the text's UTF-16 form (wchar_t is UTF-16 on Windows and UTF-32 elsewhere).
+void AppendWideCharacter(char32_t character, std::wstring& text);
