@@ -1,5 +1,6 @@
 #include "triage/OutsideText.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -31,29 +32,43 @@ std::string Hex4(const char* format, unsigned codePoint)
     std::snprintf(text, sizeof text, format, codePoint);
     return text;
 }
-} // namespace
 
-std::string JsonString(std::string_view text)
+// The text with each control character and line or paragraph separator written by its number in `format`, and
+// with `escapes`, a quote and a backslash after a backslash.
+std::string WithNumberedControls(std::string_view text, const char* format, bool escapes)
 {
-    std::string out = "\"";
-    out.reserve(text.size() + 2);
+    // Most texts hold nothing to write otherwise: a control, a separator's or C1 control's first byte, or an
+    // escaped character.
+    const bool plain = std::none_of(text.begin(), text.end(), [&](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F || byte == 0xC2 || byte == 0xE2 || (escapes && (c == '"' || c == '\\'));
+    });
+    if (plain)
+        return std::string(text);
+    std::string out;
+    out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         unsigned codePoint = 0;
-        if (c == '"' || c == '\\') {
+        if (escapes && (c == '"' || c == '\\')) {
             out += '\\';
             out += static_cast<char>(c);
         } else if (c < 0x20 || c == 0x7F) {
-            out += Hex4("\\u%04X", c);
+            out += Hex4(format, c);
         } else if (const size_t length = WideControlAt(text, i, codePoint)) {
-            out += Hex4("\\u%04X", codePoint);
+            out += Hex4(format, codePoint);
             i += length - 1;
         } else {
             out += static_cast<char>(c);
         }
     }
-    out += '"';
     return out;
+}
+} // namespace
+
+std::string JsonString(std::string_view text)
+{
+    return '"' + WithNumberedControls(text, "\\u%04X", true) + '"';
 }
 
 std::string CsvCell(std::string_view text)
@@ -65,17 +80,21 @@ std::string CsvCell(std::string_view text)
     if (cell.find_first_of(",\"\r\n") == std::string::npos)
         return cell;
     std::string quoted = "\"";
-    for (char c : cell) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
+    size_t from = 0;
+    for (size_t quote = cell.find('"'); quote != std::string::npos; quote = cell.find('"', quote + 1)) {
+        quoted.append(cell, from, quote + 1 - from);
+        quoted += '"';
+        from = quote + 1;
     }
+    quoted.append(cell, from, std::string::npos);
     quoted += '"';
     return quoted;
 }
 
 std::string HtmlText(std::string_view text)
 {
+    if (text.find_first_of("&<>\"'") == std::string_view::npos)
+        return std::string(text);
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
@@ -104,19 +123,5 @@ std::string HtmlText(std::string_view text)
 
 std::string TerminalText(std::string_view text)
 {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        unsigned codePoint = 0;
-        if (c < 0x20 || c == 0x7F) {
-            out += Hex4("<U+%04X>", c);
-        } else if (const size_t length = WideControlAt(text, i, codePoint)) {
-            out += Hex4("<U+%04X>", codePoint);
-            i += length - 1;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
+    return WithNumberedControls(text, "<U+%04X>", false);
 }

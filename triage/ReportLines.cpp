@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "report/ReportEncoding.h"
+
 namespace {
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
@@ -17,59 +19,31 @@ std::string_view WithoutCarriageReturns(std::string_view line)
 
 bool HasHighByte(std::string_view bytes)
 {
-    for (unsigned char c : bytes)
-        if (c >= 0x80)
+    // Eight bytes at a time: most lines are ASCII.
+    size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes.data() + i, sizeof word);
+        if (word & 0x8080808080808080ull)
+            return true;
+    }
+    for (; i < bytes.size(); ++i)
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80)
             return true;
     return false;
 }
 } // namespace
 
-void AppendUtf8(char32_t c, std::string& out)
+void AppendUtf8(char32_t character, std::string& out)
 {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    AppendReportCharacter(character, ReportEncoding::Utf8, out);
 }
 
 size_t Utf8SequenceLength(std::string_view bytes, size_t at)
 {
-    const auto c = static_cast<unsigned char>(bytes[at]);
-    if (c < 0x80)
-        return 1;
-    size_t length = 0;
-    char32_t value = 0;
-    char32_t least = 0;
-    if (c >= 0xC2 && c <= 0xDF)
-        length = 2, value = c & 0x1F, least = 0x80;
-    else if (c >= 0xE0 && c <= 0xEF)
-        length = 3, value = c & 0x0F, least = 0x800;
-    else if (c >= 0xF0 && c <= 0xF4)
-        length = 4, value = c & 0x07, least = 0x10000;
-    else
-        return 0;
-    if (at + length > bytes.size())
-        return 0;
-    for (size_t k = 1; k < length; ++k) {
-        const auto next = static_cast<unsigned char>(bytes[at + k]);
-        if ((next & 0xC0) != 0x80)
-            return 0;
-        value = (value << 6) | (next & 0x3F);
-    }
-    if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-        return 0;
-    return length;
+    char32_t character = 0;
+    bool needMore = false;
+    return ReadUtf8Character(bytes.substr(at), character, needMore);
 }
 
 bool IsWellFormedUtf8(std::string_view bytes)

@@ -26,6 +26,18 @@ bool IsSeparator(std::string_view line)
     return line.empty() || line == kBlockRule || line.find_first_not_of('*') == std::string_view::npos;
 }
 
+constexpr size_t kHeldRule = ~size_t{0};
+
+// A held-back line again from what was kept of it: a blank line, the block rule or a line of stars.
+std::string HeldBackLine(size_t length)
+{
+    if (length == 0)
+        return {};
+    if (length == kHeldRule)
+        return std::string(kBlockRule);
+    return std::string(length, '*');
+}
+
 bool ReadCount(std::string_view text, uint64_t& value)
 {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -69,6 +81,7 @@ void ReportParser::Begin()
     m_valueNext = nullptr;
     m_lastKind = kUnknownKind;
     m_heldBack.clear();
+    m_heldBackRule = false;
     m_hashFirst = 0x243F6A8885A308D3ull;
     m_hashSecond = 0x13198A2E03707344ull;
 }
@@ -134,22 +147,24 @@ void ReportParser::Line(std::string_view line)
         return;
     }
     if (IsSeparator(line)) {
-        m_heldBack.emplace_back(line);
+        const bool rule = line == kBlockRule;
+        m_heldBack.push_back(rule ? kHeldRule : line.size());
+        m_heldBackRule = m_heldBackRule || rule;
         return;
     }
     // A REPAIRS block follows the finished support checks under its rule.
-    if (line.starts_with(kRepairs) && m_report.status == ReportStatus::Complete &&
-        std::find(m_heldBack.begin(), m_heldBack.end(), kBlockRule) != m_heldBack.end()) {
+    if (line.starts_with(kRepairs) && m_report.status == ReportStatus::Complete && m_heldBackRule) {
         m_part = Part::Repairs;
         m_report.repairs.emplace_back(line);
         return;
     }
-    for (const std::string& held : m_heldBack) {
-        HashLine(held);
-        if (m_part == Part::Problems && held.empty())
+    for (size_t held : m_heldBack) {
+        HashLine(HeldBackLine(held));
+        if (m_part == Part::Problems && held == 0)
             m_part = Part::SupportDetails;
     }
     m_heldBack.clear();
+    m_heldBackRule = false;
     HashLine(line);
     const bool afterListPath = m_afterListPath;
     m_afterListPath = false;

@@ -43,7 +43,9 @@ private:
     size_t m_lastKind = kUnknownKind;
     // Blank and separator lines held back until a line of the report follows: those that end a report belong
     // to the next one or to a REPAIRS block, never to its identity.
-    std::vector<std::string> m_heldBack;
+    // Each as its length (a blank line 0, a line of stars its length), the block rule as the largest number.
+    std::vector<size_t> m_heldBack;
+    bool m_heldBackRule = false;
     bool m_afterListPath = false;
     bool m_lastWasBlank = false;
     bool m_lastWasStars = false;
