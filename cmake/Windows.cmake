@@ -170,3 +170,6 @@ set_target_properties(TarvikTriage PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_B
 add_test(NAME TarvikTriage.ImportsOnlySystemDlls
          COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:TarvikTriage> -DOBJDUMP=${TARVIK_MINGW_PREFIX}-objdump
                  -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/CheckImports.cmake)
+add_test(NAME TarvikTriage.ReadsADeskUnderWine
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/windows/triage-desk.sh $<TARGET_FILE:TarvikTriage>)
+set_tests_properties(TarvikTriage.ReadsADeskUnderWine PROPERTIES TIMEOUT 300)
