@@ -149,6 +149,7 @@ int main(int argc, char** argv)
     const fs::path bench = argv[1];
     const std::string triage = argv[2];
     std::vector<double> perReport;
+    std::vector<double> processorPerReport;
     for (size_t reports : {size_t{20000}, size_t{200000}}) {
         const fs::path desk = bench / ("triage-desk-" + std::to_string(reports));
         LayDesk(desk, reports);
@@ -173,10 +174,14 @@ int main(int argc, char** argv)
         bench::PrintFigures(what + ", processor", "native", "s", "", oursProcessor, bareProcessor);
         bench::PrintNote("processor time (user and system) of the same runs");
         perReport.push_back(bench::Median(figures.ours) / static_cast<double>(reports));
+        processorPerReport.push_back(bench::Median(oursProcessor) / static_cast<double>(reports));
     }
-    char note[160];
-    std::snprintf(note, sizeof note, "time a report: %.1f us at 20,000, %.1f us at 200,000 (%.2fx; linear is 1x)",
-                  perReport[0] * 1e6, perReport[1] * 1e6, perReport[1] / perReport[0]);
+    char note[200];
+    std::snprintf(note, sizeof note,
+                  "a report: %.1f us at 20,000, %.1f us at 200,000 (%.2fx); processor %.1f us and %.1f us (%.2fx); "
+                  "linear is 1x",
+                  perReport[0] * 1e6, perReport[1] * 1e6, perReport[1] / perReport[0], processorPerReport[0] * 1e6,
+                  processorPerReport[1] * 1e6, processorPerReport[1] / processorPerReport[0]);
     bench::PrintNote(note);
     return 0;
 }
