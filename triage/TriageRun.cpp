@@ -81,6 +81,7 @@ public:
     explicit Spill(fs::path path) : m_path(std::move(path))
     {
         m_file.open(m_path, std::ios::in | std::ios::out | std::ios::trunc | std::ios::binary);
+        m_pending.reserve(2 * kSpillPiece);
     }
     ~Spill()
     {
