@@ -96,14 +96,18 @@ void Report(std::string& page, const ListedReport& listed)
             page += "<li><span class=\"kind\">" + HtmlText(KindSlotId(kind)) + "</span>... and " +
                     std::to_string(report.counts[kind] - shown[kind]) + " more like these</li>\n";
     }
-    page += "</ul></div>\n";
+    page += "</ul>\n";
+    for (const std::string& line : report.repairs)
+        page += "<div class=\"meta\">" + HtmlText(line) + "</div>\n";
+    page += "</div>\n";
 }
 } // namespace
 
 std::string HtmlPage(const TriageSummary& summary)
 {
     std::string page = kHead;
-    page += "<h1>Tarvik triage: " + std::to_string(summary.Reports()) + " reports</h1>\n<p>" +
+    page += "<h1>Tarvik triage: " + std::to_string(summary.Reports()) +
+            (summary.Reports() == 1 ? " report</h1>\n<p>" : " reports</h1>\n<p>") +
             std::to_string(summary.Duplicates()) + " duplicates met again; " + std::to_string(summary.FilesSkipped()) +
             " files skipped, holding no report; " + std::to_string(summary.FilesUnreadable()) +
             " files could not be read. Complete " + std::to_string(summary.ByStatus(ReportStatus::Complete)) +
