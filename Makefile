@@ -3,11 +3,12 @@
 # make test-soak - the Windows suite SOAK_ROUNDS times (default 3), each round in a new random order
 # make test-64 - the Windows tests against the 64-bit build of the same sources
 # make bench - prints Tarvik's costs beside bare programs doing the same work (figures only)
+# make triage - builds build/native/tarvik-triage, support's reader of a folder of reports
 # make fuzz  - fuzzes the core's input readers with libFuzzer (clang), FUZZ_SECONDS (default 60) each
 SHELL := /bin/bash
 MAKEFLAGS += --no-print-directory
 .DEFAULT_GOAL := test
-.PHONY: deps native windows windows64 test test-native test-windows test-soak test-64 demo bench lint lint-layers fuzz clean
+.PHONY: deps native windows windows64 triage test test-native test-windows test-soak test-64 demo bench lint lint-layers fuzz clean
 
 # DEPS_CHECKED=1: a make above this one has checked them already.
 deps:
@@ -17,6 +18,10 @@ deps:
 native: deps
 	@$(BESIDE) cmake --preset native >/dev/null
 	@$(BESIDE) cmake --build --preset native
+
+triage: deps
+	@cmake --preset native >/dev/null
+	@cmake --build --preset native --target tarvik-triage
 
 # The shipped 32-bit program with its tests, and the same sources for 64-bit Windows, which must
 # build cleanly too: it catches pointer-size mistakes.
@@ -53,7 +58,7 @@ test-soak: windows
 test-64: windows64
 	@TARVIK_BUILD=windows64 tools/wine-session.sh --workers $(WINE_WORKERS) ctest --preset windows64
 
-demo: windows
+demo: windows triage
 	@tools/demo.sh
 
 # Tarvik's costs beside bare programs doing the same work, from release code; figures are printed,

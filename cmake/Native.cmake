@@ -33,5 +33,18 @@ add_executable(bench_loader_list EXCLUDE_FROM_ALL tests/bench/LoaderListCompare.
 target_include_directories(bench_loader_list PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_options(bench_loader_list PRIVATE -O2)
 
+# `make triage`: the support desk's program, release code without sanitizers.
+add_executable(tarvik-triage triage/TriageMain.cpp ${TARVIK_TRIAGE_SOURCES} checks/common/ProblemSentences.cpp
+                             report/ReportEncoding.cpp core/TextFormat.cpp)
+target_include_directories(tarvik-triage PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_compile_options(tarvik-triage PRIVATE -O2 -Wall -Wextra)
+target_link_libraries(tarvik-triage PRIVATE Threads::Threads)
+
+# `make bench`: tarvik-triage over a desk of reports against a bare read of the same bytes.
+add_executable(bench_triage EXCLUDE_FROM_ALL tests/bench/TriageCompare.cpp)
+target_include_directories(bench_triage PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_compile_options(bench_triage PRIVATE -O2)
+add_dependencies(bench_triage tarvik-triage)
+
 # The fuzz targets: replays of their committed corpora here, the libFuzzer programs in the clang build.
 include(${CMAKE_CURRENT_LIST_DIR}/Fuzz.cmake)

@@ -160,3 +160,16 @@ add_dependencies(tarvik_bench Tarvik MinimalDialog MinimalDialogManifest BarePla
 add_test(NAME Tarvik.ImportsOnlySystemDlls
          COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:Tarvik> -DOBJDUMP=${TARVIK_MINGW_PREFIX}-objdump
                  -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/CheckImports.cmake)
+
+# The support desk's reader of reports: a console program, as static as Tarvik.exe.
+add_executable(TarvikTriage triage/TriageMain_win.cpp)
+target_link_libraries(TarvikTriage PRIVATE tarvik_core)
+target_compile_options(TarvikTriage PRIVATE ${TARVIK_WINDOWS_FLAGS})
+target_link_options(TarvikTriage PRIVATE -municode ${TARVIK_STATIC_RUNTIME} $<$<CONFIG:Release>:-s>)
+set_target_properties(TarvikTriage PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+add_test(NAME TarvikTriage.ImportsOnlySystemDlls
+         COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:TarvikTriage> -DOBJDUMP=${TARVIK_MINGW_PREFIX}-objdump
+                 -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/CheckImports.cmake)
+add_test(NAME TarvikTriage.ReadsADeskUnderWine
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/windows/triage-desk.sh $<TARGET_FILE:TarvikTriage>)
+set_tests_properties(TarvikTriage.ReadsADeskUnderWine PROPERTIES TIMEOUT 300)

@@ -8,6 +8,26 @@
 #include <string>
 #include <vector>
 
+// A row of the problem table: "| `id` | check | `sentence` |".
+inline const std::regex& DocumentedProblemRow()
+{
+    static const std::regex row(R"(^\| `([a-z0-9-]+)` \| [^|]+ \| `([^`]+)` \|\r?$)");
+    return row;
+}
+
+// Each row's kind id, in the order of the table.
+inline std::vector<std::string> DocumentedProblemIds(const char* documentPath)
+{
+    std::ifstream file(documentPath);
+    std::vector<std::string> ids;
+    std::string line;
+    std::smatch match;
+    while (std::getline(file, line))
+        if (std::regex_match(line, match, DocumentedProblemRow()))
+            ids.push_back(match[1].str());
+    return ids;
+}
+
 // Each sentence of the problem table as a pattern in which a {value} stands for any text.
 inline std::vector<std::wregex> DocumentedProblems(const char* documentPath)
 {
@@ -15,15 +35,14 @@ inline std::vector<std::wregex> DocumentedProblems(const char* documentPath)
     std::stringstream text;
     text << file.rdbuf();
     std::vector<std::wregex> patterns;
-    const std::regex row(R"(^\| [^|]+ \| `([^`]+)` \|\r?$)");
     std::string line;
     while (std::getline(text, line)) {
         std::smatch match;
-        if (!std::regex_match(line, match, row))
+        if (!std::regex_match(line, match, DocumentedProblemRow()))
             continue;
         std::wstring pattern;
         bool inValue = false;
-        for (unsigned char c : match[1].str()) {
+        for (unsigned char c : match[2].str()) {
             if (c == '{' || c == '}') {
                 if (c == '{')
                     pattern += L".*";

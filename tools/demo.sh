@@ -23,5 +23,17 @@ fi
 for shot in "$out"/*.bmp; do
     /usr/bin/convert "$shot" "${shot%.bmp}.png" && rm -f "$shot"
 done
-echo "Report: build/demo/DataReport.txt"
+# Support's side: tarvik-triage reads the report, and its page is drawn by headless Chromium where there is one.
+"$top/build/native/tarvik-triage" --jsonl "$out/triage.jsonl" --csv "$out/triage.csv" --html "$out/triage.html" \
+    "$out/DataReport.txt"
+if chromium="$(command -v chromium || command -v chromium-browser)"; then
+    profile="$(mktemp -d)"
+    "$chromium" --headless --no-sandbox --disable-gpu --disable-quic --no-first-run --disable-background-networking \
+        --disable-component-update --disable-sync --user-data-dir="$profile" --screenshot="$out/triage.png" \
+        --window-size=1200,1400 "file://$out/triage.html" >/dev/null 2>&1 || echo "Chromium drew no picture of the page"
+    rm -rf "$profile"
+else
+    echo "No Chromium here (apt-get install chromium): the triage page has no screenshot"
+fi
+echo "Report: build/demo/DataReport.txt; triage page: build/demo/triage.html"
 echo "Screenshots: $(cd "$out" && ls *.png | tr '\n' ' ')"

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "checks/common/CheckPaths.h"
+#include "checks/common/ProblemSentences.h"
 #include "core/Paths.h"
 #include "core/TextFormat.h"
 
@@ -231,7 +232,7 @@ void CheckCrashHistory(const CrashHistoryFacts& facts, const std::wstring& progr
             if (owner.empty())
                 continue;
             findings.problems.Add(ProblemKind::AddonCrashes,
-                                  FormatText(L"%s crashed %d %s in %s (from %s): update or remove it.",
+                                  FormatText(ProblemPattern(ProblemSentence::AddonCrashes),
                                              {program, static_cast<long long>(module.count),
                                               module.count == 1 ? L"time" : L"times", module.name, owner}));
         }

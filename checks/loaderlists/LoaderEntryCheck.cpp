@@ -1,6 +1,7 @@
 #include "checks/loaderlists/LoaderEntryCheck.h"
 
 #include "checks/common/CheckPaths.h"
+#include "checks/common/ProblemSentences.h"
 #include "core/TextFormat.h"
 
 namespace {
@@ -21,14 +22,12 @@ void CheckLoaderEntry(const std::wstring& fileName, const LoaderEntryFacts& entr
 {
     if (listedBefore)
         AddProblem(problems, ProblemKind::ListedTwice, [&] {
-            return FormatText(L"%s lists %s twice: remove one of the two entries.", {fileName, entry.resolvedPath});
+            return FormatText(ProblemPattern(ProblemSentence::ListedTwice), {fileName, entry.resolvedPath});
         });
     if (entry.path.empty()) {
         if (IsEntryEnabled(entry))
             AddProblem(problems, ProblemKind::EntryWithoutPath, [&] {
-                return FormatText(
-                    L"%s has an entry without a path (%s), which the simulator cannot load: correct or remove it.",
-                    {fileName, EntryLabel(entry)});
+                return FormatText(ProblemPattern(ProblemSentence::EntryWithoutPath), {fileName, EntryLabel(entry)});
             });
         return;
     }
@@ -37,7 +36,7 @@ void CheckLoaderEntry(const std::wstring& fileName, const LoaderEntryFacts& entr
         if (IsEntryEnabled(entry))
             AddProblem(problems, ProblemKind::PathOnTwoLines, [&] {
                 return FormatText(
-                    L"%s gives the path of %s%s on more than one line: write it on one line.",
+                    ProblemPattern(ProblemSentence::PathOnTwoLines),
                     {fileName, EntryLabel(entry),
                      entry.line ? FormatText(L" (line %d)", {static_cast<long long>(entry.line)}) : std::wstring()});
             });
@@ -46,8 +45,7 @@ void CheckLoaderEntry(const std::wstring& fileName, const LoaderEntryFacts& entr
     if (entry.device) {
         if (IsEntryEnabled(entry))
             AddProblem(problems, ProblemKind::EntryIsDevice, [&] {
-                return FormatText(L"%s loads %s from %s, a device name, not a file, which the simulator cannot "
-                                  L"load: remove its entry.",
+                return FormatText(ProblemPattern(ProblemSentence::EntryIsDevice),
                                   {fileName, EntryLabel(entry), entry.resolvedPath});
             });
         return;
@@ -55,8 +53,7 @@ void CheckLoaderEntry(const std::wstring& fileName, const LoaderEntryFacts& entr
     if (entry.hostSilent) {
         if (IsEntryEnabled(entry))
             AddProblem(problems, ProblemKind::EntryHostSilent, [&] {
-                return FormatText(L"%s loads %s from %s, but %s did not answer, so the simulator cannot load it "
-                                  L"either: connect that computer or remove the entry.",
+                return FormatText(ProblemPattern(ProblemSentence::EntryHostSilent),
                                   {fileName, EntryLabel(entry), entry.resolvedPath, NetworkHost(entry.resolvedPath)});
             });
         return;
@@ -64,8 +61,7 @@ void CheckLoaderEntry(const std::wstring& fileName, const LoaderEntryFacts& entr
     if (!entry.exists) {
         if (IsEntryEnabled(entry))
             AddProblem(problems, ProblemKind::EntryFileMissing, [&] {
-                return FormatText(L"%s loads %s from %s, but that file does not exist: reinstall the add-on or "
-                                  L"remove its entry.",
+                return FormatText(ProblemPattern(ProblemSentence::EntryFileMissing),
                                   {fileName, EntryLabel(entry), entry.resolvedPath});
             });
         return;
@@ -74,19 +70,17 @@ void CheckLoaderEntry(const std::wstring& fileName, const LoaderEntryFacts& entr
         return;
     if (entry.module.kind == ModuleKind::Image64)
         AddProblem(problems, ProblemKind::Module64, [&] {
-            return FormatText(L"%s loads %s from %s, a 64-bit module that the 32-bit simulator cannot load: install "
-                              L"the add-on's version for this simulator.",
+            return FormatText(ProblemPattern(ProblemSentence::Module64),
                               {fileName, EntryLabel(entry), entry.resolvedPath});
         });
     else if (entry.module.kind == ModuleKind::NotPe)
         AddProblem(problems, ProblemKind::NotAModule, [&] {
-            return FormatText(L"%s loads %s from %s, which is not a Windows module: reinstall the add-on.",
+            return FormatText(ProblemPattern(ProblemSentence::NotAModule),
                               {fileName, EntryLabel(entry), entry.resolvedPath});
         });
     else if (entry.module.kind == ModuleKind::OtherMachine)
         AddProblem(problems, ProblemKind::OtherProcessor, [&] {
-            return FormatText(L"%s loads %s from %s, a module built for another processor: install the add-on's "
-                              L"version for this simulator.",
+            return FormatText(ProblemPattern(ProblemSentence::OtherProcessor),
                               {fileName, EntryLabel(entry), entry.resolvedPath});
         });
 }

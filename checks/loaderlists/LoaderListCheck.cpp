@@ -1,6 +1,7 @@
 #include "checks/loaderlists/LoaderListCheck.h"
 
 #include "checks/common/CheckPaths.h"
+#include "checks/common/ProblemSentences.h"
 #include "checks/formats/XmlErrorWords.h"
 #include "checks/loaderlists/LoaderEntryCheck.h"
 #include "checks/loaderlists/LoaderListDamageCheck.h"
@@ -140,22 +141,18 @@ void CheckLoaderLists(const SupportFacts& facts, const LoaderListReviews& review
         const LoaderListFacts& list = facts.loaderLists[i];
         if (list.tooLarge)
             findings.problems.Add(ProblemKind::ListTooLarge,
-                                  FormatText(L"%s is larger than 64 MB, far more than any loader list holds, and the "
-                                             L"simulator cannot cope with it either: restore it from a backup, or "
-                                             L"write it anew with one entry for each add-on.",
-                                             {list.fileName}));
+                                  FormatText(ProblemPattern(ProblemSentence::ListTooLarge), {list.fileName}));
         if (list.present && list.readError.empty()) {
             if (!list.wellFormed && !CheckLoaderListDamage(list, findings.problems))
                 findings.problems.Add(
                     ProblemKind::ListNotWellFormed,
-                    FormatText(L"%s is not well-formed: line %d, column %d: %s",
+                    FormatText(ProblemPattern(ProblemSentence::ListNotWellFormed),
                                {list.fileName, static_cast<long long>(list.errorLine),
                                 static_cast<long long>(list.errorColumn), XmlErrorWords(list.errorCode)}));
             else if (list.rootElement != kRootElement)
                 findings.problems.Add(
                     ProblemKind::WrongRootElement,
-                    FormatText(L"%s has the root element %s instead of SimBase.Document, so the simulator loads "
-                               L"nothing from it: correct the file.",
+                    FormatText(ProblemPattern(ProblemSentence::WrongRootElement),
                                {list.fileName, list.rootElement.empty() ? L"(none)" : list.rootElement}));
             findings.problems.Append(reviews[i]->EntryProblems());
         }

@@ -1,5 +1,6 @@
 #include "checks/loaderlists/LoaderListDamageCheck.h"
 
+#include "checks/common/ProblemSentences.h"
 #include "checks/formats/XmlErrorWords.h"
 #include "core/TextFormat.h"
 
@@ -116,9 +117,6 @@ bool CheckLoaderListDamage(const LoaderListFacts& list, ProblemList& problems)
 {
     if (!list.recovery || list.recovery->damages.empty())
         return false;
-    const std::wstring fault = FormatText(L"%s is not well-formed (line %d, column %d: %s): ",
-                                          {list.fileName, static_cast<long long>(list.errorLine),
-                                           static_cast<long long>(list.errorColumn), XmlErrorWords(list.errorCode)});
     // Where the list cannot be written anew whole, the first sentence says why Tarvik offers no repair.
     const LoaderListRecovery& recovery = *list.recovery;
     const std::wstring noRewrite =
@@ -126,10 +124,14 @@ bool CheckLoaderListDamage(const LoaderListFacts& list, ProblemList& problems)
                          : L" Tarvik cannot rewrite this list without losing part of it" +
                                (recovery.uncertainWhy.empty() ? std::wstring() : L" (" + recovery.uncertainWhy + L")") +
                                L"; mend it by hand.";
+    const std::wstring words = XmlErrorWords(list.errorCode);
     for (const LoaderListDamage& damage : recovery.damages)
         problems.Add(ProblemKind::ListDamaged,
                      problems.Shows(ProblemKind::ListDamaged)
-                         ? fault + Explained(damage) + (&damage == &recovery.damages.front() ? noRewrite : L"")
+                         ? FormatText(ProblemPattern(ProblemSentence::ListDamaged),
+                                      {list.fileName, static_cast<long long>(list.errorLine),
+                                       static_cast<long long>(list.errorColumn), words,
+                                       Explained(damage) + (&damage == &recovery.damages.front() ? noRewrite : L"")})
                          : std::wstring());
     // Damage past what was kept is counted all the same.
     for (size_t more = recovery.damages.size(); more < recovery.damageCount; ++more)

@@ -1,6 +1,7 @@
 #include "checks/loaderlists/LoaderListReview.h"
 
 #include "checks/common/CheckPaths.h"
+#include "checks/common/ProblemSentences.h"
 #include "checks/loaderlists/LoaderEntryCheck.h"
 #include "checks/modules/ModuleNeeds.h"
 #include "core/Paths.h"
@@ -82,12 +83,10 @@ void LoaderListReview::JudgeTrust(const LoaderEntryFacts& entry, const std::wstr
     if (m_trustLines.size() < kEntriesShown)
         m_trustLines.push_back(TrustLine(entry.resolvedPath, answer));
     if (answer && IsMistrusted(answer->value))
-        m_trustProblems.Add(ProblemKind::NeverToLoad,
-                            m_trustProblems.Shows(ProblemKind::NeverToLoad)
-                                ? FormatText(L"The simulator was told never to load %s: delete its line in the "
-                                             L"[Trusted] section of %s and answer Yes when the simulator asks again.",
-                                             {entry.resolvedPath, m_context->trustConfigPath})
-                                : std::wstring());
+        m_trustProblems.Add(ProblemKind::NeverToLoad, m_trustProblems.Shows(ProblemKind::NeverToLoad)
+                                                          ? FormatText(ProblemPattern(ProblemSentence::NeverToLoad),
+                                                                       {entry.resolvedPath, m_context->trustConfigPath})
+                                                          : std::wstring());
 }
 
 LoaderListReviews ReviewLoaderLists(const SupportFacts& facts)

@@ -1,6 +1,7 @@
 #include "checks/machine/AccountCheck.h"
 
 #include "checks/common/CheckPaths.h"
+#include "checks/common/ProblemSentences.h"
 #include "core/TextFormat.h"
 
 void CheckAccount(const SupportFacts& facts, SupportFindings& findings)
@@ -15,11 +16,7 @@ void CheckAccount(const SupportFacts& facts, SupportFindings& findings)
         FormatText(L"Account: Tarvik runs as %s; the session's user is %s", {account.runningAs, account.sessionUser}));
     // Account names compare without regard to case, as Windows compares them.
     if (FoldCase(account.runningAs) != FoldCase(account.sessionUser))
-        findings.problems.Add(
-            ProblemKind::OtherAccount,
-            FormatText(L"Tarvik runs as %s, not as %s who is signed in, so this report describes "
-                       L"%s's loader lists, settings and VirtualStore: run it from %s's own "
-                       L"account with administrator rights, or tell support which account runs "
-                       L"the simulator.",
-                       {account.runningAs, account.sessionUser, account.runningAs, account.sessionUser}));
+        findings.problems.Add(ProblemKind::OtherAccount, FormatText(ProblemPattern(ProblemSentence::OtherAccount),
+                                                                    {account.runningAs, account.sessionUser,
+                                                                     account.runningAs, account.sessionUser}));
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "checks/common/ProblemSentences.h"
 #include "core/TextFormat.h"
 
 std::wstring FormatFreeSpace(uint64_t bytes)
@@ -26,7 +27,7 @@ void CheckFreeSpace(const SupportFacts& facts, SupportFindings& findings)
                                               {drive.role, drive.path, FormatFreeSpace(drive.freeBytes)}));
         if (drive.freeBytes < kLowFreeSpaceBytes)
             findings.problems.Add(ProblemKind::LowFreeSpace,
-                                  FormatText(L"Only %s are free on the %s drive (%s): free at least 1 GB.",
+                                  FormatText(ProblemPattern(ProblemSentence::LowFreeSpace),
                                              {FormatFreeSpace(drive.freeBytes), drive.role, drive.path}));
     }
 }

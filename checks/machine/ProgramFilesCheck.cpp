@@ -1,6 +1,7 @@
 #include "checks/machine/ProgramFilesCheck.h"
 
 #include "checks/common/CheckPaths.h"
+#include "checks/common/ProblemSentences.h"
 #include "core/TextFormat.h"
 
 VirtualStoreFacts LocateVirtualStore(const std::wstring& simPath, const std::vector<std::wstring>& programFilesFolders,
@@ -44,8 +45,6 @@ void CheckProgramFiles(const SupportFacts& facts, SupportFindings& findings)
     // without a manifest; files in the copy are the evidence that this happened here.
     if (store.storeFiles > 0)
         findings.problems.Add(ProblemKind::UnderProgramFiles,
-                              FormatText(L"Windows has redirected %d files written into %s to %s, so the simulator and "
-                                         L"its add-ons may read different copies: move them into the simulator's "
-                                         L"folder as an administrator and delete the VirtualStore copy.",
+                              FormatText(ProblemPattern(ProblemSentence::UnderProgramFiles),
                                          {static_cast<long long>(store.storeFiles), facts.simPath, store.storePath}));
 }

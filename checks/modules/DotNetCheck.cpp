@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "checks/common/ProblemSentences.h"
 #include "core/TextFormat.h"
 
 namespace {
@@ -52,11 +53,6 @@ void CheckDotNetNeeds(const std::wstring& moduleLabel, const std::wstring& runti
     // Windows 10 and later carry 3.5 as a feature that is off until it is turned on.
     problems.Add(ProblemKind::DotNetMissing,
                  needed == DotNetFramework::V35
-                     ? FormatText(L"%s is a .NET module for runtime %s, and the .NET Framework 3.5 is not installed: "
-                                  L"install the .NET Framework 3.5 (Windows 10 and later do not turn it on by "
-                                  L"default: Control Panel, \"Turn Windows features on or off\").",
-                                  {moduleLabel, runtimeVersion})
-                     : FormatText(L"%s is a .NET module for runtime %s, and no .NET Framework 4 is installed: install "
-                                  L"the latest .NET Framework 4 that this Windows supports.",
-                                  {moduleLabel, runtimeVersion}));
+                     ? FormatText(ProblemPattern(ProblemSentence::DotNet35Missing), {moduleLabel, runtimeVersion})
+                     : FormatText(ProblemPattern(ProblemSentence::DotNet4Missing), {moduleLabel, runtimeVersion}));
 }

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "checks/common/CheckPaths.h"
+#include "checks/common/ProblemSentences.h"
 #include "checks/modules/RuntimePresence.h"
 #include "checks/modules/SimConnectVersions.h"
 #include "core/Paths.h"
@@ -287,11 +288,11 @@ void AddImportProblem(ProblemList& problems, ProblemKind kind, const std::wstrin
     const std::wstring named = JoinedFirst(imports.dlls, kImportsNamed);
     const bool one = imports.dlls.size() == 1;
     if (kind == ProblemKind::Import64)
-        problems.Add(kind, FormatText(L"%s needs %s, found at %s%s, which %s: %s.",
+        problems.Add(kind, FormatText(ProblemPattern(ProblemSentence::Import64),
                                       {moduleLabel, named, imports.firstPath, one ? L"" : L" and elsewhere",
                                        one ? L"is a 64-bit module" : L"are 64-bit modules", imports.Remedies()}));
     else
-        problems.Add(kind, FormatText(L"%s needs %s, which %s not on this machine: %s.",
+        problems.Add(kind, FormatText(ProblemPattern(ProblemSentence::ImportMissing),
                                       {moduleLabel, named, one ? L"is" : L"are", imports.Remedies()}));
 }
 } // namespace

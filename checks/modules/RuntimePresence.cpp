@@ -1,6 +1,7 @@
 #include "checks/modules/RuntimePresence.h"
 
 #include "checks/common/CheckPaths.h"
+#include "checks/common/ProblemSentences.h"
 #include "checks/formats/SideBySide.h"
 #include "core/TextFormat.h"
 
@@ -80,8 +81,7 @@ void CheckRuntimeNeeds(const LoaderEntryFacts& entry, const RuntimePresence& pre
         const VisualCppRuntime* runtime = RuntimeOfImport(import, fileIndex);
         problems.Add(ProblemKind::RuntimeMissing,
                      problems.Shows(ProblemKind::RuntimeMissing)
-                         ? FormatText(L"%s needs the Visual C++ %s runtime (%s), which is not installed: install the "
-                                      L"Visual C++ %s Redistributable (x86).",
+                         ? FormatText(ProblemPattern(ProblemSentence::RuntimeMissing),
                                       {entry.resolvedPath, runtime->year, import, runtime->year})
                          : std::wstring());
     }

@@ -1,6 +1,7 @@
 #include "checks/modules/SimConnectCheck.h"
 
 #include "checks/common/CheckPaths.h"
+#include "checks/common/ProblemSentences.h"
 #include "checks/loaderlists/LoaderListReview.h"
 #include "checks/modules/SimConnectVersions.h"
 #include "core/SimPlatform.h"
@@ -30,9 +31,7 @@ void CheckSimConnect(const SupportFacts& facts, const LoaderListReviews& reviews
     d.push_back(L"");
 
     if (installed.Installed().empty() && (facts.platform == SimPlatformFSX || facts.platform == SimPlatformFSXSE))
-        findings.problems.Add(ProblemKind::NoSimConnect,
-                              L"No SimConnect is installed, so add-ons cannot talk to the simulator: run "
-                              L"SimConnect.msi from the simulator's SDK folder, or repair the simulator.");
+        findings.problems.Add(ProblemKind::NoSimConnect, ProblemPattern(ProblemSentence::NoSimConnect));
     for (const auto& review : reviews)
         findings.problems.Append(review->SimConnectProblems());
 }

@@ -1,6 +1,7 @@
 #include "checks/modules/SimConnectVersions.h"
 
 #include "checks/common/CheckPaths.h"
+#include "checks/common/ProblemSentences.h"
 #include "checks/formats/SideBySide.h"
 #include "core/SimPlatform.h"
 #include "core/TextFormat.h"
@@ -63,8 +64,7 @@ void CheckSimConnectNeeds(const LoaderEntryFacts& entry, const SimConnectVersion
             continue;
         problems.Add(ProblemKind::SimConnectMissing,
                      problems.Shows(ProblemKind::SimConnectMissing)
-                         ? FormatText(L"%s needs SimConnect %s, which is not installed: install that SimConnect (its "
-                                      L"SimConnect.msi comes with the simulator's SDK).",
+                         ? FormatText(ProblemPattern(ProblemSentence::SimConnectMissing),
                                       {entry.resolvedPath, SimConnectVersionName(dependency.version)})
                          : std::wstring());
     }

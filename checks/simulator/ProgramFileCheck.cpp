@@ -1,6 +1,7 @@
 #include "checks/simulator/ProgramFileCheck.h"
 
 #include "checks/common/CheckPaths.h"
+#include "checks/common/ProblemSentences.h"
 #include "checks/formats/SideBySide.h"
 #include "checks/simulator/SimulatorsOnMachineCheck.h"
 #include "core/SimPlatform.h"
@@ -48,9 +49,8 @@ void CheckProgramFile(const SupportFacts& facts, SupportFindings& findings)
         // A simulator that is not here at all is named as such, with the ones that are.
         if (!ChosenSimulatorElsewhere(facts))
             findings.problems.Add(
-            ProblemKind::ProgramFileMissing,
-            FormatText(L"The simulator's program file %s is missing from %s: repair or reinstall the simulator.",
-                       {program.fileName, facts.simPath}));
+                ProblemKind::ProgramFileMissing,
+                FormatText(ProblemPattern(ProblemSentence::ProgramFileMissing), {program.fileName, facts.simPath}));
     } else if (program.version.empty()) {
         findings.details.push_back(FormatText(L"Simulator program: %s, no version", {program.path}));
     } else {

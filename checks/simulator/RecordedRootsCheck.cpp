@@ -1,6 +1,7 @@
 #include "checks/simulator/RecordedRootsCheck.h"
 
 #include "checks/common/CheckPaths.h"
+#include "checks/common/ProblemSentences.h"
 #include "core/SimPlatform.h"
 #include "core/TextFormat.h"
 
@@ -50,8 +51,7 @@ void CheckRecordedRoots(const SupportFacts& facts, SupportFindings& findings)
         if (root.platform == facts.platform && stale && facts.program.present && !SamePath(root.folder, facts.simPath))
             findings.problems.Add(
                 ProblemKind::StaleRecordedFolder,
-                FormatText(L"%s records %s, which %s, while the simulator runs from %s: add-on "
-                           L"installers that read it install into the wrong folder; set it to %s.",
+                FormatText(ProblemPattern(ProblemSentence::StaleRecordedFolder),
                            {where, root.folder,
                             root.state == RecordedRootFacts::State::Missing ? L"is missing" : L"holds no simulator",
                             facts.simPath, facts.simPath}));

@@ -2,6 +2,7 @@
 
 #include "catalogue/TitleCatalogue.h"
 #include "checks/common/CheckPaths.h"
+#include "checks/common/ProblemSentences.h"
 #include "checks/simulator/RecordedRootsCheck.h"
 #include "core/SimPlatform.h"
 #include "core/TextFormat.h"
@@ -102,13 +103,11 @@ void CheckTitleElsewhere(const SupportFacts& facts, SupportFindings& findings)
     for (const TitleElsewhereFacts& there : facts.title.elsewhere) {
         if (there.gauges == NativeGauges::Bits64)
             findings.problems.Add(ProblemKind::TitleIn64BitSimulator,
-                                  FormatText(L"The %s is installed in %s at %s, a 64-bit simulator, which cannot "
-                                             L"load the title's 32-bit gauges: %s.",
+                                  FormatText(ProblemPattern(ProblemSentence::TitleIn64BitSimulator),
                                              {TitleName(facts), there.simulator, there.simPath, WhereInstead(facts)}));
         else if (there.gauges == NativeGauges::None)
             findings.problems.Add(ProblemKind::TitleInCommunityFolder,
-                                  FormatText(L"The %s is in the Community folder %s of %s, which loads no native "
-                                             L"gauges at all, so the title cannot work there: %s.",
+                                  FormatText(ProblemPattern(ProblemSentence::TitleInCommunityFolder),
                                              {TitleName(facts), there.simPath, there.simulator, WhereInstead(facts)}));
     }
 }
@@ -139,12 +138,10 @@ void CheckSimulatorsOnMachine(const SupportFacts& facts, SupportFindings& findin
 {
     if (ChosenSimulatorElsewhere(facts)) {
         const std::vector<std::wstring> others = OtherSimulators(facts);
-        findings.problems.Add(
-            ProblemKind::ChosenSimulatorNotFound,
-            FormatText(L"%s is not recorded on this machine and %s is not in %s, while %s %s: the box ticked may be "
-                       L"the wrong one; run Tarvik again and tick the simulator the title was installed into.",
-                       {GetSimDisplayName(facts.platform), facts.program.fileName, facts.simPath,
-                        Listed(others), others.size() == 1 ? L"is" : L"are"}));
+        findings.problems.Add(ProblemKind::ChosenSimulatorNotFound,
+                              FormatText(ProblemPattern(ProblemSentence::ChosenSimulatorNotFound),
+                                         {GetSimDisplayName(facts.platform), facts.program.fileName, facts.simPath,
+                                          Listed(others), others.size() == 1 ? L"is" : L"are"}));
     }
     CheckTitleElsewhere(facts, findings);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "checks/common/CheckPaths.h"
+#include "checks/common/ProblemSentences.h"
 #include "checks/trust/TrustIndex.h"
 #include "core/SimPlatform.h"
 #include "core/TextFormat.h"
@@ -84,19 +85,17 @@ void CheckFolders(const SupportFacts& facts, SupportFindings& findings)
     if (missingCount == folders.size() && loadable.empty() && !facts.title.elsewhere.empty())
         return;
     if (missingCount == folders.size() && loadable.empty())
-        findings.problems.Add(ProblemKind::TitleNotInstalled,
-                              FormatText(L"The %s is not installed in %s: install it into this simulator, or choose "
-                                         L"the simulator it was installed into.",
-                                         {TitleName(facts), facts.simPath}));
+        findings.problems.Add(
+            ProblemKind::TitleNotInstalled,
+            FormatText(ProblemPattern(ProblemSentence::TitleNotInstalled), {TitleName(facts), facts.simPath}));
     else if (missingCount == folders.size())
         findings.problems.Add(ProblemKind::TitleNotInstalled,
-                              FormatText(L"The %s is not installed in %s, but it is in %s: choose that simulator, "
-                                         L"or install the title into this one.",
+                              FormatText(ProblemPattern(ProblemSentence::TitleNotInstalledFoundElsewhere),
                                          {TitleName(facts), facts.simPath, PlacesElsewhere(loadable)}));
     else
         findings.problems.Add(
             ProblemKind::TitlePartlyInstalled,
-            FormatText(L"The %s is only partly installed in %s: %s %s missing: reinstall it.",
+            FormatText(ProblemPattern(ProblemSentence::TitlePartlyInstalled),
                        {TitleName(facts), facts.simPath, missing, missingCount == 1 ? L"is" : L"are"}));
 }
 } // namespace
@@ -139,30 +138,24 @@ void CheckTitle(const SupportFacts& facts, const TrustIndex& trust, SupportFindi
     for (const GaugeFileFacts& gauge : facts.gauges) {
         const std::wstring path = GaugePath(facts, gauge.file);
         if (!gauge.exists) {
-            findings.problems.Add(
-                ProblemKind::GaugeMissing,
-                FormatText(L"The gauge file %s is missing: reinstall the %s.", {path, TitleName(facts)}));
+            findings.problems.Add(ProblemKind::GaugeMissing,
+                                  FormatText(ProblemPattern(ProblemSentence::GaugeMissing), {path, TitleName(facts)}));
             continue;
         }
         if (IsGaugeModule(gauge.file)) {
             const std::wstring why = WhyNotLoadable(gauge);
             if (!why.empty())
-                findings.problems.Add(ProblemKind::GaugeNotAModule,
-                                      FormatText(L"The gauge file %s is %s, which the 32-bit simulator cannot load: "
-                                                 L"reinstall the %s.",
-                                                 {path, why, TitleName(facts)}));
+                findings.problems.Add(
+                    ProblemKind::GaugeNotAModule,
+                    FormatText(ProblemPattern(ProblemSentence::GaugeNotAModule), {path, why, TitleName(facts)}));
             const TrustAnswer* answer = trust.Find(FoldCase(path));
             if (answer && IsMistrusted(answer->value))
-                findings.problems.Add(
-                    ProblemKind::NeverToLoad,
-                    FormatText(L"The simulator was told never to load %s: delete its line in the "
-                               L"[Trusted] section of %s and answer Yes when the simulator asks again.",
-                               {path, facts.trust.configPath}));
+                findings.problems.Add(ProblemKind::NeverToLoad, FormatText(ProblemPattern(ProblemSentence::NeverToLoad),
+                                                                           {path, facts.trust.configPath}));
         } else if (IsGaugeCabinet(gauge.file) && gauge.readError.empty() && !gauge.cabinetSignature) {
-            findings.problems.Add(ProblemKind::GaugeNotACabinet,
-                                  FormatText(L"The gauge file %s is not a cabinet file, so the simulator cannot read "
-                                             L"the gauges in it: reinstall the %s.",
-                                             {path, TitleName(facts)}));
+            findings.problems.Add(
+                ProblemKind::GaugeNotACabinet,
+                FormatText(ProblemPattern(ProblemSentence::GaugeNotACabinet), {path, TitleName(facts)}));
         }
     }
 }

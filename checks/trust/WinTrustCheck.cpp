@@ -1,5 +1,6 @@
 #include "checks/trust/WinTrustCheck.h"
 
+#include "checks/common/ProblemSentences.h"
 #include "checks/trust/TrustIndex.h"
 #include "core/TextFormat.h"
 
@@ -31,7 +32,6 @@ void CheckWinTrust(int platform, const WinTrustFacts& winTrust, SupportFindings&
         return;
     findings.problems.Add(
         ProblemKind::TrustNeverAsks,
-        FormatText(L"The WinTrust Software Publishing State is %s: the simulator marks every new or updated module "
-                   L"not to be loaded without asking; reset it to %s, then delete the module's line in [Trusted].",
+        FormatText(ProblemPattern(ProblemSentence::TrustNeverAsks),
                    {WinTrustHex(winTrust.state), WinTrustHex(winTrust.state & ~kWinTrustOnlyPersonalTrust)}));
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmarks from release code and prints Tarvik's figures beside bare programs doing the
 # same work; nothing is judged. Inputs are generated under the bench folder, never committed.
-#   tests/bench/run-bench.sh [BENCH_DIR [folders | start-up | loader-list | growth | hostile | imports | repair]]
+#   tests/bench/run-bench.sh [BENCH_DIR [folders | start-up | loader-list | growth | hostile | imports | repair | triage]]
 #   (default build/bench; a part's name runs that part of the Windows lines alone; imports runs the growth
 #   and hostile lines of modules with thousands of imports). In the environment,
 #   BENCH_GROWTH_DIVISOR=N divides the growth part's counts by N and BENCH_HOSTILE_DIVISOR=N the
@@ -26,9 +26,17 @@ fi
 build="${BENCH_BUILD:-$build}"
 
 cmake --preset native -B "$bench/native" >/dev/null
-cmake --build "$bench/native" --target bench_loader_list -j2 >/dev/null
-cmake --preset "$build" -B "$bench/$build" >/dev/null
-cmake --build "$bench/$build" --target tarvik_bench -j2 >/dev/null
+cmake --build "$bench/native" --target bench_loader_list bench_triage -j2 >/dev/null
+if [ "$only" != triage ]; then
+    cmake --preset "$build" -B "$bench/$build" >/dev/null
+    cmake --build "$bench/$build" --target tarvik_bench -j2 >/dev/null
+fi
+
+if [ -z "$only" ] || [ "$only" = triage ]; then
+    echo "== tarvik-triage (native release code)"
+    "$bench/native/bench_triage" "$bench" "$bench/native/tarvik-triage"
+    [ "$only" = triage ] && exit 0
+fi
 
 # A title folder of 50,025 files in 2,000 folders: 40 folders of 49 sub-folders, 25 files in each
 # folder and 25 at the top. Laid from Linux, where it takes seconds rather than Wine's minutes.

@@ -2,7 +2,10 @@
 #include "tests/DocumentedProblems.h"
 #include "tests/core/checks/SupportFactsFixture.h"
 
+#include "checks/common/ProblemSentences.h"
 #include "core/TextFormat.h"
+#include "report/ReportEncoding.h"
+#include "triage/SentenceKinds.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -15,6 +18,18 @@ const std::vector<std::wregex>& Documented()
 {
     static const std::vector<std::wregex> patterns = DocumentedProblems(TARVIK_SOURCE_DIR "/docs/report-format.md");
     return patterns;
+}
+
+const std::vector<std::string>& DocumentedIds()
+{
+    static const std::vector<std::string> ids = DocumentedProblemIds(TARVIK_SOURCE_DIR "/docs/report-format.md");
+    return ids;
+}
+
+const SentenceKinds& Kinds()
+{
+    static const SentenceKinds kinds;
+    return kinds;
 }
 
 // The dll.xml as XmlLite found it not well-formed, with one piece of damage that the lenient reading named.
@@ -462,6 +477,14 @@ TEST(SupportSection, EachProblemAlone)
         const int row = DocumentedRow(Documented(), findings.problems.Lines()[0]);
         EXPECT_GE(row, 0) << c.name << " is not in docs/report-format.md";
         documentedRowsSeen.insert(row);
+        // A reader of reports knows the sentence's kind, by the id the document gives its row.
+        const std::optional<ProblemKind> kind =
+            Kinds().KindOf(EncodeReportText(findings.problems.Lines()[0], ReportEncoding::Utf8));
+        ASSERT_TRUE(kind.has_value()) << c.name << " is not read back";
+        EXPECT_EQ(findings.problems.Count(*kind), 1u) << c.name << " is read back as " << ProblemKindId(*kind);
+        if (row >= 0) {
+            EXPECT_EQ(DocumentedIds()[row], ProblemKindId(*kind)) << c.name;
+        }
         const std::wstring text = ComposeSupportSection(findings);
         EXPECT_NE(text.find(L"Problems found: 1\n- " + findings.problems.Lines()[0] + L"\n\n"), std::wstring::npos)
             << c.name;

@@ -1,0 +1,39 @@
+#include "triage/OutsideText.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+struct Case {
+    const char* text;
+    const char* json;
+    const char* csv;
+    const char* html;
+    const char* terminal;
+};
+
+// Each place a customer's text is shown keeps it text.
+TEST(OutsideText, EachOutputKeepsTextAsText)
+{
+    const Case cases[] = {
+        {"C:\\FSX", "\"C:\\\\FSX\"", "C:\\FSX", "C:\\FSX", "C:\\FSX"},
+        {"=1+2", "\"=1+2\"", "'=1+2", "=1+2", "=1+2"},
+        {"+cmd", "\"+cmd\"", "'+cmd", "+cmd", "+cmd"},
+        {"-2", "\"-2\"", "'-2", "-2", "-2"},
+        {"@SUM(A1)", "\"@SUM(A1)\"", "'@SUM(A1)", "@SUM(A1)", "@SUM(A1)"},
+        {"\tx", "\"\\u0009x\"", "'\tx", "\tx", "<U+0009>x"},
+        {"\rx", "\"\\u000Dx\"", "\"'\rx\"", "\rx", "<U+000D>x"},
+        {"a,\"b\"\n", "\"a,\\\"b\\\"\\u000A\"", "\"a,\"\"b\"\"\n\"", "a,&quot;b&quot;\n", "a,\"b\"<U+000A>"},
+        {"<script>&'", "\"<script>&'\"", "<script>&'", "&lt;script&gt;&amp;&#39;", "<script>&'"},
+        {"\x1b[2J\x7f", "\"\\u001B[2J\\u007F\"", "\x1b[2J\x7f", "\x1b[2J\x7f", "<U+001B>[2J<U+007F>"},
+        {"\xC2\x85|\xE2\x80\xA8|\xE2\x80\xA9|\xC3\xA9", "\"\\u0085|\\u2028|\\u2029|\xC3\xA9\"",
+         "\xC2\x85|\xE2\x80\xA8|\xE2\x80\xA9|\xC3\xA9", "\xC2\x85|\xE2\x80\xA8|\xE2\x80\xA9|\xC3\xA9",
+         "<U+0085>|<U+2028>|<U+2029>|\xC3\xA9"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(JsonString(c.text), c.json) << c.text;
+        EXPECT_EQ(CsvCell(c.text), c.csv) << c.text;
+        EXPECT_EQ(HtmlText(c.text), c.html) << c.text;
+        EXPECT_EQ(TerminalText(c.text), c.terminal) << c.text;
+    }
+}
+} // namespace

@@ -1,0 +1,91 @@
+#include "triage/CreatedDate.h"
+
+#include <array>
+#include <charconv>
+#include <cstdio>
+
+namespace {
+constexpr std::array<std::string_view, 12> kMonths = {"January",   "February", "March",    "April",
+                                                      "May",       "June",     "July",     "August",
+                                                      "September", "October",  "November", "December"};
+
+bool ReadNumber(std::string_view& text, int& value, size_t digits)
+{
+    if (text.size() < digits)
+        return false;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + digits, value);
+    if (error != std::errc() || end != text.data() + digits)
+        return false;
+    text.remove_prefix(digits);
+    return true;
+}
+
+bool Skip(std::string_view& text, std::string_view expected)
+{
+    if (!text.starts_with(expected))
+        return false;
+    text.remove_prefix(expected.size());
+    return true;
+}
+
+// Days since 1970-01-01 of a date of the proleptic Gregorian calendar.
+long long DaysFromCivil(int year, int month, int day)
+{
+    year -= month <= 2;
+    const long long era = (year >= 0 ? year : year - 399) / 400;
+    const long long yearOfEra = year - era * 400;
+    const long long dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const long long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+// Monday 0 to Sunday 6.
+int Weekday(long long days)
+{
+    return static_cast<int>(((days % 7) + 7 + 3) % 7);
+}
+
+std::string IsoWeek(int year, int month, int day)
+{
+    const long long days = DaysFromCivil(year, month, day);
+    // The week belongs to the year of its Thursday.
+    const long long thursday = days - Weekday(days) + 3;
+    int weekYear = year;
+    if (thursday < DaysFromCivil(year, 1, 1))
+        weekYear = year - 1;
+    else if (thursday >= DaysFromCivil(year + 1, 1, 1))
+        weekYear = year + 1;
+    const long long week = (thursday - DaysFromCivil(weekYear, 1, 1)) / 7 + 1;
+    char text[48];
+    std::snprintf(text, sizeof text, "%04d-W%02lld", weekYear, week);
+    return text;
+}
+} // namespace
+
+std::optional<CreatedDate> ReadCreatedDate(std::string_view text)
+{
+    // "on {weekday} {month} {DD}, {YYYY} at {HH:MM:SS}"; the weekday is not needed.
+    if (!Skip(text, "on "))
+        return std::nullopt;
+    const size_t space = text.find(' ');
+    if (space == std::string_view::npos)
+        return std::nullopt;
+    text.remove_prefix(space + 1);
+    int month = 0;
+    for (size_t i = 0; i < kMonths.size() && month == 0; ++i)
+        if (text.starts_with(kMonths[i]) && text.substr(kMonths[i].size()).starts_with(' '))
+            month = static_cast<int>(i) + 1;
+    if (month == 0)
+        return std::nullopt;
+    text.remove_prefix(kMonths[month - 1].size() + 1);
+    int day = 0, year = 0, hour = 0, minute = 0, second = 0;
+    if (!ReadNumber(text, day, 2) || !Skip(text, ", ") || !ReadNumber(text, year, 4) || !Skip(text, " at ") ||
+        !ReadNumber(text, hour, 2) || !Skip(text, ":") || !ReadNumber(text, minute, 2) || !Skip(text, ":") ||
+        !ReadNumber(text, second, 2) || !text.empty())
+        return std::nullopt;
+    if (day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60)
+        return std::nullopt;
+    char sortable[96];
+    std::snprintf(sortable, sizeof sortable, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour, minute, second);
+    return CreatedDate{sortable, IsoWeek(year, month, day)};
+}

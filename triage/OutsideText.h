@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+// Text that came from a customer's machine, made safe for where it is shown. Each takes and gives UTF-8.
+
+// A JSON string with its quotes; control characters and the line and paragraph separators escaped.
+std::string JsonString(std::string_view text);
+
+// A cell of a comma-separated sheet: quoted when it holds a comma, a quote or a line end, and one beginning
+// with =, +, -, @, a tab or a CR led by an apostrophe, which a spreadsheet shows as text, never as a formula.
+std::string CsvCell(std::string_view text);
+
+// Text for an HTML page's content or a quoted attribute: & < > " ' as character references.
+std::string HtmlText(std::string_view text);
+
+// Text for a terminal: every control character, and the line and paragraph separators, as <U+XXXX>, as the
+// report writes them, so that no name moves the cursor or changes the terminal's state.
+std::string TerminalText(std::string_view text);

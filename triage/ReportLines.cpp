@@ -1,0 +1,195 @@
+#include "triage/ReportLines.h"
+
+#include <cstring>
+
+#include "report/ReportEncoding.h"
+
+namespace {
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
+constexpr char32_t kReplacement = 0xFFFD;
+
+std::string_view WithoutCarriageReturns(std::string_view line)
+{
+    while (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    return line;
+}
+
+bool HasHighByte(std::string_view bytes)
+{
+    // Eight bytes at a time: most lines are ASCII.
+    size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes.data() + i, sizeof word);
+        if (word & 0x8080808080808080ull)
+            return true;
+    }
+    for (; i < bytes.size(); ++i)
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80)
+            return true;
+    return false;
+}
+} // namespace
+
+void AppendUtf8(char32_t character, std::string& out)
+{
+    AppendReportCharacter(character, ReportEncoding::Utf8, out);
+}
+
+size_t Utf8SequenceLength(std::string_view bytes, size_t at)
+{
+    char32_t character = 0;
+    bool needMore = false;
+    return ReadUtf8Character(bytes.substr(at), character, needMore);
+}
+
+bool IsWellFormedUtf8(std::string_view bytes)
+{
+    for (size_t i = 0; i < bytes.size();) {
+        const size_t length = Utf8SequenceLength(bytes, i);
+        if (length == 0)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+void ReportLines::Feed(std::string_view bytes)
+{
+    if (m_form == Form::Unknown) {
+        m_start.append(bytes);
+        if (m_start.size() < kUtf8Mark.size())
+            return;
+        std::string_view start = m_start;
+        if (start.starts_with(kUtf8Mark)) {
+            m_form = Form::Utf8;
+            start.remove_prefix(kUtf8Mark.size());
+        } else if (start.starts_with(kUtf16LeMark)) {
+            m_form = Form::Utf16Le;
+            start.remove_prefix(kUtf16LeMark.size());
+        } else if (start.starts_with(kUtf16BeMark)) {
+            m_form = Form::Utf16Be;
+            start.remove_prefix(kUtf16BeMark.size());
+        } else {
+            m_form = Form::EightBit;
+        }
+        const std::string begun = std::string(start);
+        m_start.clear();
+        m_start.shrink_to_fit();
+        Feed(begun);
+        return;
+    }
+    if (m_form == Form::Utf16Le || m_form == Form::Utf16Be)
+        FeedUtf16(bytes);
+    else
+        FeedBytes(bytes);
+}
+
+void ReportLines::FeedBytes(std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const void* found = std::memchr(bytes.data(), '\n', bytes.size());
+        if (!found) {
+            m_partial.append(bytes);
+            return;
+        }
+        const size_t end = static_cast<size_t>(static_cast<const char*>(found) - bytes.data());
+        if (m_partial.empty()) {
+            EndLine(bytes.substr(0, end));
+        } else {
+            m_partial.append(bytes.substr(0, end));
+            EndLine(m_partial);
+            m_partial.clear();
+        }
+        bytes.remove_prefix(end + 1);
+    }
+}
+
+void ReportLines::FeedUtf16(std::string_view bytes)
+{
+    // Decoded to UTF-8 piece by piece, then split into lines as UTF-8 is.
+    std::string decoded;
+    decoded.reserve(bytes.size());
+    auto unit = [&](unsigned char first, unsigned char second) {
+        const auto value =
+            static_cast<char16_t>(m_form == Form::Utf16Le ? first | (second << 8) : (first << 8) | second);
+        if (m_highSurrogate) {
+            const char16_t high = m_highSurrogate;
+            m_highSurrogate = 0;
+            if (value >= 0xDC00 && value <= 0xDFFF) {
+                AppendUtf8(0x10000 + ((static_cast<char32_t>(high) - 0xD800) << 10) + (value - 0xDC00), decoded);
+                return;
+            }
+            AppendUtf8(kReplacement, decoded);
+        }
+        if (value >= 0xD800 && value <= 0xDBFF)
+            m_highSurrogate = value;
+        else if (value >= 0xDC00 && value <= 0xDFFF)
+            AppendUtf8(kReplacement, decoded);
+        else
+            AppendUtf8(value, decoded);
+    };
+    size_t i = 0;
+    if (!m_pendingUnit.empty() && !bytes.empty()) {
+        unit(static_cast<unsigned char>(m_pendingUnit[0]), static_cast<unsigned char>(bytes[0]));
+        m_pendingUnit.clear();
+        i = 1;
+    }
+    for (; i + 1 < bytes.size(); i += 2)
+        unit(static_cast<unsigned char>(bytes[i]), static_cast<unsigned char>(bytes[i + 1]));
+    if (i < bytes.size())
+        m_pendingUnit.assign(1, bytes[i]);
+    FeedBytes(decoded);
+}
+
+void ReportLines::EndLine(std::string_view line)
+{
+    line = WithoutCarriageReturns(line);
+    if (!HasHighByte(line) || IsWellFormedUtf8(line)) {
+        m_sink.Line(line);
+        return;
+    }
+    // An 8-bit line that is not UTF-8 is read as ISO-8859-1, the bytes the older reports wrote; in a UTF-8 file
+    // a byte that begins no character stands for U+FFFD.
+    m_converted.clear();
+    for (size_t i = 0; i < line.size();) {
+        const size_t length = m_form == Form::EightBit ? 0 : Utf8SequenceLength(line, i);
+        if (length == 0) {
+            AppendUtf8(m_form == Form::EightBit ? static_cast<unsigned char>(line[i]) : kReplacement, m_converted);
+            ++i;
+        } else {
+            m_converted.append(line.substr(i, length));
+            i += length;
+        }
+    }
+    m_sink.Line(m_converted);
+}
+
+void ReportLines::Finish()
+{
+    if (m_form == Form::Unknown && !m_start.empty()) {
+        m_form = m_start.starts_with(kUtf16LeMark)   ? Form::Utf16Le
+                 : m_start.starts_with(kUtf16BeMark) ? Form::Utf16Be
+                                                     : Form::EightBit;
+        std::string_view start = m_start;
+        if (m_form != Form::EightBit)
+            start.remove_prefix(2);
+        const std::string begun(start);
+        m_start.clear();
+        Feed(begun);
+    }
+    if (m_highSurrogate || !m_pendingUnit.empty()) {
+        m_highSurrogate = 0;
+        m_pendingUnit.clear();
+        std::string replacement;
+        AppendUtf8(kReplacement, replacement);
+        FeedBytes(replacement);
+    }
+    if (!m_partial.empty()) {
+        EndLine(m_partial);
+        m_partial.clear();
+    }
+}

@@ -1,0 +1,48 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Receives a report file's lines, each in UTF-8 without its line end.
+class LineSink {
+public:
+    virtual ~LineSink() = default;
+    virtual void Line(std::string_view line) = 0;
+};
+
+// Turns the bytes of a file as a support desk keeps it, fed in pieces of any size, into UTF-8 lines: UTF-8
+// after its mark, UTF-16 of either byte order after its mark (Notepad's "Unicode" re-save), else the 8-bit
+// form of older reports, where a line that is well-formed UTF-8 (a re-save without the mark) is taken as such
+// and any other line as ISO-8859-1. Lines end at LF; the CRs before it are dropped, so CR LF, LF and a value's
+// CR CR LF read alike.
+class ReportLines {
+public:
+    explicit ReportLines(LineSink& sink) : m_sink(sink) {}
+    void Feed(std::string_view bytes);
+    // Ends the last line, which may lack its line end.
+    void Finish();
+
+private:
+    enum class Form { Unknown, Utf8, EightBit, Utf16Le, Utf16Be };
+
+    void FeedBytes(std::string_view bytes);
+    void FeedUtf16(std::string_view bytes);
+    void EndLine(std::string_view line);
+
+    LineSink& m_sink;
+    Form m_form = Form::Unknown;
+    std::string m_start;       // the first bytes, until the form is known
+    std::string m_partial;     // a line begun in an earlier piece
+    std::string m_pendingUnit; // UTF-16: an odd byte left at the end of a piece
+    char16_t m_highSurrogate = 0;
+    std::string m_converted;
+};
+
+// The length of the well-formed UTF-8 character at bytes[at], or 0 where none begins.
+size_t Utf8SequenceLength(std::string_view bytes, size_t at);
+// Whether the bytes are well-formed UTF-8.
+bool IsWellFormedUtf8(std::string_view bytes);
+
+// Appends the character's UTF-8 bytes.
+void AppendUtf8(char32_t character, std::string& out);

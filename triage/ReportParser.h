@@ -1,0 +1,55 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "triage/ReportLines.h"
+#include "triage/SentenceKinds.h"
+#include "triage/TriageReport.h"
+
+// Receives each report of a file as its last line is read.
+class ParsedReports {
+public:
+    virtual ~ParsedReports() = default;
+    virtual void Report(TriageReport&& report, const ReportIdentity& identity) = 0;
+};
+
+// Reads a file's lines into its reports, in one pass: a report begins at its line "Test Data Report" and runs
+// to the next one or the end of the file, the REPAIRS blocks after it included. The lines of its dll.xml are
+// the list's, never the report's own. A report's identity is drawn from its text up to the REPAIRS blocks,
+// so a copy saved before a repair is the same report.
+class ReportParser : public LineSink {
+public:
+    ReportParser(const SentenceKinds& kinds, ParsedReports& reports) : m_kinds(kinds), m_reports(reports) {}
+    void Line(std::string_view line) override;
+    // Hands over the report still open at the end of the file.
+    void Finish();
+
+private:
+    enum class Part { Body, LoaderList, Problems, SupportDetails, Repairs };
+
+    void Begin();
+    void End();
+    void HashLine(std::string_view line);
+    void ReadProblemLine(std::string_view line);
+
+    const SentenceKinds& m_kinds;
+    ParsedReports& m_reports;
+    bool m_open = false;
+    Part m_part = Part::Body;
+    TriageReport m_report;
+    // The value lines that follow "Operating System:" and "Simulator Platform:".
+    std::optional<std::string>* m_valueNext = nullptr;
+    size_t m_lastKind = kUnknownKind;
+    // Blank and separator lines held back until a line of the report follows: those that end a report belong
+    // to the next one or to a REPAIRS block, never to its identity.
+    // Each as its length (a blank line 0, a line of stars its length), the block rule as the largest number.
+    std::vector<size_t> m_heldBack;
+    bool m_heldBackRule = false;
+    bool m_afterListPath = false;
+    bool m_lastWasBlank = false;
+    bool m_lastWasStars = false;
+    bool m_beforeLastWasStars = false;
+    uint64_t m_hashFirst = 0;
+    uint64_t m_hashSecond = 0;
+};

@@ -1,0 +1,157 @@
+#include "triage/TriageReport.h"
+
+#include <cstring>
+
+#include "checks/common/ProblemSentences.h"
+
+const char* StatusName(ReportStatus status)
+{
+    switch (status) {
+    case ReportStatus::Complete:
+        return "complete";
+    case ReportStatus::Truncated:
+        return "truncated";
+    case ReportStatus::NoSupportChecks:
+        return "no-support-checks";
+    }
+    return "no-support-checks";
+}
+
+const char* KindSlotId(size_t slot)
+{
+    return slot < kProblemKindCount ? ProblemKindId(static_cast<ProblemKind>(slot)) : "unknown";
+}
+
+uint64_t TriageReport::CountedProblems() const
+{
+    uint64_t total = 0;
+    for (uint64_t count : counts)
+        total += count;
+    return total;
+}
+
+namespace {
+void PutNumber(uint64_t value, std::string& bytes)
+{
+    char raw[sizeof value];
+    std::memcpy(raw, &value, sizeof value);
+    bytes.append(raw, sizeof raw);
+}
+
+void PutText(std::string_view text, std::string& bytes)
+{
+    PutNumber(text.size(), bytes);
+    bytes.append(text);
+}
+
+// A missing value is written as an impossible length.
+constexpr uint64_t kAbsent = ~uint64_t{0};
+
+void PutOptional(const std::optional<std::string>& text, std::string& bytes)
+{
+    if (text)
+        PutText(*text, bytes);
+    else
+        PutNumber(kAbsent, bytes);
+}
+
+class Reader {
+public:
+    explicit Reader(std::string_view bytes) : m_bytes(bytes) {}
+    bool Number(uint64_t& value)
+    {
+        if (m_bytes.size() < sizeof value)
+            return false;
+        std::memcpy(&value, m_bytes.data(), sizeof value);
+        m_bytes.remove_prefix(sizeof value);
+        return true;
+    }
+    bool Text(std::string& text)
+    {
+        uint64_t length = 0;
+        if (!Number(length) || length > m_bytes.size())
+            return false;
+        text.assign(m_bytes.substr(0, static_cast<size_t>(length)));
+        m_bytes.remove_prefix(static_cast<size_t>(length));
+        return true;
+    }
+    bool Optional(std::optional<std::string>& text)
+    {
+        uint64_t length = 0;
+        if (!Number(length))
+            return false;
+        if (length == kAbsent) {
+            text.reset();
+            return true;
+        }
+        if (length > m_bytes.size())
+            return false;
+        text.emplace(m_bytes.substr(0, static_cast<size_t>(length)));
+        m_bytes.remove_prefix(static_cast<size_t>(length));
+        return true;
+    }
+    bool AtEnd() const { return m_bytes.empty(); }
+
+private:
+    std::string_view m_bytes;
+};
+} // namespace
+
+void AppendSerialized(const TriageReport& report, std::string& bytes)
+{
+    PutNumber(static_cast<uint64_t>(report.status), bytes);
+    PutOptional(report.created, bytes);
+    PutOptional(report.windows, bytes);
+    PutOptional(report.simulator, bytes);
+    PutOptional(report.title, bytes);
+    PutOptional(report.version, bytes);
+    PutNumber(report.problemsFound ? *report.problemsFound : kAbsent, bytes);
+    PutNumber(report.problems.size(), bytes);
+    for (const ShownProblem& problem : report.problems) {
+        PutNumber(problem.kind, bytes);
+        PutText(problem.sentence, bytes);
+    }
+    for (uint64_t count : report.counts)
+        PutNumber(count, bytes);
+    PutNumber(report.repairs.size(), bytes);
+    for (const std::string& line : report.repairs)
+        PutText(line, bytes);
+}
+
+bool Deserialize(std::string_view bytes, TriageReport& report)
+{
+    Reader in(bytes);
+    uint64_t status = 0;
+    uint64_t found = 0;
+    uint64_t problems = 0;
+    if (!in.Number(status) || status > static_cast<uint64_t>(ReportStatus::NoSupportChecks))
+        return false;
+    report.status = static_cast<ReportStatus>(status);
+    if (!in.Optional(report.created) || !in.Optional(report.windows) || !in.Optional(report.simulator) ||
+        !in.Optional(report.title) || !in.Optional(report.version) || !in.Number(found) || !in.Number(problems))
+        return false;
+    report.problemsFound = found == kAbsent ? std::nullopt : std::optional<uint64_t>(found);
+    report.problems.clear();
+    for (uint64_t i = 0; i < problems; ++i) {
+        ShownProblem problem;
+        uint64_t kind = 0;
+        if (!in.Number(kind) || kind >= kKindSlots || !in.Text(problem.sentence))
+            return false;
+        problem.kind = static_cast<size_t>(kind);
+        report.problems.push_back(std::move(problem));
+    }
+    for (uint64_t& count : report.counts)
+        if (!in.Number(count))
+            return false;
+    uint64_t repairs = 0;
+    if (!in.Number(repairs))
+        return false;
+    report.repairs.clear();
+    for (uint64_t i = 0; i < repairs; ++i) {
+        std::string line;
+        if (!in.Text(line))
+            return false;
+        report.repairs.push_back(std::move(line));
+    }
+    return in.AtEnd();
+}

@@ -1,0 +1,110 @@
+#include "triage/TriageSummary.h"
+
+#include <algorithm>
+
+#include "triage/CreatedDate.h"
+#include "triage/OutsideText.h"
+
+namespace {
+// Newer first; a report without a date after every dated one.
+bool NewerFirst(const ListedReport& a, const ListedReport& b)
+{
+    if (a.sortable.empty() != b.sortable.empty())
+        return !a.sortable.empty();
+    return a.sortable > b.sortable;
+}
+
+std::vector<std::pair<std::string, NameTally>> MostFirst(const std::map<std::string, NameTally>& table)
+{
+    std::vector<std::pair<std::string, NameTally>> rows(table.begin(), table.end());
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+        return a.second.problems != b.second.problems ? a.second.problems > b.second.problems
+                                                      : a.second.reports > b.second.reports;
+    });
+    return rows;
+}
+
+void WriteTable(std::ostream& out, const char* heading, const std::map<std::string, NameTally>& table)
+{
+    out << heading << ":\n";
+    for (const auto& [name, tally] : MostFirst(table))
+        out << "  " << TerminalText(name) << ": " << tally.reports << (tally.reports == 1 ? " report, " : " reports, ")
+            << tally.problems << (tally.problems == 1 ? " problem\n" : " problems\n");
+    if (table.empty())
+        out << "  none\n";
+}
+} // namespace
+
+void TriageSummary::Tally(std::map<std::string, NameTally>& table, const std::optional<std::string>& name,
+                          uint64_t problems)
+{
+    const std::string key = name ? *name : kNoName;
+    auto found = table.find(key);
+    if (found == table.end())
+        found = table.size() < kMaxNames ? table.emplace(key, NameTally()).first
+                                         : table.emplace(kOtherNames, NameTally()).first;
+    ++found->second.reports;
+    found->second.problems += problems;
+}
+
+void TriageSummary::AddReport(const TriageReport& report, const std::vector<ReportPlace>& places)
+{
+    ++m_reports;
+    m_duplicates += places.size() - 1;
+    ++m_byStatus[static_cast<size_t>(report.status)];
+    for (size_t kind = 0; kind < kKindSlots; ++kind)
+        m_byKind[kind] += report.counts[kind];
+    const uint64_t problems = report.CountedProblems();
+    if (problems == 0 && report.status != ReportStatus::NoSupportChecks)
+        ++m_withoutProblems;
+    Tally(m_bySimulator, report.simulator, problems);
+    Tally(m_byTitle, report.title, problems);
+    Tally(m_byWindows, report.windows, problems);
+    const std::optional<CreatedDate> date = report.created ? ReadCreatedDate(*report.created) : std::nullopt;
+    if (date)
+        ++m_byWeek[date->week];
+
+    ListedReport listed{date ? date->sortable : std::string(), places.front(), TriageReport()};
+    if (m_listed.size() == kListed && !NewerFirst(listed, m_listed.front()))
+        return;
+    listed.report = report;
+    m_listed.push_back(std::move(listed));
+    std::push_heap(m_listed.begin(), m_listed.end(), NewerFirst);
+    if (m_listed.size() > kListed) {
+        std::pop_heap(m_listed.begin(), m_listed.end(), NewerFirst);
+        m_listed.pop_back();
+    }
+}
+
+std::vector<ListedReport> TriageSummary::Newest() const
+{
+    std::vector<ListedReport> newest = m_listed;
+    std::stable_sort(newest.begin(), newest.end(), NewerFirst);
+    return newest;
+}
+
+void TriageSummary::WriteTerminal(std::ostream& out) const
+{
+    out << "Reports read: " << m_reports << " (" << m_duplicates << " duplicates met again, in " << m_filesWithReports
+        << (m_filesWithReports == 1 ? " file)\n" : " files)\n");
+    out << "Files skipped, holding no report: " << m_filesSkipped << "\n";
+    if (m_filesUnreadable)
+        out << "Files that could not be read: " << m_filesUnreadable << "\n";
+    out << "By status: complete " << ByStatus(ReportStatus::Complete) << ", truncated "
+        << ByStatus(ReportStatus::Truncated) << ", no-support-checks " << ByStatus(ReportStatus::NoSupportChecks)
+        << "\n";
+    out << "Reports with no problem: " << m_withoutProblems << "\n";
+    out << "Problems by kind:\n";
+    std::vector<size_t> kinds;
+    for (size_t kind = 0; kind < kKindSlots; ++kind)
+        if (m_byKind[kind])
+            kinds.push_back(kind);
+    std::stable_sort(kinds.begin(), kinds.end(), [&](size_t a, size_t b) { return m_byKind[a] > m_byKind[b]; });
+    for (size_t kind : kinds)
+        out << "  " << KindSlotId(kind) << ": " << m_byKind[kind] << "\n";
+    if (kinds.empty())
+        out << "  none\n";
+    WriteTable(out, "By simulator", m_bySimulator);
+    WriteTable(out, "By title", m_byTitle);
+    WriteTable(out, "By Windows version", m_byWindows);
+}
