@@ -88,10 +88,17 @@ target_link_libraries(tarvik_test_support PUBLIC tarvik_program)
 set(TARVIK_TEST_PRECOMPILED <windows.h> <shlobj.h> <gtest/gtest.h> <algorithm> <atomic> <functional> <optional>
                             <regex> <set> <string> <thread> <vector>)
 
+# The first test program makes the precompiled headers; the others, built with the same flags, reuse them.
 function(tarvik_windows_test name)
     add_executable(${name} ${ARGN})
-    target_compile_options(${name} PRIVATE ${TARVIK_TEST_CODE_FLAGS})
-    target_precompile_headers(${name} PRIVATE ${TARVIK_TEST_PRECOMPILED})
+    # Through a precompiled header GCC 12 no longer takes the standard library's string copies for a system
+    # header's, and warns of bounds in them that the copies never reach.
+    target_compile_options(${name} PRIVATE ${TARVIK_TEST_CODE_FLAGS} -Winvalid-pch -Wno-array-bounds)
+    if(TARGET windows_tests)
+        target_precompile_headers(${name} REUSE_FROM windows_tests)
+    else()
+        target_precompile_headers(${name} PRIVATE ${TARVIK_TEST_PRECOMPILED})
+    endif()
     target_link_libraries(${name} PRIVATE tarvik_test_support gtest gtest_main)
     target_link_options(${name} PRIVATE ${TARVIK_STATIC_RUNTIME})
 endfunction()
