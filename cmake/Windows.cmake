@@ -92,8 +92,9 @@ set(TARVIK_TEST_PRECOMPILED <windows.h> <shlobj.h> <gtest/gtest.h> <algorithm> <
 function(tarvik_windows_test name)
     add_executable(${name} ${ARGN})
     # Through a precompiled header GCC 12 no longer takes the standard library's string copies for a system
-    # header's, and warns of bounds in them that the copies never reach.
-    target_compile_options(${name} PRIVATE ${TARVIK_TEST_CODE_FLAGS} -Winvalid-pch -Wno-array-bounds)
+    # header's, and warns of bounds in them that the copies never reach (its known false warnings there).
+    target_compile_options(${name} PRIVATE ${TARVIK_TEST_CODE_FLAGS} -Winvalid-pch -Wno-array-bounds
+                                           -Wno-stringop-overread -Wno-stringop-overflow)
     if(TARGET windows_tests)
         target_precompile_headers(${name} REUSE_FROM windows_tests)
     else()
