@@ -8,7 +8,7 @@
 SHELL := /bin/bash
 MAKEFLAGS += --no-print-directory
 .DEFAULT_GOAL := test
-.PHONY: deps native windows windows64 triage test test-native test-windows test-soak test-64 demo bench lint lint-layers fuzz clean
+.PHONY: deps native windows windows64 program64 triage test test-native test-windows test-soak test-64 demo bench lint lint-layers fuzz clean
 
 # DEPS_CHECKED=1: a make above this one has checked them already.
 deps:
@@ -33,6 +33,11 @@ windows64: deps
 	@$(BESIDE) cmake --preset windows64 >/dev/null
 	@$(BESIDE) cmake --build --preset windows64
 
+# The 64-bit program alone: what `make test` asks of that build is that the program's sources compile.
+program64: deps
+	@$(BESIDE) cmake --preset windows64 >/dev/null
+	@$(BESIDE) cmake --build --preset windows64 --target Tarvik
+
 # The Windows tests run side by side, one Wine prefix for each processor.
 WINE_WORKERS ?= $(shell nproc)
 
@@ -44,10 +49,10 @@ test-windows: windows
 	@TARVIK_BUILD=windows tools/wine-session.sh --workers $(WINE_WORKERS) ctest --preset windows
 
 # The 32-bit build and its Windows tests take the processors first; the native build and tests and the
-# 64-bit build run beside them at a lower priority, on the time they leave. Each part's output is
+# 64-bit program run beside them at a lower priority, on the time they leave. Each part's output is
 # printed whole when it ends.
 test: deps lint-layers
-	@$(MAKE) -j3 --output-sync=target DEPS_CHECKED=1 BESIDE="nice -n 10" test-native test-windows windows64
+	@$(MAKE) -j3 --output-sync=target DEPS_CHECKED=1 BESIDE="nice -n 10" test-native test-windows program64
 
 # Finds the tests that fail only now and then, or only after another: every round runs the whole Windows
 # suite on the shipped build in a new order, in the same prefixes, and the rounds' failures are named.

@@ -83,9 +83,23 @@ target_include_directories(tarvik_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR
 target_compile_definitions(tarvik_test_support PUBLIC TARVIK_EXE_NAME="Tarvik.exe")
 target_link_libraries(tarvik_test_support PUBLIC tarvik_program)
 
+# Every test source reads Windows' headers, GoogleTest's and much of the standard library before a line of its
+# own: parsed once a program, they are about half of each source's compile.
+set(TARVIK_TEST_PRECOMPILED <windows.h> <shlobj.h> <gtest/gtest.h> <algorithm> <atomic> <functional> <optional>
+                            <regex> <set> <string> <thread> <vector>)
+
+# The first test program makes the precompiled headers; the others, built with the same flags, reuse them.
 function(tarvik_windows_test name)
     add_executable(${name} ${ARGN})
-    target_compile_options(${name} PRIVATE ${TARVIK_TEST_CODE_FLAGS})
+    # Through a precompiled header GCC 12 no longer takes the standard library's string copies for a system
+    # header's, and warns of bounds in them that the copies never reach (its known false warnings there).
+    target_compile_options(${name} PRIVATE ${TARVIK_TEST_CODE_FLAGS} -Winvalid-pch -Wno-array-bounds
+                                           -Wno-stringop-overread -Wno-stringop-overflow)
+    if(TARGET windows_tests)
+        target_precompile_headers(${name} REUSE_FROM windows_tests)
+    else()
+        target_precompile_headers(${name} PRIVATE ${TARVIK_TEST_PRECOMPILED})
+    endif()
     target_link_libraries(${name} PRIVATE tarvik_test_support gtest gtest_main)
     target_link_options(${name} PRIVATE ${TARVIK_STATIC_RUNTIME})
 endfunction()
@@ -112,8 +126,10 @@ add_dependencies(e2e_tests Tarvik)
 add_test(NAME e2e.LayManyFiles COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tools/wine-run.sh --each-prefix
                                         ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/lay-many-files.sh)
 set_tests_properties(e2e.LayManyFiles PROPERTIES FIXTURES_SETUP many_files)
+# A flow waits up to a minute for each window it must see (UiDriver::kPatientMs), so a slow start on a busy
+# machine is waited out rather than failed; a flow that hangs still ends here.
 gtest_discover_tests(e2e_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                     PROPERTIES TIMEOUT 120 FIXTURES_REQUIRED many_files)
+                     PROPERTIES TIMEOUT 240 FIXTURES_REQUIRED many_files)
 
 # Tests that read the screen run in a Wine session of their own with an Xvfb display of their own.
 file(GLOB TARVIK_DISPLAY_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e_display/*_test.cpp)

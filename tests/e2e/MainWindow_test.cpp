@@ -49,7 +49,7 @@ bool IsItemEnabled(HWND dialog, int controlId)
     return IsWindowEnabled(GetDlgItem(dialog, controlId)) != FALSE;
 }
 
-template <typename Condition> bool WaitUntil(Condition condition, DWORD timeoutMs = 10000)
+template <typename Condition> bool WaitUntil(Condition condition, DWORD timeoutMs = UiDriver::kPatientMs)
 {
     const DWORD start = GetTickCount();
     while (!condition()) {
@@ -220,7 +220,7 @@ protected:
     std::wstring RunReport(HWND main, const std::wstring& expectedLine)
     {
         UiDriver::Click(main, IDC_START);
-        return UiDriver::WaitForItemText(main, IDC_START_TEXT, expectedLine, 20000);
+        return UiDriver::WaitForItemText(main, IDC_START_TEXT, expectedLine);
     }
 
     // A report on title 4 from the opened main window, up to its viewer, which is closed again.
@@ -739,7 +739,7 @@ TEST_F(MainWindowFlow, OpenFolderStartsTheFileManager)
             }
             return false;
         },
-        15000))
+        UiDriver::kPatientMs))
         << "no file manager started";
     // The file manager may hand the folder on to a process of its own; a survivor would hold the test's
     // output open.
@@ -763,7 +763,7 @@ TEST_F(MainWindowFlow, DeniedWorkingFolderWritesToDocumentsWhenAsked)
               L"Access to " + ReportPath() + L" was denied.\n\nWrite the report to your Documents folder instead?");
     EXPECT_TRUE(WaitUntil(
         [&] { return UiDriver::ItemText(main, IDC_START_TEXT).find(L"successfully created.") != std::wstring::npos; },
-        20000))
+        UiDriver::kPatientMs))
         << testfix::Narrow(UiDriver::ItemText(main, IDC_START_TEXT));
     HWND viewer = program.WaitForViewer();
     EXPECT_TRUE(viewer);

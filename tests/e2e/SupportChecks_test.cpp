@@ -91,7 +91,7 @@ protected:
         EXPECT_EQ(UiDriver::WaitForItemText(main, IDC_START_TEXT, kPrompt), kPrompt);
         UiDriver::Click(main, IDC_START);
         const std::wstring success = L"Software Data report for the Morvane Z-14 Serrin successfully created.";
-        EXPECT_EQ(UiDriver::WaitForItemText(main, IDC_START_TEXT, success, 30000), success);
+        EXPECT_EQ(UiDriver::WaitForItemText(main, IDC_START_TEXT, success), success);
         // The viewer the program opens must not outlive the flow, or it shows in the next one.
         if (HWND viewer = program.WaitForViewer())
             EndProcessOf(viewer);

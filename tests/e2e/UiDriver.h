@@ -10,6 +10,10 @@
 
 class UiDriver {
 public:
+    // How long a wait for what must come lasts: an emulated 32-bit program on a busy machine can take many
+    // seconds to show a window, and the waits are polled, so one that succeeds costs no more for it.
+    static constexpr DWORD kPatientMs = 60000;
+
     UiDriver() = default;
     ~UiDriver();
     UiDriver(const UiDriver&) = delete;
@@ -17,13 +21,13 @@ public:
 
     // Starts the program that sits beside the test program, in workFolder.
     bool Start(const std::wstring& workFolder);
-    bool WaitForExit(DWORD timeoutMs = 10000);
+    bool WaitForExit(DWORD timeoutMs = kPatientMs);
     bool IsRunning() const;
     // The exit code of a program that has ended (a crash ends it with the exception's code).
     DWORD ExitCode() const;
 
     // A dialog or message box of the program with this caption, or null after the timeout.
-    HWND WaitForDialog(const std::wstring& caption, DWORD timeoutMs = 10000) const;
+    HWND WaitForDialog(const std::wstring& caption, DWORD timeoutMs = kPatientMs) const;
     // Every visible dialog or message box of the program, for checks that nothing else is open.
     std::vector<HWND> OpenDialogs() const;
 
@@ -35,7 +39,7 @@ public:
 
     static void Click(HWND dialog, int controlId);
     // Waits until a window is gone or hidden; false after the timeout.
-    static bool WaitUntilClosed(HWND window, DWORD timeoutMs = 10000);
+    static bool WaitUntilClosed(HWND window, DWORD timeoutMs = kPatientMs);
     // A key as the user presses it in the dialog (VK_ESCAPE, VK_RETURN).
     void PressKey(HWND dialog, WPARAM key) const;
     void PressEscape(HWND dialog) const { PressKey(dialog, VK_ESCAPE); }
@@ -45,11 +49,11 @@ public:
     static void PostSysCommand(HWND dialog, WPARAM command);
 
     // In the folder picker: selects the folder as its tree would, then presses OK.
-    bool ChooseFolder(const std::wstring& folder, DWORD timeoutMs = 15000) const;
+    bool ChooseFolder(const std::wstring& folder, DWORD timeoutMs = kPatientMs) const;
 
     // Waits until a control's text is the expected one; answers the last text seen.
     static std::wstring WaitForItemText(HWND dialog, int controlId, const std::wstring& expected,
-                                        DWORD timeoutMs = 10000);
+                                        DWORD timeoutMs = kPatientMs);
 
     DWORD ProcessId() const { return m_process.dwProcessId; }
 
@@ -58,9 +62,9 @@ public:
     // in the same prefix opened late is never this run's.
     std::set<DWORD> StartedProcesses() const;
     // A visible top-level window with this caption of a process the program started, or null.
-    HWND WaitForStartedWindow(const std::wstring& caption, DWORD timeoutMs = 10000) const;
+    HWND WaitForStartedWindow(const std::wstring& caption, DWORD timeoutMs = kPatientMs) const;
     // The report in the viewer the program opened, or null after the timeout.
-    HWND WaitForViewer(DWORD timeoutMs = 15000) const { return WaitForStartedWindow(kViewerCaption, timeoutMs); }
+    HWND WaitForViewer(DWORD timeoutMs = kPatientMs) const { return WaitForStartedWindow(kViewerCaption, timeoutMs); }
     // Ends every process the program started, until none is left; true when none outlived it.
     bool EndStartedProcesses() const;
 

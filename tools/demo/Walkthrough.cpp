@@ -123,7 +123,7 @@ int wmain(int argc, wchar_t** argv)
     Photograph(main, L"04-title-chosen");
     UiDriver::Click(main, IDC_START);
     const std::wstring success = L"Software Data report for the Morvane Z-14 Serrin successfully created.";
-    Check(UiDriver::WaitForItemText(main, IDC_START_TEXT, success, 30000) == success, "report written");
+    Check(UiDriver::WaitForItemText(main, IDC_START_TEXT, success) == success, "report written");
     HWND viewer = program.WaitForViewer();
     Check(viewer != nullptr, "report opened in Notepad");
     if (viewer) {
