@@ -8,7 +8,7 @@
 SHELL := /bin/bash
 MAKEFLAGS += --no-print-directory
 .DEFAULT_GOAL := test
-.PHONY: deps native windows windows64 program64 triage test test-native test-windows test-soak test-64 demo bench lint lint-layers fuzz clean
+.PHONY: deps demo-deps native windows windows64 program64 triage test test-native test-windows test-soak test-64 demo bench lint lint-layers fuzz clean
 
 # DEPS_CHECKED=1: a make above this one has checked them already.
 deps:
@@ -63,7 +63,11 @@ test-soak: windows
 test-64: windows64
 	@TARVIK_BUILD=windows64 tools/wine-session.sh --workers $(WINE_WORKERS) ctest --preset windows64
 
-demo: windows triage
+# The demo also draws tarvik-triage's page, with Chromium.
+demo-deps:
+	@tools/install-deps.sh --demo
+
+demo: demo-deps windows triage
 	@tools/demo.sh
 
 # Tarvik's costs beside bare programs doing the same work, from release code; figures are printed,

@@ -88,16 +88,16 @@ target_link_libraries(tarvik_test_support PUBLIC tarvik_program)
 set(TARVIK_TEST_PRECOMPILED <windows.h> <shlobj.h> <gtest/gtest.h> <algorithm> <atomic> <functional> <optional>
                             <regex> <set> <string> <thread> <vector>)
 
-# The first test program makes the precompiled headers; the others, built with the same flags, reuse them.
+# A test program of several sources precompiles their common headers (PRECOMPILED); for one source alone that
+# would cost more than it saves.
 function(tarvik_windows_test name)
     add_executable(${name} ${ARGN})
     # Through a precompiled header GCC 12 no longer takes the standard library's string copies for a system
     # header's, and warns of bounds in them that the copies never reach (its known false warnings there).
     target_compile_options(${name} PRIVATE ${TARVIK_TEST_CODE_FLAGS} -Winvalid-pch -Wno-array-bounds
                                            -Wno-stringop-overread -Wno-stringop-overflow)
-    if(TARGET windows_tests)
-        target_precompile_headers(${name} REUSE_FROM windows_tests)
-    else()
+    list(LENGTH ARGN source_count)
+    if(source_count GREATER 1)
         target_precompile_headers(${name} PRIVATE ${TARVIK_TEST_PRECOMPILED})
     endif()
     target_link_libraries(${name} PRIVATE tarvik_test_support gtest gtest_main)

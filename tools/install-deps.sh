@@ -2,10 +2,14 @@
 # Installs what the build and the tests need, once; quiet when everything is already there.
 # Where the kernel cannot run 32-bit code, also sets up the user-mode emulation that lets the 32-bit
 # Wine loader (and so the shipped 32-bit Tarvik.exe) run.
+#   tools/install-deps.sh [--demo]   --demo: also Chromium, which draws tarvik-triage's page for the demo
 set -euo pipefail
 packages=(cmake make g++ googletest libgtest-dev libbenchmark-dev clang
           g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-i686
           wine wine32:i386 wine64 xvfb imagemagick fonts-dejavu-core)
+if [ "${1:-}" = --demo ]; then
+    packages+=(chromium)
+fi
 if [ "$(id -u)" -ne 0 ]; then
     SUDO=sudo
 else
