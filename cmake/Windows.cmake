@@ -7,7 +7,9 @@ target_compile_options(tarvik_core PRIVATE ${TARVIK_WINDOWS_FLAGS})
 add_library(tarvik_platform STATIC
     platform/AppMessageBox.cpp
     platform/DialogBase.cpp
+    platform/DialogPictures.cpp
     platform/FailureBox.cpp
+    platform/ScreenScaling.cpp
     platform/ShellFunctions.cpp
     platform/UiThreadBox.cpp
     platform/WorkerThread.cpp

@@ -2,10 +2,22 @@
 
 #include "core/SimPlatform.h"
 #include "platform/AppMessageBox.h"
+#include "platform/ScreenScaling.h"
 #include "res/resource.h"
 #include "ui/Colours.h"
 
-CSimVersion::CSimVersion() : CDialogBase(IDD_SIMVERSION) {}
+namespace {
+// Each picture fills its box, as it did before screens were scaled.
+constexpr DialogPicture kPictures[] = {
+    {IDC_SELECT_BANNER, IDB_SELECT_BANNER, IDB_SELECT_BANNER_2X, true},
+    {IDC_LOGO_FS2004, IDB_LOGO_FS2004, IDB_LOGO_FS2004_2X, true},
+    {IDC_LOGO_FSX, IDB_LOGO_FSX, IDB_LOGO_FSX_2X, true},
+    {IDC_LOGO_FSXSE, IDB_LOGO_FSXSE, IDB_LOGO_FSXSE_2X, true},
+    {IDC_LOGO_PREPAR3D, IDB_LOGO_PREPAR3D, IDB_LOGO_PREPAR3D_2X, true},
+};
+} // namespace
+
+CSimVersion::CSimVersion() : CDialogBase(IDD_SIMVERSION), m_pictures(kPictures) {}
 
 void CSimVersion::DoDataExchange(CDataExchange& exchange)
 {
@@ -20,7 +32,14 @@ BOOL CSimVersion::OnInitDialog()
     CDialogBase::OnInitDialog();
     m_hbrBack.Reset(CreateSolidBrush(kBackgroundColour));
     m_hbrWhite.Reset(CreateSolidBrush(kPanelColour));
+    m_pictures.Draw(m_hWnd, Dpi());
     return TRUE;
+}
+
+void CSimVersion::OnDpiChanged(UINT dpi, const RECT& suggested)
+{
+    CDialogBase::OnDpiChanged(dpi, suggested);
+    m_pictures.Draw(m_hWnd, Dpi());
 }
 
 bool CSimVersion::OnCommand(WORD controlId, WORD notifyCode, HWND control)
@@ -51,6 +70,8 @@ bool CSimVersion::OnCommand(WORD controlId, WORD notifyCode, HWND control)
 
 HBRUSH CSimVersion::OnCtlColor(HDC dc, HWND control, UINT kind)
 {
+    if (IsHighContrastOn())
+        return nullptr;
     SetTextColor(dc, kTextColour);
     if (kind == CTLCOLOR_DLG)
         return m_hbrBack.Get();
