@@ -1,6 +1,7 @@
 #include "tests/e2e/UiDriver.h"
 
 #include <shlobj.h>
+#include <tlhelp32.h>
 
 namespace {
 constexpr DWORD kPollMs = 50;
@@ -44,6 +45,21 @@ HWND WaitForWindow(DWORD processId, const std::wstring& caption, bool dialogsOnl
         Sleep(kPollMs);
     } while (GetTickCount() - start < timeoutMs);
     return nullptr;
+}
+
+DWORD ParentProcessOf(DWORD processId)
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return 0;
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof entry;
+    DWORD parent = 0;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+        if (entry.th32ProcessID == processId)
+            parent = entry.th32ParentProcessID;
+    CloseHandle(snapshot);
+    return parent;
 }
 
 std::wstring ProgramBesideTests()
@@ -163,6 +179,65 @@ void UiDriver::PressKey(HWND dialog, WPARAM key) const
     PostMessageW(target, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
 }
 
+HWND UiDriver::FocusedControl(HWND dialog) const
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(m_process.dwThreadId, &info) || !info.hwndFocus)
+        return nullptr;
+    HWND control = info.hwndFocus;
+    while (control && GetParent(control) != dialog)
+        control = GetParent(control);
+    return control;
+}
+
+bool UiDriver::WaitForFocus(HWND dialog, int controlId, DWORD timeoutMs) const
+{
+    const DWORD start = GetTickCount();
+    while (FocusedControl(dialog) != GetDlgItem(dialog, controlId)) {
+        if (GetTickCount() - start >= timeoutMs)
+            return false;
+        Sleep(kPollMs);
+    }
+    return true;
+}
+
+void* UiDriver::CopyIntoProgram(const void* bytes, SIZE_T size) const
+{
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, m_process.dwProcessId);
+    if (!process)
+        return nullptr;
+    void* remote = VirtualAllocEx(process, nullptr, size, MEM_COMMIT, PAGE_READWRITE);
+    if (remote && !WriteProcessMemory(process, remote, bytes, size, nullptr))
+        remote = nullptr;
+    CloseHandle(process);
+    return remote;
+}
+
+bool UiDriver::SendDpiChange(HWND dialog, UINT dpi, const RECT& suggested) const
+{
+    void* rect = CopyIntoProgram(&suggested, sizeof suggested);
+    return rect && SendMessageTimeoutW(dialog, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(rect),
+                                       SMTO_ABORTIFHUNG, 10000, nullptr);
+}
+
+HWND UiDriver::WaitForWindowOfChild(const std::wstring& caption, DWORD timeoutMs) const
+{
+    const DWORD start = GetTickCount();
+    do {
+        WindowSearch search{0, &caption, false, {}};
+        EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&search));
+        for (HWND window : search.found) {
+            DWORD processId = 0;
+            GetWindowThreadProcessId(window, &processId);
+            if (ParentProcessOf(processId) == m_process.dwProcessId)
+                return window;
+        }
+        Sleep(kPollMs);
+    } while (GetTickCount() - start < timeoutMs);
+    return nullptr;
+}
+
 void UiDriver::CloseWindow(HWND dialog)
 {
     PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -186,12 +261,8 @@ bool UiDriver::ChooseFolder(const std::wstring& folder, DWORD timeoutMs) const
     if (!picker)
         return false;
     // The picker reads the path from its own memory.
-    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, m_process.dwProcessId);
-    if (!process)
-        return false;
-    const SIZE_T bytes = (folder.size() + 1) * sizeof(wchar_t);
-    void* remote = VirtualAllocEx(process, nullptr, bytes, MEM_COMMIT, PAGE_READWRITE);
-    bool written = remote && WriteProcessMemory(process, remote, folder.c_str(), bytes, nullptr);
+    void* remote = CopyIntoProgram(folder.c_str(), (folder.size() + 1) * sizeof(wchar_t));
+    const bool written = remote != nullptr;
     const std::wstring leaf = folder.substr(folder.rfind(L'\\') + 1);
     bool selected = false;
     const DWORD start = GetTickCount();
@@ -205,7 +276,6 @@ bool UiDriver::ChooseFolder(const std::wstring& folder, DWORD timeoutMs) const
             break;
         }
     }
-    CloseHandle(process);
     if (selected)
         Click(picker, IDOK);
     return selected;
