@@ -1,5 +1,7 @@
 #include "ui/SimVersion.h"
 
+#include <utility>
+
 #include "core/SimPlatform.h"
 #include "platform/AppMessageBox.h"
 #include "platform/ScreenScaling.h"
@@ -33,6 +35,12 @@ BOOL CSimVersion::OnInitDialog()
     m_hbrBack.Reset(CreateSolidBrush(kBackgroundColour));
     m_hbrWhite.Reset(CreateSolidBrush(kPanelColour));
     m_pictures.Draw(m_hWnd, Dpi());
+    // Each box reads "Select" beside a picture: a screen reader names the simulator it picks instead.
+    for (const auto& [box, code] : {std::pair{&m_chkFS2004, SimPlatformFS2004},
+                                    {&m_chkFSX, SimPlatformFSX},
+                                    {&m_chkFSXSE, SimPlatformFSXSE},
+                                    {&m_chkPrepar3D, SimPlatformPrepar3Dv2}})
+        m_accessibleNames.Name(box->GetSafeHwnd(), L"Select " + GetSimDisplayName(code));
     return TRUE;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/AccessibleNames.h"
 #include "platform/DialogBase.h"
 #include "platform/DialogPictures.h"
 #include "platform/UniqueHandles.h"
@@ -34,4 +35,5 @@ private:
     void OnClickedPlatformBox(CButton& box, int code);
 
     CDialogPictures m_pictures;
+    CAccessibleNames m_accessibleNames;
 };
