@@ -178,6 +178,11 @@ bool CTarvikDlg::OnCommand(WORD controlId, WORD notifyCode, HWND control)
         OnSelchangeTitle();
         return true;
     }
+    if (controlId == IDC_TITLE_LIST && notifyCode == CBN_KILLFOCUS) {
+        // The title's text stays highlighted after the focus moves on where the list does not hide it itself.
+        SendMessageW(control, CB_SETEDITSEL, 0, MAKELPARAM(-1, 0));
+        return true;
+    }
     if (controlId == IDC_TITLE_LIST && notifyCode == CBN_CLOSEUP) {
         // A title picked from the list dropped ends the step; arrowing through the closed list does not.
         PostMessageW(m_hWnd, kTitleListClosedMessage, 0, 0);
