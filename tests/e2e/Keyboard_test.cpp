@@ -130,3 +130,26 @@ TEST_F(KeyboardFlow, EscLeavesThePlatformDialogAndTheAboutBox)
     UiDriver::Click(main, IDOK);
     EXPECT_TRUE(second.WaitForExit());
 }
+
+TEST_F(KeyboardFlow, ATitlePickedFromTheListDroppedMovesTheFocusOnToStart)
+{
+    HWND main = OpenMainWindow();
+    ASSERT_TRUE(main);
+    HWND list = GetDlgItem(main, IDC_TITLE_LIST);
+    ASSERT_TRUE(program.WaitForFocus(main, IDC_TITLE_LIST));
+    program.PressKey(main, VK_F4);
+    for (int i = 0; i < 100 && !SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0); ++i)
+        Sleep(50);
+    ASSERT_TRUE(SendMessageW(list, CB_GETDROPPEDSTATE, 0, 0)) << "F4 drops the list";
+    // Arrowing through the list dropped keeps the focus in it.
+    program.PressKey(main, VK_DOWN);
+    for (int i = 0; i < 100 && !UiDriver::IsItemVisible(main, IDC_START); ++i)
+        Sleep(50);
+    Sleep(300);
+    EXPECT_EQ(program.FocusedControl(main), list);
+    program.PressKey(main, VK_RETURN);
+    EXPECT_TRUE(program.WaitForFocus(main, IDC_START)) << "Enter closes the list on the title and the focus moves on";
+    EXPECT_EQ(UiDriver::ItemText(main, IDC_START_TEXT).substr(0, 7), L"Press \"");
+    program.PressKey(main, VK_ESCAPE);
+    EXPECT_TRUE(program.WaitForExit());
+}

@@ -22,6 +22,9 @@ protected:
         TarvikFlow::TearDown();
     }
 
+    // Start-up on FSX up to the main window, or null when it does not open.
+    HWND OpenMainWindow() { return StartAndChoose(program, work, 10) ? WaitForMainWindow() : nullptr; }
+
     std::string DllXml() const { return testfix::ReadBytes(m_lists + L"dll.xml"); }
 
     // Closes the viewer that the program opened on its report; false when none opened.

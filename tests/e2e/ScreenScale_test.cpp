@@ -213,8 +213,7 @@ TEST_F(ScreenScaleFlow, EveryWindowIsWholeAt200Percent)
 // which has one scale for all its screen): here it is sent as Windows would.
 TEST_F(ScreenScaleFlow, MovedToAScreenAtTwiceTheScaleTheWindowDoublesWhole)
 {
-    ChoosePlatform(10);
-    HWND main = WaitForMainWindow();
+    HWND main = OpenMainWindow();
     ASSERT_TRUE(main);
     ChooseTitleSeven(main);
     const RECT start = ClientRectOf(GetDlgItem(main, IDC_START), main);
