@@ -68,7 +68,10 @@ LayoutScale LayoutScaleOf(HWND dialog, UINT dpi)
     if (dpi == kDefaultDpi || !font || !GetObjectW(font, sizeof now, &now))
         return {static_cast<double>(dpi) / kDefaultDpi, static_cast<double>(dpi) / kDefaultDpi};
     LOGFONTW atDefault = now;
-    atDefault.lfHeight = MulDiv(now.lfHeight, static_cast<int>(kDefaultDpi), static_cast<int>(dpi));
+    // From the font's size in whole points, as the template gives it: a height in pixels scaled back
+    // would round to another size of the font.
+    const int points = MulDiv(now.lfHeight < 0 ? -now.lfHeight : now.lfHeight, 72, static_cast<int>(dpi));
+    atDefault.lfHeight = -MulDiv(points, static_cast<int>(kDefaultDpi), 72);
     HDC dc = GetDC(dialog);
     const SIZE scaled = CharacterSize(dc, now);
     const SIZE unscaled = CharacterSize(dc, atDefault);

@@ -39,7 +39,7 @@ protected:
 TEST_F(KeyboardFlow, TheWholeWalkThroughByKeysAlone)
 {
     ASSERT_TRUE(program.Start(work));
-    HWND platforms = program.WaitForDialog(L"Select Simulator");
+    HWND platforms = program.WaitForDialog(L"Select Simulator", kFirstWindowTimeoutMs);
     ASSERT_TRUE(platforms);
     EXPECT_EQ(TabOrder(platforms),
               (std::vector<int>{IDC_CHK_FS2004, IDC_CHK_FSX, IDC_CHK_FSXSE, IDC_CHK_PREPAR3D, IDOK, IDCANCEL}));
@@ -111,7 +111,7 @@ TEST_F(KeyboardFlow, TheWholeWalkThroughByKeysAlone)
 TEST_F(KeyboardFlow, EscLeavesThePlatformDialogAndTheAboutBox)
 {
     ASSERT_TRUE(program.Start(work));
-    HWND platforms = program.WaitForDialog(L"Select Simulator");
+    HWND platforms = program.WaitForDialog(L"Select Simulator", kFirstWindowTimeoutMs);
     ASSERT_TRUE(platforms);
     ASSERT_TRUE(program.WaitForFocus(platforms, IDC_CHK_FS2004));
     program.PressKey(platforms, VK_ESCAPE);

@@ -1,14 +1,12 @@
-// The windows on a screen scaled to 200 %: laid out at that scale from the start, or again when moved to
-// such a screen. Every control lies inside its window, none covers another, every text fits its control,
-// and the pictures are drawn at the scale.
+// The windows on a screen scaled past 100 %: laid out at that scale from the start, or again when moved
+// to a screen of twice the scale. Every control lies inside its window, none covers another, every text
+// fits its control, and the pictures are drawn at the scale.
 #include "tests/e2e/RepairableFlow.h"
 
 #include <string>
 #include <vector>
 
 namespace {
-constexpr UINT kScreenDpi = 192;
-
 std::string Describe(HWND control)
 {
     return "control " + std::to_string(GetDlgCtrlID(control)) + " \"" + testfix::Narrow(UiDriver::Text(control)) + "\"";
@@ -41,10 +39,10 @@ bool IsBackdrop(HWND control)
 }
 
 // The room a control's text needs at the dialog's font, at the screen's scale.
-SIZE TextExtent(HWND control, int width, UINT format)
+SIZE TextExtent(HWND control, int width, UINT format, UINT dpi)
 {
     HDC dc = GetDC(nullptr);
-    HFONT font = CreateFontW(-MulDiv(8, static_cast<int>(kScreenDpi), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+    HFONT font = CreateFontW(-MulDiv(8, static_cast<int>(dpi), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                              DEFAULT_CHARSET, 0, 0, 0, 0, L"MS Shell Dlg");
     HGDIOBJ previous = SelectObject(dc, font);
     const std::wstring text = UiDriver::Text(control);
@@ -57,7 +55,7 @@ SIZE TextExtent(HWND control, int width, UINT format)
 }
 
 // What does not fit in a control's text, or an empty text when it all fits.
-std::string TextFault(HWND control)
+std::string TextFault(HWND control, UINT dpi)
 {
     wchar_t className[32] = {};
     GetClassNameW(control, className, 32);
@@ -72,14 +70,14 @@ std::string TextFault(HWND control)
         if (kind == BS_AUTOCHECKBOX || kind == BS_CHECKBOX) {
             // The text stands beside the box.
             const int textWidth = box.right - GetSystemMetrics(SM_CXMENUCHECK) - GetSystemMetrics(SM_CXEDGE) * 2;
-            needed = TextExtent(control, textWidth, (style & BS_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE);
+            needed = TextExtent(control, textWidth, (style & BS_MULTILINE) ? DT_WORDBREAK : DT_SINGLELINE, dpi);
             needed.cx = needed.cx > textWidth ? box.right + 1 : 0;
         } else {
-            needed = TextExtent(control, box.right, DT_SINGLELINE);
+            needed = TextExtent(control, box.right, DT_SINGLELINE, dpi);
             needed.cx += GetSystemMetrics(SM_CXEDGE) * 4;
         }
     } else if (lstrcmpiW(className, L"Static") == 0 && (style & SS_TYPEMASK) == SS_LEFT && !(style & SS_PATHELLIPSIS)) {
-        needed = TextExtent(control, box.right, DT_WORDBREAK | DT_EXPANDTABS);
+        needed = TextExtent(control, box.right, DT_WORDBREAK | DT_EXPANDTABS, dpi);
     } else {
         return {};
     }
@@ -89,9 +87,9 @@ std::string TextFault(HWND control)
            std::to_string(box.right) + "x" + std::to_string(box.bottom);
 }
 
-// Every fault of a dialog's layout as it shows now: a visible control outside the client area, two that
-// overlap, a text that does not fit.
-std::vector<std::string> LayoutFaults(HWND dialog)
+// Every fault of a dialog's layout as it shows now at dpi: a visible control outside the client area, two
+// that overlap, a text that does not fit.
+std::vector<std::string> LayoutFaults(HWND dialog, UINT dpi)
 {
     RECT client = {};
     GetClientRect(dialog, &client);
@@ -112,7 +110,7 @@ std::vector<std::string> LayoutFaults(HWND dialog)
                                  std::to_string(common.right - common.left) + "x" +
                                  std::to_string(common.bottom - common.top));
         }
-        if (std::string fault = TextFault(shown[i]); !fault.empty())
+        if (std::string fault = TextFault(shown[i], dpi); !fault.empty())
             faults.push_back(fault);
     }
     return faults;
@@ -125,16 +123,19 @@ SIZE SizeOf(HWND dialog, int controlId)
     return {rect.right - rect.left, rect.bottom - rect.top};
 }
 
-// The main window's pictures keep their size in proportion to the layout around them: near twice their
-// pixels (the layout follows the font, which grows a little less than the screen's scale).
-testing::AssertionResult GrewWithTheScreen(HWND main)
+// The main window's pictures keep their size in proportion to the layout around them: near their pixels
+// times the scale (the layout follows the font, whose sizes do not grow exactly as the screen's scale).
+testing::AssertionResult GrewWithTheScreen(HWND main, UINT dpi)
 {
     const SIZE diagram = SizeOf(main, IDC_DATA_DIAGRAM), banner = SizeOf(main, IDC_MAIN_BANNER);
-    if (diagram.cx > 177 * 3 / 2 && diagram.cx <= 2 * 177 && diagram.cy > 141 * 3 / 2 && diagram.cy <= 2 * 141 &&
-        banner.cy > 76 * 3 / 2 && banner.cy <= 2 * 76)
+    const auto inProportion = [dpi](LONG length, int own) {
+        const double scaled = own * static_cast<double>(dpi) / USER_DEFAULT_SCREEN_DPI;
+        return length > scaled * 0.8 && length < scaled * 1.2;
+    };
+    if (inProportion(diagram.cx, 177) && inProportion(diagram.cy, 141) && inProportion(banner.cy, 76))
         return testing::AssertionSuccess();
     return testing::AssertionFailure() << "diagram " << diagram.cx << "x" << diagram.cy << ", banner height "
-                                       << banner.cy;
+                                       << banner.cy << " at " << dpi << " dots per inch";
 }
 
 std::string Joined(const std::vector<std::string>& faults)
@@ -167,39 +168,48 @@ protected:
             Sleep(50);
     }
 
+    // The faults of the dialog's layout at the scale it is shown at.
+    std::string Faults(HWND dialog) const { return Joined(LayoutFaults(dialog, m_dpi)); }
+
     // Checks the layout of the dialog captioned so, then closes it with the button.
     void ExpectWholeThenClose(const std::wstring& caption, int button)
     {
         HWND dialog = program.WaitForDialog(caption);
         ASSERT_TRUE(dialog) << testfix::Narrow(caption);
-        EXPECT_EQ(Joined(LayoutFaults(dialog)), "") << testfix::Narrow(caption);
+        EXPECT_EQ(Faults(dialog), "") << testfix::Narrow(caption);
         UiDriver::Click(dialog, button);
         ASSERT_TRUE(UiDriver::WaitUntilClosed(dialog));
     }
+
+    UINT m_dpi = USER_DEFAULT_SCREEN_DPI;
 };
+
+// The screen scaled to 125 %, 150 % and 200 % before the program starts.
+class ScaledScreenFlow : public ScreenScaleFlow, public testing::WithParamInterface<UINT> {};
 } // namespace
 
-TEST_F(ScreenScaleFlow, EveryWindowIsWholeAt200Percent)
+TEST_P(ScaledScreenFlow, EveryWindowIsWhole)
 {
-    testfix::SetScreenDpi(kScreenDpi);
+    m_dpi = GetParam();
+    testfix::SetScreenDpi(m_dpi);
     ASSERT_TRUE(program.Start(work));
-    HWND platforms = program.WaitForDialog(L"Select Simulator");
+    HWND platforms = program.WaitForDialog(L"Select Simulator", kFirstWindowTimeoutMs);
     ASSERT_TRUE(platforms);
-    EXPECT_EQ(Joined(LayoutFaults(platforms)), "");
+    EXPECT_EQ(Faults(platforms), "");
     UiDriver::Click(platforms, IDC_CHK_FSX);
     UiDriver::Click(platforms, IDOK);
 
     HWND main = WaitForMainWindow();
     ASSERT_TRUE(main);
-    EXPECT_TRUE(GrewWithTheScreen(main));
-    EXPECT_EQ(Joined(LayoutFaults(main)), "") << "opened";
+    EXPECT_TRUE(GrewWithTheScreen(main, m_dpi));
+    EXPECT_EQ(Faults(main), "") << "opened";
     ChooseTitleSeven(main);
-    EXPECT_EQ(Joined(LayoutFaults(main)), "") << "title chosen";
+    EXPECT_EQ(Faults(main), "") << "title chosen";
     UiDriver::Click(main, IDC_START);
     ASSERT_EQ(UiDriver::WaitForItemText(main, IDC_START_TEXT, kSuccess, 60000), kSuccess);
     EXPECT_TRUE(CloseViewer());
     ASSERT_TRUE(UiDriver::IsItemVisible(main, IDC_REPAIR));
-    EXPECT_EQ(Joined(LayoutFaults(main)), "") << "report written";
+    EXPECT_EQ(Faults(main), "") << "report written";
 
     UiDriver::Click(main, IDC_REPAIR);
     ExpectWholeThenClose(L"Repair", IDCANCEL);
@@ -222,7 +232,8 @@ TEST_F(ScreenScaleFlow, MovedToAScreenAtTwiceTheScaleTheWindowDoublesWhole)
     const RECT suggested = {window.left, window.top, window.left + 2 * (window.right - window.left),
                             window.top + 2 * (window.bottom - window.top)};
 
-    ASSERT_TRUE(program.SendDpiChange(main, 2 * USER_DEFAULT_SCREEN_DPI, suggested));
+    m_dpi = 2 * USER_DEFAULT_SCREEN_DPI;
+    ASSERT_TRUE(program.SendDpiChange(main, m_dpi, suggested));
     RECT now = {};
     GetWindowRect(main, &now);
     EXPECT_TRUE(EqualRect(&now, &suggested)) << "the window takes the rectangle Windows suggests";
@@ -230,8 +241,10 @@ TEST_F(ScreenScaleFlow, MovedToAScreenAtTwiceTheScaleTheWindowDoublesWhole)
     EXPECT_NEAR(moved.left, 2 * start.left, 2);
     EXPECT_NEAR(moved.top, 2 * start.top, 2);
     EXPECT_NEAR(moved.right - moved.left, 2 * (start.right - start.left), 2);
-    EXPECT_TRUE(GrewWithTheScreen(main)) << "the pictures drawn again at the new scale";
-    EXPECT_EQ(Joined(LayoutFaults(main)), "");
+    EXPECT_TRUE(GrewWithTheScreen(main, m_dpi)) << "the pictures drawn again at the new scale";
+    EXPECT_EQ(Faults(main), "");
     UiDriver::Click(main, IDOK);
     EXPECT_TRUE(program.WaitForExit());
 }
+
+INSTANTIATE_TEST_SUITE_P(At, ScaledScreenFlow, testing::Values(120u, 144u, 192u));

@@ -9,6 +9,10 @@
 
 class TarvikFlow : public testing::Test {
 protected:
+    // The first window of a run waits for the program to start, which under emulation on a busy machine
+    // takes many seconds.
+    static constexpr DWORD kFirstWindowTimeoutMs = 30000;
+
     void SetUp() override
     {
         testfix::ForgetSimulators();
@@ -23,7 +27,7 @@ protected:
     {
         if (!run.Start(folder))
             return false;
-        HWND dialog = run.WaitForDialog(L"Select Simulator");
+        HWND dialog = run.WaitForDialog(L"Select Simulator", kFirstWindowTimeoutMs);
         if (!dialog)
             return false;
         UiDriver::Click(dialog, IDC_CHK_FS2004 + (platform - 9));
