@@ -5,9 +5,12 @@ set(TARVIK_STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
 target_compile_options(tarvik_core PRIVATE ${TARVIK_WINDOWS_FLAGS})
 
 add_library(tarvik_platform STATIC
+    platform/AccessibleNames.cpp
     platform/AppMessageBox.cpp
     platform/DialogBase.cpp
+    platform/DialogPictures.cpp
     platform/FailureBox.cpp
+    platform/ScreenScaling.cpp
     platform/ShellFunctions.cpp
     platform/UiThreadBox.cpp
     platform/WorkerThread.cpp

@@ -2,6 +2,7 @@
 
 #include "core/TextFormat.h"
 #include "platform/FailureBox.h"
+#include "platform/ScreenScaling.h"
 #include "platform/UiThreadBox.h"
 
 void CDataExchange::Text(int controlId, std::wstring& value) const
@@ -93,6 +94,18 @@ void CDialogBase::OnCancel()
     End(IDCANCEL);
 }
 
+void CDialogBase::OnDpiChanged(UINT dpi, const RECT& suggested)
+{
+    if (dpi == 0 || dpi == m_nDpi)
+        return;
+    UniqueFont font(ScaleFont(reinterpret_cast<HFONT>(SendMessageW(m_hWnd, WM_GETFONT, 0, 0)), m_nDpi, dpi));
+    RescaleDialog(m_hWnd, m_nDpi, dpi, font.Get(), suggested);
+    // The font before is released only now that no control uses it any more.
+    if (font)
+        m_scaledFont = std::move(font);
+    m_nDpi = dpi;
+}
+
 void CDialogBase::End(INT_PTR result)
 {
     EndDialog(m_hWnd, result);
@@ -152,6 +165,8 @@ std::wstring CDialogBase::HandlerName(UINT message, WPARAM wParam) const
         return L"OnPaint";
     case WM_QUERYDRAGICON:
         return L"OnQueryDragIcon";
+    case WM_DPICHANGED:
+        return L"OnDpiChanged";
     default:
         if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC)
             return L"OnCtlColor";
@@ -170,7 +185,16 @@ INT_PTR CDialogBase::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_INITDIALOG:
+        m_nDpi = GetWindowDpi(m_hWnd);
+        TakeOverDialogRescaling(m_hWnd);
         return OnInitDialog();
+    case WM_DPICHANGED:
+        OnDpiChanged(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return Answer(0);
+    case WM_SYSCOLORCHANGE:
+        // A high-contrast theme switched on or off: every control asks for its colours again.
+        RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        return FALSE;
     case WM_COMMAND:
         return OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam)) ? TRUE : FALSE;
     case WM_CTLCOLORDLG:

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/Controls.h"
+#include "platform/UniqueHandles.h"
 
 // Copies string members to their controls, or back, and attaches typed controls.
 class CDataExchange {
@@ -41,6 +42,10 @@ public:
     // Controls from string members (false) or string members from controls (true).
     void UpdateData(bool saveAndValidate);
 
+    // The dots per inch the dialog is laid out for: its monitor's when it opened, then after each move
+    // to a monitor of another scale.
+    UINT Dpi() const { return m_nDpi; }
+
 protected:
     virtual void DoDataExchange(CDataExchange&) {}
     virtual BOOL OnInitDialog();
@@ -51,6 +56,9 @@ protected:
     virtual HICON OnQueryDragIcon() { return nullptr; }
     virtual void OnOK();
     virtual void OnCancel();
+    // The dialog moved to a monitor drawn at dpi: the base scales every control and its font and takes
+    // the window rectangle Windows suggests; a dialog that draws for its scale draws again after it.
+    virtual void OnDpiChanged(UINT dpi, const RECT& suggested);
     // Any message the base does not dispatch; true when handled, with the answer in result.
     virtual bool OnOtherMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
     // The handler of a message as the failure box names it.
@@ -68,4 +76,6 @@ private:
 
     UINT m_nTemplateId;
     bool m_bShowingFailure = false;
+    UINT m_nDpi = USER_DEFAULT_SCREEN_DPI;
+    UniqueFont m_scaledFont; // the template's font at the current scale, once it has changed
 };

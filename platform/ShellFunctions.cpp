@@ -120,6 +120,12 @@ LSTATUS SHDeleteKeyW(HKEY key, LPCWSTR subKey)
     return resolved ? resolved(key, subKey) : ERROR_PROC_NOT_FOUND;
 }
 
+HRESULT CoCreateInstance(REFCLSID type, LPUNKNOWN outer, DWORD context, REFIID interfaceId, LPVOID* object)
+{
+    TARVIK_LATE_FUNCTION(kOle32, CoCreateInstance);
+    return resolved ? resolved(type, outer, context, interfaceId, object) : E_NOTIMPL;
+}
+
 ComInitialization::ComInitialization()
 {
     TARVIK_LATE_FUNCTION(kOle32, CoInitialize);

@@ -61,6 +61,10 @@ struct GdiBrushTraits {
     static HBRUSH Invalid() { return nullptr; }
     static void Close(HBRUSH brush) { DeleteObject(brush); }
 };
+struct GdiFontTraits {
+    static HFONT Invalid() { return nullptr; }
+    static void Close(HFONT font) { DeleteObject(font); }
+};
 struct LocalMemoryTraits {
     static HLOCAL Invalid() { return nullptr; }
     static void Close(HLOCAL memory) { LocalFree(memory); }
@@ -79,6 +83,7 @@ using UniqueFile = UniqueHandle<HANDLE, FileHandleTraits>;
 using UniqueKernelObject = UniqueHandle<HANDLE, KernelObjectTraits>;
 using UniqueFind = UniqueHandle<HANDLE, FindHandleTraits>;
 using UniqueBrush = UniqueHandle<HBRUSH, GdiBrushTraits>;
+using UniqueFont = UniqueHandle<HFONT, GdiFontTraits>;
 using UniqueLocalMemory = UniqueHandle<HLOCAL, LocalMemoryTraits>;
 using UniqueLibrary = UniqueHandle<HMODULE, LibraryTraits>;
 template <typename Interface> using ComReference = UniqueHandle<Interface*, ComReleaseTraits<Interface>>;

@@ -14,6 +14,14 @@
 #define IDB_LOGO_PREPAR3D 135
 #define IDB_LOGO_FS2004 136
 #define IDB_DATA_DIAGRAM 137
+// Each picture drawn again at twice its size, to enlarge it from on screens scaled past 100 %.
+#define IDB_MAIN_BANNER_2X 229
+#define IDB_SELECT_BANNER_2X 231
+#define IDB_LOGO_FSX_2X 233
+#define IDB_LOGO_FSXSE_2X 234
+#define IDB_LOGO_PREPAR3D_2X 235
+#define IDB_LOGO_FS2004_2X 236
+#define IDB_DATA_DIAGRAM_2X 237
 #define IDD_SIMVERSION 141
 #define IDD_REPAIR 142
 
@@ -38,6 +46,14 @@
 // One check box for each repair offered, in the order offered; unused ones stay hidden.
 #define IDC_REPAIR_CHOICE_FIRST 1021
 #define IDC_REPAIR_CHOICE_LAST 1024
+// The pictures, drawn by the dialogs for the scale of their screen.
+#define IDC_MAIN_BANNER 1030
+#define IDC_DATA_DIAGRAM 1031
+#define IDC_SELECT_BANNER 1032
+#define IDC_LOGO_FS2004 1033
+#define IDC_LOGO_FSX 1034
+#define IDC_LOGO_FSXSE 1035
+#define IDC_LOGO_PREPAR3D 1036
 
 #ifndef IDC_STATIC
 #define IDC_STATIC (-1)

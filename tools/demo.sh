@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The demo: a sample FSX installation in a private Wine prefix and Tarvik.exe running on it.
 # With a display (and TARVIK_DEMO_DRIVE unset) the program is yours to use; without one the
-# walk-through drives it under Xvfb and leaves the report and screenshots in build/demo/.
+# walk-through drives it under Xvfb and leaves the report and screenshots in build/demo/, and again
+# on screens scaled to 150 % and 200 % in build/demo/dpi144/ and build/demo/dpi192/.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 . "$top/tools/wine-env.sh"
@@ -17,10 +18,17 @@ if [ -n "${DISPLAY:-}" ] && [ -z "${TARVIK_DEMO_DRIVE:-}" ]; then
          cd \"$out\" && \"\$TARVIK_WINE\" \"$build/Tarvik.exe\""
 fi
 
-"$top/tools/wine-session.sh" --display bash -c \
-    "cd \"$out\" && \"\$TARVIK_WINE\" \"$build/Walkthrough.exe\" \"\$(\"\$TARVIK_WINE\" winepath -w \"$out\" 2>/dev/null)\"" \
-    | tr -d '\r'
-for shot in "$out"/*.bmp; do
+# The walk-through at 100 %, then again at 150 % and 200 % into dpi144/ and dpi192/, under the same names.
+"$top/tools/wine-session.sh" --display bash -c '
+    for dpi in 96 144 192; do
+        folder="$1"
+        [ "$dpi" = 96 ] || folder="$1/dpi$dpi"
+        mkdir -p "$folder"
+        echo "At $dpi dots per inch:"
+        (cd "$folder" && "$TARVIK_WINE" "$2" --dpi "$dpi" "$("$TARVIK_WINE" winepath -w "$folder" 2>/dev/null)")
+    done' demo "$out" "$build/Walkthrough.exe" | tr -d '\r'
+shopt -s nullglob
+for shot in "$out"/*.bmp "$out"/dpi*/*.bmp; do
     /usr/bin/convert "$shot" "${shot%.bmp}.png" && rm -f "$shot"
 done
 # Support's side: tarvik-triage reads the report, and its page is drawn by headless Chromium where there is one.
@@ -36,4 +44,4 @@ else
     echo "No Chromium here (apt-get install chromium): the triage page has no screenshot"
 fi
 echo "Report: build/demo/DataReport.txt; triage page: build/demo/triage.html"
-echo "Screenshots: $(cd "$out" && ls *.png | tr '\n' ' ')"
+echo "Screenshots: $(cd "$out" && ls *.png | tr '\n' ' ')(and at 144 and 192 dots per inch in dpi144/, dpi192/)"

@@ -38,8 +38,9 @@ cleanup() {
 trap cleanup EXIT
 
 if [ "$mode" = xvfb ]; then
-    # Xvfb takes the first free display number itself and writes it once it accepts clients.
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
+    # Xvfb takes the first free display number itself and writes it once it accepts clients. The screen
+    # holds the windows whole at 200 %.
+    Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
     export DISPLAY=":$(head -n 1 "$scratch/display")"

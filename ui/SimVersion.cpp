@@ -1,11 +1,25 @@
 #include "ui/SimVersion.h"
 
+#include <utility>
+
 #include "core/SimPlatform.h"
 #include "platform/AppMessageBox.h"
+#include "platform/ScreenScaling.h"
 #include "res/resource.h"
 #include "ui/Colours.h"
 
-CSimVersion::CSimVersion() : CDialogBase(IDD_SIMVERSION) {}
+namespace {
+// Each picture fills its box, as it did before screens were scaled.
+constexpr DialogPicture kPictures[] = {
+    {IDC_SELECT_BANNER, IDB_SELECT_BANNER, IDB_SELECT_BANNER_2X, true},
+    {IDC_LOGO_FS2004, IDB_LOGO_FS2004, IDB_LOGO_FS2004_2X, true},
+    {IDC_LOGO_FSX, IDB_LOGO_FSX, IDB_LOGO_FSX_2X, true},
+    {IDC_LOGO_FSXSE, IDB_LOGO_FSXSE, IDB_LOGO_FSXSE_2X, true},
+    {IDC_LOGO_PREPAR3D, IDB_LOGO_PREPAR3D, IDB_LOGO_PREPAR3D_2X, true},
+};
+} // namespace
+
+CSimVersion::CSimVersion() : CDialogBase(IDD_SIMVERSION), m_pictures(kPictures) {}
 
 void CSimVersion::DoDataExchange(CDataExchange& exchange)
 {
@@ -20,7 +34,20 @@ BOOL CSimVersion::OnInitDialog()
     CDialogBase::OnInitDialog();
     m_hbrBack.Reset(CreateSolidBrush(kBackgroundColour));
     m_hbrWhite.Reset(CreateSolidBrush(kPanelColour));
+    m_pictures.Draw(m_hWnd, Dpi());
+    // Each box reads "Select" beside a picture: a screen reader names the simulator it picks instead.
+    for (const auto& [box, code] : {std::pair{&m_chkFS2004, SimPlatformFS2004},
+                                    {&m_chkFSX, SimPlatformFSX},
+                                    {&m_chkFSXSE, SimPlatformFSXSE},
+                                    {&m_chkPrepar3D, SimPlatformPrepar3Dv2}})
+        m_accessibleNames.Name(box->GetSafeHwnd(), L"Select " + GetSimDisplayName(code));
     return TRUE;
+}
+
+void CSimVersion::OnDpiChanged(UINT dpi, const RECT& suggested)
+{
+    CDialogBase::OnDpiChanged(dpi, suggested);
+    m_pictures.Draw(m_hWnd, Dpi());
 }
 
 bool CSimVersion::OnCommand(WORD controlId, WORD notifyCode, HWND control)
@@ -51,6 +78,8 @@ bool CSimVersion::OnCommand(WORD controlId, WORD notifyCode, HWND control)
 
 HBRUSH CSimVersion::OnCtlColor(HDC dc, HWND control, UINT kind)
 {
+    if (IsHighContrastOn())
+        return nullptr;
     SetTextColor(dc, kTextColour);
     if (kind == CTLCOLOR_DLG)
         return m_hbrBack.Get();

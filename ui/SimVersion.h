@@ -1,5 +1,7 @@
 #pragma once
+#include "platform/AccessibleNames.h"
 #include "platform/DialogBase.h"
+#include "platform/DialogPictures.h"
 #include "platform/UniqueHandles.h"
 
 // The platform dialog: one of four boxes ticked, then "Next". IDOK only with m_nPlatform 9 to 12.
@@ -20,6 +22,7 @@ protected:
     BOOL OnInitDialog() override;
     bool OnCommand(WORD controlId, WORD notifyCode, HWND control) override;
     HBRUSH OnCtlColor(HDC dc, HWND control, UINT kind) override;
+    void OnDpiChanged(UINT dpi, const RECT& suggested) override;
 
     void OnClickedFS2004();
     void OnClickedFSX();
@@ -30,4 +33,7 @@ protected:
 private:
     // Keeps one box ticked at most: a ticked box takes the code and clears the others.
     void OnClickedPlatformBox(CButton& box, int code);
+
+    CDialogPictures m_pictures;
+    CAccessibleNames m_accessibleNames;
 };

@@ -8,6 +8,7 @@
 #include "catalogue/TitleCatalogue.h"
 #include "core/TextFormat.h"
 #include "platform/AppMessageBox.h"
+#include "platform/ScreenScaling.h"
 #include "platform/ShellFunctions.h"
 #include "repairs/RepairRun_win.h"
 #include "report/ReportComposer.h"
@@ -26,6 +27,14 @@ const wchar_t* const kStartPrompt =
 // Posted by the worker thread when the report, or the repairs, have ended.
 constexpr UINT kReportFinishedMessage = WM_APP + 1;
 constexpr UINT kRepairsFinishedMessage = WM_APP + 2;
+// Posted when the title list closes, to be taken after the choice the closing made.
+constexpr UINT kTitleListClosedMessage = WM_APP + 3;
+
+// The pictures keep their own size at 100 % and grow with the screen's scale.
+constexpr DialogPicture kPictures[] = {
+    {IDC_MAIN_BANNER, IDB_MAIN_BANNER, IDB_MAIN_BANNER_2X, false},
+    {IDC_DATA_DIAGRAM, IDB_DATA_DIAGRAM, IDB_DATA_DIAGRAM_2X, false},
+};
 
 // The text of a report file from offset to its end, read in the file's encoding with the file's line
 // ends, or false when the file cannot be read.
@@ -103,7 +112,8 @@ ClipboardResult PutTextOnClipboard(HWND owner, const std::wstring& text)
 } // namespace
 
 CTarvikDlg::CTarvikDlg()
-    : CDialogBase(IDD_TARVIK_DIALOG), m_hIcon(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_TARVIK)))
+    : CDialogBase(IDD_TARVIK_DIALOG), m_hIcon(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_TARVIK))),
+      m_pictures(kPictures)
 {
 }
 
@@ -147,6 +157,7 @@ BOOL CTarvikDlg::OnInitDialog()
     m_strIntroTxt = kIntroText;
     m_hbrBack.Reset(CreateSolidBrush(kBackgroundColour));
     m_hbrWhite.Reset(CreateSolidBrush(kPanelColour));
+    m_pictures.Draw(m_hWnd, Dpi());
 
     for (int i = 0; i <= kTitleCount; ++i)
         m_cbTitle.InsertString(i, g_strTitles[i]);
@@ -165,6 +176,16 @@ bool CTarvikDlg::OnCommand(WORD controlId, WORD notifyCode, HWND control)
 {
     if (controlId == IDC_TITLE_LIST && notifyCode == CBN_SELCHANGE) {
         OnSelchangeTitle();
+        return true;
+    }
+    if (controlId == IDC_TITLE_LIST && notifyCode == CBN_KILLFOCUS) {
+        // The title's text stays highlighted after the focus moves on where the list does not hide it itself.
+        SendMessageW(control, CB_SETEDITSEL, 0, MAKELPARAM(-1, 0));
+        return true;
+    }
+    if (controlId == IDC_TITLE_LIST && notifyCode == CBN_CLOSEUP) {
+        // A title picked from the list dropped ends the step; arrowing through the closed list does not.
+        PostMessageW(m_hWnd, kTitleListClosedMessage, 0, 0);
         return true;
     }
     if (controlId == IDC_START && notifyCode == BN_CLICKED) {
@@ -195,6 +216,7 @@ void CTarvikDlg::ReturnToOpenedState()
     m_strStartTxt.clear();
     ShowReportOutcome(false);
     UpdateData(false);
+    UpdateDefaultButton();
 }
 
 // The report's path, its problem count and the two buttons on it, shown only after a report was written.
@@ -275,6 +297,7 @@ void CTarvikDlg::OnSelchangeTitle()
         m_btnStart.ShowWindow(SW_SHOW);
         m_strStartTxt = kStartPrompt;
         UpdateData(false);
+        UpdateDefaultButton();
         return;
     }
 }
@@ -342,7 +365,35 @@ void CTarvikDlg::EnableReportControls(bool enable)
     m_btnOpenFolder.EnableWindow(enable);
     m_btnRepair.EnableWindow(enable);
     if (enable)
-        SendMessageW(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(m_cbTitle.GetSafeHwnd()), TRUE);
+        FocusNextStep();
+}
+
+void CTarvikDlg::UpdateDefaultButton()
+{
+    int button = IDOK;
+    if (IsWindowVisible(m_btnStart.GetSafeHwnd()))
+        button = IDC_START;
+    else if (IsWindowVisible(m_btnCopyReport.GetSafeHwnd()))
+        button = IDC_COPY_REPORT;
+    SendMessageW(m_hWnd, DM_SETDEFID, static_cast<WPARAM>(button), 0);
+}
+
+// "Start" once a title is chosen, "Copy report" once the report is written, else the title list.
+void CTarvikDlg::FocusNextStep()
+{
+    UpdateDefaultButton();
+    HWND next = m_cbTitle.GetSafeHwnd();
+    if (IsWindowVisible(m_btnCopyReport.GetSafeHwnd()))
+        next = m_btnCopyReport.GetSafeHwnd();
+    else if (IsWindowVisible(m_btnStart.GetSafeHwnd()))
+        next = m_btnStart.GetSafeHwnd();
+    SendMessageW(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(next), TRUE);
+}
+
+void CTarvikDlg::OnDpiChanged(UINT dpi, const RECT& suggested)
+{
+    CDialogBase::OnDpiChanged(dpi, suggested);
+    m_pictures.Draw(m_hWnd, Dpi());
 }
 
 void CTarvikDlg::OnOK()
@@ -369,6 +420,9 @@ bool CTarvikDlg::OnOtherMessage(UINT message, WPARAM, LPARAM, LRESULT& result)
 {
     if (message == kReportFinishedMessage)
         OnReportFinished();
+    else if (message == kTitleListClosedMessage && !m_reportThread.IsRunning() &&
+             IsWindowVisible(m_btnStart.GetSafeHwnd()))
+        FocusNextStep();
     else if (message == kRepairsFinishedMessage)
         OnRepairsFinished();
     else
@@ -424,6 +478,8 @@ void CTarvikDlg::OnRepairsFinished()
 
 HBRUSH CTarvikDlg::OnCtlColor(HDC dc, HWND control, UINT kind)
 {
+    if (IsHighContrastOn())
+        return nullptr;
     SetTextColor(dc, kTextColour);
     // The title list and its edit and drop-down parts are the one area drawn on white.
     HWND list = m_cbTitle.GetSafeHwnd();

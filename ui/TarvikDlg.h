@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/DialogBase.h"
+#include "platform/DialogPictures.h"
 #include "platform/UiThreadBox.h"
 #include "platform/UniqueHandles.h"
 #include "platform/WorkerThread.h"
@@ -79,6 +80,7 @@ protected:
     HICON OnQueryDragIcon() override;
     void OnOK() override;
     void OnCancel() override;
+    void OnDpiChanged(UINT dpi, const RECT& suggested) override;
     bool OnOtherMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     std::wstring HandlerName(UINT message, WPARAM wParam) const override;
 
@@ -88,6 +90,10 @@ protected:
 private:
     void ReturnToOpenedState();
     void EnableReportControls(bool enable);
+    // The keyboard follows the user's steps: Enter presses the button of the step the user is at, and
+    // the focus moves on to it when a step ends.
+    void UpdateDefaultButton();
+    void FocusNextStep();
     void OnReportFinished();
     void ShowReportOutcome(bool show);
     void OnBnClickedCopyReport();
@@ -99,6 +105,7 @@ private:
     void OnRepairsFinished();
 
     CButton m_btnExit;
+    CDialogPictures m_pictures;
     std::atomic<bool> m_bStopReport{false};
     bool m_bReportWritten = false;
     bool m_bCloseAfterReport = false;

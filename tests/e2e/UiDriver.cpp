@@ -203,6 +203,48 @@ void UiDriver::PressKey(HWND dialog, WPARAM key) const
     PostMessageW(target, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
 }
 
+HWND UiDriver::FocusedControl(HWND dialog) const
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(m_process.dwThreadId, &info) || !info.hwndFocus)
+        return nullptr;
+    HWND control = info.hwndFocus;
+    while (control && GetParent(control) != dialog)
+        control = GetParent(control);
+    return control;
+}
+
+bool UiDriver::WaitForFocus(HWND dialog, int controlId, DWORD timeoutMs) const
+{
+    const DWORD start = GetTickCount();
+    while (FocusedControl(dialog) != GetDlgItem(dialog, controlId)) {
+        if (GetTickCount() - start >= timeoutMs)
+            return false;
+        Sleep(kPollMs);
+    }
+    return true;
+}
+
+void* UiDriver::CopyIntoProgram(const void* bytes, SIZE_T size) const
+{
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, m_process.dwProcessId);
+    if (!process)
+        return nullptr;
+    void* remote = VirtualAllocEx(process, nullptr, size, MEM_COMMIT, PAGE_READWRITE);
+    if (remote && !WriteProcessMemory(process, remote, bytes, size, nullptr))
+        remote = nullptr;
+    CloseHandle(process);
+    return remote;
+}
+
+bool UiDriver::SendDpiChange(HWND dialog, UINT dpi, const RECT& suggested) const
+{
+    void* rect = CopyIntoProgram(&suggested, sizeof suggested);
+    return rect && SendMessageTimeoutW(dialog, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(rect),
+                                       SMTO_ABORTIFHUNG, 10000, nullptr);
+}
+
 void UiDriver::CloseWindow(HWND dialog)
 {
     PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -226,12 +268,8 @@ bool UiDriver::ChooseFolder(const std::wstring& folder, DWORD timeoutMs) const
     if (!picker)
         return false;
     // The picker reads the path from its own memory.
-    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, m_process.dwProcessId);
-    if (!process)
-        return false;
-    const SIZE_T bytes = (folder.size() + 1) * sizeof(wchar_t);
-    void* remote = VirtualAllocEx(process, nullptr, bytes, MEM_COMMIT, PAGE_READWRITE);
-    bool written = remote && WriteProcessMemory(process, remote, folder.c_str(), bytes, nullptr);
+    void* remote = CopyIntoProgram(folder.c_str(), (folder.size() + 1) * sizeof(wchar_t));
+    const bool written = remote != nullptr;
     const std::wstring leaf = folder.substr(folder.rfind(L'\\') + 1);
     bool selected = false;
     const DWORD start = GetTickCount();
@@ -245,7 +283,6 @@ bool UiDriver::ChooseFolder(const std::wstring& folder, DWORD timeoutMs) const
             break;
         }
     }
-    CloseHandle(process);
     if (selected)
         Click(picker, IDOK);
     return selected;

@@ -42,11 +42,18 @@ public:
     static bool WaitUntilClosed(HWND window, DWORD timeoutMs = kPatientMs);
     // A key as the user presses it in the dialog (VK_ESCAPE, VK_RETURN).
     void PressKey(HWND dialog, WPARAM key) const;
+    // The control of dialog that has the keyboard focus (a list, not the edit field inside it), or null.
+    HWND FocusedControl(HWND dialog) const;
+    // Waits until the focus is on the control; false after the timeout.
+    bool WaitForFocus(HWND dialog, int controlId, DWORD timeoutMs = kPatientMs) const;
+    // Tells the dialog it was moved to a monitor drawn at dpi, with the window rectangle Windows suggests.
+    bool SendDpiChange(HWND dialog, UINT dpi, const RECT& suggested) const;
     void PressEscape(HWND dialog) const { PressKey(dialog, VK_ESCAPE); }
     // The close box of the caption.
     static void CloseWindow(HWND dialog);
     static void SelectListEntry(HWND dialog, int controlId, int index);
     static void PostSysCommand(HWND dialog, WPARAM command);
+
 
     // In the folder picker: selects the folder as its tree would, then presses OK.
     bool ChooseFolder(const std::wstring& folder, DWORD timeoutMs = kPatientMs) const;
@@ -71,6 +78,10 @@ public:
     static constexpr const wchar_t* kViewerCaption = L"DataReport.txt - Notepad";
 
 private:
+    // A copy of bytes in the program's memory, for a message whose parameter points to them; null when
+    // it cannot be made. The program's memory is released with the program.
+    void* CopyIntoProgram(const void* bytes, SIZE_T size) const;
+
     PROCESS_INFORMATION m_process = {};
 };
 

@@ -55,6 +55,10 @@ TEST_F(ColourFlow, BothDialogsUseTheirColours)
     UiDriver::Click(platforms, IDOK);
     HWND main = WaitForMainWindow();
     ASSERT_TRUE(main);
+    // The title list has the focus first, which shows its text selected: Tab takes the focus on to "Exit".
+    ASSERT_TRUE(program.WaitForFocus(main, IDC_TITLE_LIST));
+    program.PressKey(main, VK_TAB);
+    ASSERT_TRUE(program.WaitForFocus(main, IDOK));
     Sleep(800);
     shot = CaptureWindow(main);
     const RECT platformLine = ScreenRectOf(main, IDC_SIM_TITLE);

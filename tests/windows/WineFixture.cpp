@@ -303,6 +303,16 @@ void SetRegistryText(HKEY root, const std::wstring& keyPath, const std::wstring&
     RegCloseKey(key);
 }
 
+void SetScreenDpi(DWORD dpi)
+{
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
+        throw std::runtime_error("cannot open the desktop settings");
+    RegSetValueExW(key, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi);
+    RegCloseKey(key);
+}
+
 void RecordSimulatorRoot(int platform, const std::wstring& root)
 {
     const SimRootLocation location = GetSimRootLocations(platform).front();

@@ -90,6 +90,9 @@ const KnownSimulator& KnownSimulatorNamed(const std::wstring& name);
 // Writes a text value, as an installer of the given view would.
 void SetRegistryText(HKEY root, const std::wstring& keyPath, const std::wstring& valueName, const std::wstring& text,
                      REGSAM view = 0);
+// The screen's scale in dots per inch (96 at 100 %), as Windows reads it from the user's settings when a
+// program starts: programs started afterwards are laid out at it.
+void SetScreenDpi(DWORD dpi);
 // Records root in the first registry location of the platform.
 void RecordSimulatorRoot(int platform, const std::wstring& root);
 // A new simulator folder holding the first coreFiles of the platform's ten core files.

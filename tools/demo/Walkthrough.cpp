@@ -1,6 +1,6 @@
 // Walks through Tarvik.exe on a sample FSX installation the way a customer would, photographing
 // every step into the given folder, which also becomes the program's working folder.
-//   Walkthrough.exe OUTPUT_FOLDER
+//   Walkthrough.exe [--dpi N] OUTPUT_FOLDER    (N: the screen's scale in dots per inch, 96 at 100 %)
 //   Walkthrough.exe --lay-only OUTPUT_FOLDER   (only lays the sample installation)
 #include <windows.h>
 #include <commctrl.h>
@@ -100,7 +100,14 @@ int wmain(int argc, wchar_t** argv)
         LaySampleInstallation();
         return 0;
     }
-    g_output = argv[1];
+    int folderArgument = 1;
+    if (std::wstring(argv[1]) == L"--dpi" && argc >= 4) {
+        testfix::SetScreenDpi(static_cast<DWORD>(_wtoi(argv[2])));
+        folderArgument = 3;
+    }
+    // The photographs are taken in the screen's own pixels, whatever its scale.
+    SetProcessDPIAware();
+    g_output = argv[folderArgument];
     LaySampleInstallation();
 
     UiDriver program;
