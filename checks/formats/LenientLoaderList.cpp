@@ -836,6 +836,9 @@ void LenientLoaderListReader::OnInstruction(const std::wstring& target, bool atS
     SawMarkup(endLine);
     if (!declaration)
         Uncertain(line, Line(line) + L" holds a processing instruction, which a rewrite would drop");
+    else if (m_inField && sawBefore)
+        Uncertain(line, Line(line) + L" holds an XML declaration inside the text of <" + Quoted(m_fieldName) +
+                            L">, which a rewrite would drop");
     if (!declaration || !sawBefore)
         return;
     if (m_root == Root::Closed && !m_inEntry && !m_inForeign) {
