@@ -197,6 +197,15 @@ protected:
         return program.WaitForDialog(L"Repair");
     }
 
+    // Lays an installation with three things to repair and opens the Repair dialog on its report.
+    void OpenRepairable(std::string& list, std::string& config, HWND& main, HWND& dialog)
+    {
+        const std::wstring root = testfix::MakeInstallation(10, 10);
+        ASSERT_NO_FATAL_FAILURE(LayRepairable(root, list, config));
+        dialog = OpenRepairDialog(root, main);
+        ASSERT_TRUE(main && dialog);
+    }
+
     // Every report viewer's window open now, of any program.
     static std::vector<HWND> Viewers()
     {
@@ -554,16 +563,53 @@ TEST_F(SupportChecksFlow, RepairsFromTheWindowKeepEveryOriginal)
     EXPECT_NE(sections[1].find("Problems found: 0\r\n"), std::string::npos) << sections[1].substr(0, 400);
 }
 
+// A report file another program holds open (a viewer that keeps it) is waited for, and then the record of the
+// repairs goes to a file of its own beside it, which the message box names: support still sees what changed.
+TEST_F(SupportChecksFlow, RepairsRecordedWhileTheReportIsHeldOpen)
+{
+    std::string list, config;
+    HWND main = nullptr, dialog = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenRepairable(list, config, main, dialog));
+    HANDLE holder =
+        CreateFileW(ReportPath().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    const std::string reportBefore = [&] {
+        std::string bytes(1 << 20, '\0');
+        DWORD read = 0;
+        ReadFile(holder, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+        bytes.resize(read);
+        return bytes;
+    }();
+    UiDriver::Click(dialog, IDOK);
+    // The repairs, the checks run again, and the wait for the report file.
+    HWND box = program.WaitForDialog(L"Data Test", 120000);
+    CloseHandle(holder);
+    ASSERT_TRUE(box);
+    const std::wstring done = UiDriver::MessageText(box);
+    UiDriver::Click(box, IDOK);
+    UiDriver::WaitUntilClosed(box);
+    const std::vector<std::wstring> records = testfix::NamesIn(work, L"DataReport-repairs-*.txt");
+    ASSERT_EQ(records.size(), 1u) << testfix::Narrow(done);
+    EXPECT_TRUE(done.ends_with(L"\n\nThe record of these repairs could not be added to " + ReportPath() +
+                               L", which another program holds open; it was written to " + work + L"\\" +
+                               records[0] + L" instead."))
+        << testfix::Narrow(done);
+    const std::string record = testfix::ReadBytes(work + L"\\" + records[0]);
+    EXPECT_NE(record.find("REPAIRS on "), std::string::npos);
+    EXPECT_NE(record.find("- Rewrote " + testfix::Narrow(m_lists) + "dll.xml as a well-formed list of its 2 entries"),
+              std::string::npos);
+    EXPECT_EQ(testfix::ReadBytes(ReportPath()), reportBefore);
+    UiDriver::Click(main, IDOK);
+    EXPECT_TRUE(program.WaitForExit());
+}
+
 // Closed as soon as the repairs begin: each file is swapped whole or left as it was, never half, and the
 // program ends once the repair under way has finished.
 TEST_F(SupportChecksFlow, ClosedDuringTheRepairs)
 {
-    const std::wstring root = testfix::MakeInstallation(10, 10);
     std::string list, config;
-    ASSERT_NO_FATAL_FAILURE(LayRepairable(root, list, config));
-    HWND main = nullptr;
-    HWND dialog = OpenRepairDialog(root, main);
-    ASSERT_TRUE(main && dialog);
+    HWND main = nullptr, dialog = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenRepairable(list, config, main, dialog));
     UiDriver::Click(dialog, IDOK);
     UiDriver::WaitUntilClosed(dialog);
     UiDriver::CloseWindow(main);
