@@ -4,6 +4,7 @@
 #include <xmllite.h>
 
 #include <algorithm>
+#include <utility>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -498,6 +499,13 @@ bool DeclaresWindows1252(std::string_view bytes)
 // with the declaration's encoding blanked out (lines and columns stay where they were).
 std::string XmlLiteInput(std::string_view bytes)
 {
+    // Wine's XmlLite knows UTF-16 in little-endian order only: big-endian text is handed over with its bytes swapped.
+    if (bytes.starts_with("\xFE\xFF")) {
+        std::string swapped(bytes.substr(0, bytes.size() / 2 * 2));
+        for (size_t at = 0; at + 1 < swapped.size(); at += 2)
+            std::swap(swapped[at], swapped[at + 1]);
+        return swapped;
+    }
     if (!DeclaresWindows1252(bytes))
         return std::string(bytes);
     const int length =

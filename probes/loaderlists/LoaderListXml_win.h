@@ -55,6 +55,7 @@ struct XmlLiteField {
 // the simulator's kind of reader reads them; entries counts the entries. False, with error saying why, when the
 // bytes are not a well-formed list of entries and fields. Wine's XmlLite refuses the declaration
 // encoding="Windows-1252" whatever follows it; bytes that declare it are read as ReadLoaderListXml reads them,
-// decoded here with the declaration's encoding blanked.
+// decoded here with the declaration's encoding blanked; nor does it know big-endian UTF-16, whose bytes are swapped
+// for it.
 bool ReadLoaderListFields(std::string_view bytes, std::vector<XmlLiteField>& fields, size_t& entries,
                           std::wstring& error);

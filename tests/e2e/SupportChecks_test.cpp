@@ -563,6 +563,64 @@ TEST_F(SupportChecksFlow, RepairsFromTheWindowKeepEveryOriginal)
     EXPECT_NE(sections[1].find("Problems found: 0\r\n"), std::string::npos) << sections[1].substr(0, 400);
 }
 
+// A '<' typed into a path is the customer's text: the window offers the rewrite, and the new list, read by XmlLite
+// from its bytes, holds the path exactly as written.
+TEST_F(SupportChecksFlow, RepairKeepsTextThatLooksLikeMarkup)
+{
+    const std::wstring root = testfix::MakeInstallation(10, 10);
+    std::string list, config;
+    ASSERT_NO_FATAL_FAILURE(LayRepairable(root, list, config));
+    testfix::WriteBytes(m_lists + L"dll.xml",
+                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<SimBase.Document Type=\"Launch\" "
+                        "version=\"1,0\">\r\n  <Launch.Addon>\r\n    <Name>Fenix</Name>\r\n"
+                        "    <Path>Modules\\deps<\\Radar.dll</Path>\r\n  </Launch.Addon>\r\n</SimBase.Document>\r\n");
+    HWND main = nullptr;
+    HWND dialog = OpenRepairDialog(root, main);
+    ASSERT_TRUE(main && dialog);
+    EXPECT_TRUE(UiDriver::ItemText(dialog, IDC_REPAIR_CHOICE_FIRST)
+                    .starts_with(L"Rewrite " + m_lists + L"dll.xml as a well-formed list that keeps its 1 entry"));
+    UiDriver::Click(dialog, IDOK);
+    const std::wstring done = Answer(L"Data Test");
+    std::vector<XmlLiteField> fields;
+    size_t entries = 0;
+    std::wstring error;
+    ASSERT_TRUE(ReadLoaderListFields(testfix::ReadBytes(m_lists + L"dll.xml"), fields, entries, error))
+        << testfix::Narrow(error) << " / " << testfix::Narrow(done);
+    ASSERT_EQ(fields.size(), 2u);
+    EXPECT_EQ(fields[1].text, L"Modules\\deps<\\Radar.dll");
+    UiDriver::Click(main, IDOK);
+    EXPECT_TRUE(program.WaitForExit());
+}
+
+// A list put right between the report and "Repair..." is read again first: it is not offered, the others are.
+TEST_F(SupportChecksFlow, ListPutRightBeforeTheRepairIsNotOffered)
+{
+    const std::wstring root = testfix::MakeInstallation(10, 10);
+    std::string list, config;
+    ASSERT_NO_FATAL_FAILURE(LayRepairable(root, list, config));
+    testfix::RecordSimulatorRoot(10, root);
+    ChoosePlatform(10);
+    HWND main = WaitForMainWindow();
+    ASSERT_TRUE(main);
+    RunTitleSeven(main);
+    ASSERT_TRUE(UiDriver::IsItemVisible(main, IDC_REPAIR));
+    const std::string mended = "<SimBase.Document Type=\"Launch\" version=\"1,0\"><Launch.Addon><Name>Radar</Name>"
+                               "<Path>Modules\\Radar.dll</Path></Launch.Addon></SimBase.Document>";
+    testfix::WriteBytes(m_lists + L"dll.xml", mended);
+    UiDriver::Click(main, IDC_REPAIR);
+    HWND dialog = program.WaitForDialog(L"Repair");
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(UiDriver::ItemText(dialog, IDC_REPAIR_CHOICE_FIRST).starts_with(L"Clear the flag 0x40000"));
+    EXPECT_TRUE(UiDriver::IsItemVisible(dialog, IDC_REPAIR_CHOICE_FIRST + 1));
+    EXPECT_FALSE(UiDriver::IsItemVisible(dialog, IDC_REPAIR_CHOICE_FIRST + 2));
+    UiDriver::Click(dialog, IDCANCEL);
+    UiDriver::WaitUntilClosed(dialog);
+    EXPECT_EQ(testfix::ReadBytes(m_lists + L"dll.xml"), mended);
+    EXPECT_TRUE(testfix::NamesIn(m_lists, L"*.bak").empty());
+    UiDriver::Click(main, IDOK);
+    EXPECT_TRUE(program.WaitForExit());
+}
+
 // A report file another program holds open (a viewer that keeps it) is waited for, and then the record of the
 // repairs goes to a file of its own beside it, which the message box names: support still sees what changed.
 TEST_F(SupportChecksFlow, RepairsRecordedWhileTheReportIsHeldOpen)
