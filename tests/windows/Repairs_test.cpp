@@ -199,7 +199,7 @@ TEST(LoaderListRepair, DeclarationNamesTheBytesEncoding)
          L"its declaration named the encoding UTF-16 and now names Windows-1252"},
         {"Windows-1252 named in a UTF-16 file",
          Utf16Bytes(list(L"<?xml version=\"1.0\" encoding=\"Windows-1252\"?>\r\n"), false),
-         Utf16Bytes(L"<?xml version=\"1.0\" encoding=\"UTF-16\"?>", false),
+         Utf16Bytes(std::wstring(L"<?xml version=\"1.0\" encoding=\"UTF-16\"?>"), false).substr(2),
          L"its declaration named the encoding Windows-1252 and now names UTF-16"},
         {"UTF-8 without a declaration", Utf8(list(L"")), "<SimBase.Document", {}},
     };
@@ -288,13 +288,12 @@ TEST(LoaderListRepair, LinkedLists)
     EXPECT_EQ(testfix::ReadBytes(path), original);
     EXPECT_EQ(FolderNames(folder), (std::set<std::wstring>{L"dll.xml", L"other.xml"}));
 
-    const std::wstring targetFolder = testfix::MakeScratchFolder(L"repair-target");
-    const std::wstring target = targetFolder + L"\\dll.xml";
-    testfix::WriteBytes(target, original);
-    const std::wstring linkFolder = testfix::MakeScratchFolder(L"repair-symlink");
+    // Laid from Linux (lay-link-trees.sh): Windows programs cannot make such links under Wine.
+    const std::wstring target = L"C:\\tarvik-links\\list-target\\dll.xml";
+    const std::wstring linkFolder = L"C:\\tarvik-links\\list-link";
     const std::wstring link = linkFolder + L"\\dll.xml";
-    if (!CreateSymbolicLinkW(link.c_str(), target.c_str(), 0))
-        GTEST_SKIP() << "no symbolic link can be made here";
+    testfix::WriteBytes(target, original);
+    ASSERT_EQ(testfix::ReadBytes(link), original);
     const RepairResult followed = RepairLoaderList(ListOffer(link), kStamp);
     ASSERT_TRUE(followed.done) << testfix::Narrow(followed.failure);
     EXPECT_EQ(followed.backupPath, target + L"." + kStamp + L".bak");
