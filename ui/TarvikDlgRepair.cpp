@@ -2,6 +2,7 @@
 #include "checks/repairs/RepairOffers.h"
 #include "core/Paths.h"
 #include "core/TextFormat.h"
+#include "probes/FileHelpers.h"
 #include "repairs/RepairRun_win.h"
 #include "report/ReportRun.h"
 #include "ui/TarvikDlg.h"
@@ -11,20 +12,35 @@ namespace {
 constexpr int kRecordAttempts = 20;
 constexpr DWORD kRecordWaitMilliseconds = 250;
 
+// Whether another program holds the file open so that it cannot be written: asked without a word to the user, as
+// the report's own writing would put up a box for each try.
+bool HeldOpen(const std::wstring& path)
+{
+    const HANDLE file = CreateFileW(LongPathForm(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+        return false;
+    }
+    const DWORD error = GetLastError();
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
 // Appends the REPAIRS block to the report, or, when the report stays held open, writes it to a file of its own
 // beside it: support must see what changed. Answers what the message box adds, empty when the report took it.
 std::wstring RecordRepairs(const std::wstring& reportPath, const std::wstring& block, const std::wstring& stamp)
 {
-    for (int attempt = 0; attempt < kRecordAttempts; ++attempt) {
-        if (AppendToReportAt(reportPath, block))
-            return {};
+    for (int attempt = 0; attempt < kRecordAttempts && HeldOpen(reportPath); ++attempt)
         Sleep(kRecordWaitMilliseconds);
-    }
+    const bool held = HeldOpen(reportPath);
+    if (!held && AppendToReportAt(reportPath, block))
+        return {};
     const std::wstring elsewhere = WithTrailingBackslash(FolderOfPath(reportPath)) + L"DataReport-repairs-" + stamp +
                                    L".txt";
     if (AppendToReportAt(elsewhere, block))
-        return FormatText(L"The record of these repairs could not be added to %s, which another program holds "
-                          L"open; it was written to %s instead.",
+        return FormatText(held ? L"The record of these repairs could not be added to %s, which another program "
+                                 L"holds open; it was written to %s instead."
+                               : L"The record of these repairs could not be added to %s; it was written to %s instead.",
                           {reportPath, elsewhere});
     return FormatText(L"The record of these repairs could not be added to %s, nor written beside it.", {reportPath});
 }
