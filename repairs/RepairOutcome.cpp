@@ -10,11 +10,12 @@ std::wstring Made(const RepairResult& result)
     const RepairOffer& offer = result.offer;
     switch (offer.kind) {
     case RepairKind::LoaderList:
-        return FormatText(offer.entries == 1 ? L"Rewrote %s as a well-formed list of its %d entry; the original is "
+        return FormatText(offer.entries == 1 ? L"Rewrote %s as a well-formed list of its %d entry%s; the original is "
                                                L"kept as %s."
-                                             : L"Rewrote %s as a well-formed list of its %d entries; the original is "
+                                             : L"Rewrote %s as a well-formed list of its %d entries%s; the original is "
                                                L"kept as %s.",
-                          {offer.path, static_cast<long long>(offer.entries), result.backupPath});
+                          {offer.path, static_cast<long long>(offer.entries),
+                           result.note.empty() ? std::wstring() : L" (" + result.note + L")", result.backupPath});
     case RepairKind::WinTrustState:
         return FormatText(L"Cleared the flag 0x40000 of the WinTrust Software Publishing State: it was %s and is "
                           L"now %s.",

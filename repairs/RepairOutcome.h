@@ -15,6 +15,7 @@ struct RepairResult {
     // read back wrong and the original could not be put back: the sentence then says where its copy is).
     std::wstring failure;
     bool unchanged = true;
+    std::wstring note;     // done: what else was changed, a lower-case clause (a declaration corrected)
     uint32_t newState = 0; // the WinTrust State written
     size_t removedLines = 0;
 };

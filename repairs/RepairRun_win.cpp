@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "checks/repairs/RepairOffers.h"
 #include "core/TextFormat.h"
 #include "repairs/LoaderListRepair_win.h"
 #include "repairs/SimulatorRunning_win.h"
@@ -57,4 +58,27 @@ std::vector<RepairResult> RunRepairs(const RepairPlan& plan, const std::vector<R
             results.push_back(Repair(offer, stamp));
     }
     return results;
+}
+
+RepairPlan ReviewRepairOffers(const RepairPlan& plan, std::vector<RepairResult>& refused)
+{
+    RepairPlan reviewed;
+    reviewed.simulatorProgram = plan.simulatorProgram;
+    for (const RepairOffer& offer : plan.offers) {
+        RepairOffer now = offer;
+        std::wstring why;
+        bool possible = true;
+        if (offer.kind == RepairKind::LoaderList) {
+            possible = CheckLoaderListRewrite(offer.path, now.entries, why);
+            now.change = LoaderListRewriteChange(offer.path, now.entries);
+        } else if (offer.kind == RepairKind::MistrustedLines) {
+            possible = CountMistrustedLines(offer.path, now.entries, why);
+            now.change = MistrustedLinesChange(offer.path, now.entries);
+        }
+        if (possible)
+            reviewed.offers.push_back(std::move(now));
+        else
+            refused.push_back(Refused(offer, std::move(why)));
+    }
+    return reviewed;
 }

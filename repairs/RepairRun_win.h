@@ -13,3 +13,8 @@ std::wstring RepairStamp();
 // through stop is taken between two repairs, never inside one: a file is either swapped whole or untouched.
 std::vector<RepairResult> RunRepairs(const RepairPlan& plan, const std::vector<RepairOffer>& chosen,
                                      const std::wstring& stamp, const std::atomic<bool>& stop);
+
+// Reads each file offered for repair again, whole, as its repair will, writing nothing: the offers come back with
+// the counts the repairs will find, and an offer its repair would refuse (the list put right or no longer
+// rewritable meanwhile, no line left to take out) goes to refused with the reason, before any work.
+RepairPlan ReviewRepairOffers(const RepairPlan& plan, std::vector<RepairResult>& refused);

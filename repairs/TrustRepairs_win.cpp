@@ -62,6 +62,17 @@ RepairResult RepairWinTrustState(const RepairOffer& offer)
     return result;
 }
 
+bool CountMistrustedLines(const std::wstring& path, size_t& lines, std::wstring& failure)
+{
+    std::string original;
+    if (!ReadFileToRepair(path, kLargestConfigBytes, original, failure))
+        return false;
+    lines = RemoveMistrustedLines(original).removed;
+    if (lines == 0)
+        failure = L"It no longer holds a line that marks a module never to be loaded; run the report again.";
+    return lines != 0;
+}
+
 RepairResult RepairMistrustedLines(const RepairOffer& offer, const std::wstring& stamp)
 {
     RepairResult result;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 
 #include "repairs/RepairOutcome.h"
@@ -10,3 +11,7 @@ RepairResult RepairWinTrustState(const RepairOffer& offer);
 // Takes the [Trusted] lines that answer "never" out of the simulator's configuration file (offer.path), the
 // original kept beside it first (stamp "YYYYMMDD-HHMMSS").
 RepairResult RepairMistrustedLines(const RepairOffer& offer, const std::wstring& stamp);
+
+// Reads the configuration file afresh, whole, as RepairMistrustedLines would: true with the lines its repair would
+// take out, or false with the sentence it would refuse with.
+bool CountMistrustedLines(const std::wstring& path, size_t& lines, std::wstring& failure);

@@ -444,10 +444,26 @@ void CTarvikDlg::OnBnClickedRepair()
 {
     if (m_reportThread.IsRunning() || m_repairPlan.offers.empty())
         return;
+    // The dialog's counts are those the repairs will find: each file is read again, whole, first; what its repair
+    // would refuse is not offered.
+    std::vector<RepairResult> refused;
+    {
+        const HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+        m_repairPlan = ReviewRepairOffers(m_repairPlan, refused);
+        SetCursor(previous);
+    }
+    for (const RepairResult& result : refused)
+        m_withdrawnRepairs.push_back(result.offer);
+    if (m_repairPlan.offers.empty()) {
+        ShowReportOutcome(true);
+        MessageBoxW(m_hWnd, ComposeRepairMessage(refused).c_str(), L"Data Test", MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     const std::wstring stamp = RepairStamp();
     CRepairDlg dialog(m_repairPlan.offers, stamp);
     if (dialog.DoModal(m_hWnd) != IDOK || dialog.chosen.empty())
         return;
+    m_repairResults = std::move(refused);
     EnableReportControls(false);
     m_bStopReport = false;
     m_bCloseAfterReport = false;
@@ -472,8 +488,10 @@ void CTarvikDlg::OnRepairsFinished()
         std::rethrow_exception(failure);
     const bool allDone = std::all_of(m_repairResults.begin(), m_repairResults.end(),
                                      [](const RepairResult& result) { return result.done; });
-    MessageBoxW(m_hWnd, ComposeRepairMessage(m_repairResults).c_str(), L"Data Test",
-                MB_OK | (allDone ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
+    const std::wstring message = ComposeRepairMessage(m_repairResults) +
+                                 (m_repairRecordNote.empty() ? std::wstring() : L"\n\n" + m_repairRecordNote);
+    MessageBoxW(m_hWnd, message.c_str(), L"Data Test",
+                MB_OK | (allDone && m_repairRecordNote.empty() ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
 }
 
 HBRUSH CTarvikDlg::OnCtlColor(HDC dc, HWND control, UINT kind)

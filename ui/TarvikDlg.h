@@ -113,6 +113,10 @@ private:
     // one written without "Start" keeps the plain error box.
     bool m_bOfferDocuments = false;
     std::vector<RepairResult> m_repairResults;
+    // Repairs refused once, before the dialog or when made: not offered again until the next report.
+    std::vector<RepairOffer> m_withdrawnRepairs;
+    // Where the REPAIRS block went when DataReport.txt could not take it, for the message box; empty when it did.
+    std::wstring m_repairRecordNote;
     std::optional<UiThreadBoxHost> m_boxHost;
     // Last, so that it waits for a running report before anything the report reads goes away.
     CWorkerThread m_reportThread;

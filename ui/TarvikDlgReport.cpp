@@ -57,6 +57,7 @@ bool CTarvikDlg::WriteDataReport()
     m_reportEncoding = outcome.reportEncoding;
     m_nProblemCount = outcome.problemCount;
     m_repairPlan = written ? outcome.repairs : RepairPlan();
+    m_withdrawnRepairs.clear();
     return written;
 }
 

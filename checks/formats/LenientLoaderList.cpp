@@ -10,6 +10,8 @@ constexpr size_t kLongestText = size_t{64} * 1024;
 // Longer names and tags are no loader list's; what is kept of them is enough to tell them apart.
 constexpr size_t kLongestName = 256;
 constexpr size_t kLongestAttributes = 1024;
+// A tag kept as a field's text is kept whole up to this length, which holds any name and attributes not cut.
+constexpr size_t kLongestTag = kLongestName + kLongestAttributes + 8;
 // How much of foreign text a damage quotes.
 constexpr size_t kQuotedCharacters = 40;
 
@@ -161,18 +163,27 @@ bool WellFormedAttributes(const std::wstring& text)
     }
 }
 
-// The text with XML's references replaced; a malformed one stays as written.
-std::wstring ReplaceReferences(const std::wstring& text)
+// The text as XML reads it: every CR LF and CR a LF, and, unless it is a CDATA section's, references replaced.
+// A malformed reference, or one to no character, stays as written.
+std::wstring XmlText(std::wstring_view text, bool references)
 {
     std::wstring out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
-        const size_t end = text[i] == L'&' ? text.find(L';', i) : std::wstring::npos;
-        if (end == std::wstring::npos || end - i > 12) {
+        if (text[i] == L'\r') {
+            out += L'\n';
+            i += i + 1 < text.size() && text[i + 1] == L'\n' ? 1 : 0;
+            continue;
+        }
+        size_t end = i + 1;
+        if (text[i] == L'&' && references)
+            while (end < text.size() && (IsNameCharacter(text[end]) || text[end] == L'#'))
+                ++end;
+        if (text[i] != L'&' || !references || end == text.size() || text[end] != L';') {
             out += text[i];
             continue;
         }
-        const std::wstring name = text.substr(i + 1, end - i - 1);
+        const std::wstring_view name = text.substr(i + 1, end - i - 1);
         unsigned long code = 0;
         bool known = true;
         if (name == L"amp")
@@ -298,6 +309,7 @@ void LenientLoaderListReader::Take(std::wstring_view piece)
         if (m_stopped)
             return;
         Step(c, m_line);
+        ++m_offset;
         m_atStart = false;
         if (c == L'\r') {
             ++m_line;
@@ -318,6 +330,8 @@ void LenientLoaderListReader::Step(wchar_t c, unsigned line)
             EndTextRun();
             m_markup = Markup::TagOpen;
             m_markupLine = line;
+            m_markupBegin = m_offset;
+            m_rawTag = L"<";
             m_markupAtStart = m_atStart;
         } else {
             TextCharacter(c, line);
@@ -331,6 +345,7 @@ void LenientLoaderListReader::Step(wchar_t c, unsigned line)
         m_attributesCut = false;
         m_nameDone = false;
         m_backslash = c == L'\\';
+        AppendBounded(m_rawTag, c, kLongestTag);
         if (c == L'/' || c == L'\\') {
             m_markup = Markup::EndName;
         } else if (c == L'?') {
@@ -353,6 +368,7 @@ void LenientLoaderListReader::Step(wchar_t c, unsigned line)
         return;
     case Markup::StartName:
         if (IsNameCharacter(c)) {
+            AppendBounded(m_rawTag, c, kLongestTag);
             m_nameCut = !AppendBounded(m_name, c, kLongestName) || m_nameCut;
             return;
         }
@@ -361,17 +377,18 @@ void LenientLoaderListReader::Step(wchar_t c, unsigned line)
     case Markup::Attributes:
         // A '<' ends a tag that has no '>', even inside a quote that is never closed.
         if (c == L'<') {
-            EndStartTag(line);
+            EndStartTag(line, false);
             Step(c, line);
             return;
         }
+        AppendBounded(m_rawTag, c, kLongestTag);
         if (m_quote) {
             if (c == m_quote)
                 m_quote = 0;
         } else if (c == L'"' || c == L'\'') {
             m_quote = c;
         } else if (c == L'>') {
-            EndStartTag(line);
+            EndStartTag(line, true);
             return;
         }
         m_attributesCut = !AppendBounded(m_attributes, c, kLongestAttributes) || m_attributesCut;
@@ -381,16 +398,20 @@ void LenientLoaderListReader::Step(wchar_t c, unsigned line)
     case Markup::EndName:
         if (c == L'>' || c == L'<') {
             m_markup = Markup::Text;
+            m_tagEnd = c == L'>' ? m_offset + 1 : m_offset;
+            if (c == L'>')
+                AppendBounded(m_rawTag, c, kLongestTag);
             if (m_nameCut)
                 Uncertain(m_markupLine, NameTooLong(m_markupLine));
             if (m_endTagHoldsMore)
                 Uncertain(m_markupLine, L"the end tag </" + Quoted(m_name) + L"> on " + Line(m_markupLine) +
                                             L" holds more than its name");
-            OnEndTag(m_name, m_backslash, m_markupLine);
+            OnEndTag(m_name, m_backslash, c == L'>', m_markupLine);
             if (c == L'<')
                 Step(c, line);
             return;
         }
+        AppendBounded(m_rawTag, c, kLongestTag);
         if (IsSpace(c))
             m_nameDone = !m_name.empty();
         else if (!m_nameDone)
@@ -449,7 +470,7 @@ void LenientLoaderListReader::Step(wchar_t c, unsigned line)
             if (m_inField) {
                 if (m_run.cut)
                     Uncertain(m_fieldLine, FieldTooLong());
-                AppendToField(m_run.text);
+                AppendToField(XmlText(m_run.text, false));
                 m_fieldLastLine = line;
             } else if (!TrimSpace(m_run.text).empty() && !m_inForeign) {
                 Uncertain(m_markupLine, NoPartOfList(m_markupLine, Quoted(m_run.text)));
@@ -507,16 +528,17 @@ void LenientLoaderListReader::EndTextRun()
     m_run = TextRun();
 }
 
-void LenientLoaderListReader::EndStartTag(unsigned line)
+void LenientLoaderListReader::EndStartTag(unsigned line, bool closed)
 {
     m_markup = Markup::Text;
+    m_tagEnd = closed ? m_offset + 1 : m_offset;
     const bool empty = m_lastInTag == L'/';
     const size_t slash = m_attributes.find_last_not_of(L" \t\r\n");
     if (empty && slash != std::wstring::npos && m_attributes[slash] == L'/')
         m_attributes.erase(slash, 1);
     if (m_nameCut)
         Uncertain(m_markupLine, NameTooLong(m_markupLine));
-    OnStartTag(m_name, m_attributes, empty, m_markupLine, line);
+    OnStartTag(m_name, m_attributes, empty, closed, m_markupLine, line);
 }
 
 void LenientLoaderListReader::SawMarkup(unsigned endLine)
@@ -583,7 +605,7 @@ void LenientLoaderListReader::OnText(TextRun& run)
         if (m_nestedDepth == 0) {
             if (run.cut)
                 Uncertain(m_fieldLine, FieldTooLong());
-            AppendToField(ReplaceReferences(run.text));
+            AppendToField(XmlText(run.text, true));
         }
         if (run.hasContent) {
             m_fieldLastLine = run.lastLine;
@@ -602,7 +624,7 @@ void LenientLoaderListReader::OnText(TextRun& run)
 }
 
 void LenientLoaderListReader::OnStartTag(const std::wstring& name, const std::wstring& attributes, bool empty,
-                                         unsigned line, unsigned endLine)
+                                         bool closed, unsigned line, unsigned endLine)
 {
     const EntryExtent extent(*this, endLine);
     SawMarkup(endLine);
@@ -626,13 +648,13 @@ void LenientLoaderListReader::OnStartTag(const std::wstring& name, const std::ws
             }
             EndFieldUnclosed();
         } else if (structural || IsEntryField(name)) {
+            if (name == m_fieldName)
+                Uncertain(line, L"<" + Quoted(name) + L"> on " + Line(m_fieldLine) + L" is opened again on " +
+                                    Line(line) + L" before it is closed, so which text is its own cannot be told");
             EndFieldUnclosed();
         } else {
-            // Markup inside a field's text, like a placeholder <username> left in a path: taken as text.
-            std::wstring markup = L"<" + name + attributes + (empty ? L"/>" : L">");
-            AppendToField(markup);
-            m_fieldLastLine = endLine;
-            EntryDamage({LoaderListDamageKind::MarkupInField,
+            // Markup inside a field's text, like a placeholder <username> left in a path: kept as text, as written.
+            EntryDamage({closed ? LoaderListDamageKind::MarkupInField : LoaderListDamageKind::LessThanInField,
                          m_fieldLine,
                          endLine,
                          0,
@@ -640,10 +662,13 @@ void LenientLoaderListReader::OnStartTag(const std::wstring& name, const std::ws
                          {},
                          {},
                          m_fieldName,
-                         std::move(markup)});
+                         Quoted(m_rawTag)});
+            KeepMarkupAsText(endLine);
             return;
         }
     }
+    if (!closed)
+        Uncertain(line, L"the tag <" + Quoted(name) + L" on " + Line(line) + L" has no '>', so where it ends cannot be told");
     if (name == kRootElement) {
         if (m_inEntry)
             EndEntryUnclosed(LoaderListDamageKind::EntryNotClosed, 0);
@@ -709,10 +734,32 @@ void LenientLoaderListReader::OnStartTag(const std::wstring& name, const std::ws
         EndField();
 }
 
-void LenientLoaderListReader::OnEndTag(const std::wstring& name, bool backslash, unsigned line)
+void LenientLoaderListReader::OnEndTag(const std::wstring& name, bool backslash, bool closed, unsigned line)
 {
     const EntryExtent extent(*this, line);
     SawMarkup(line);
+    const bool endsStructure = name == kRootElement || name == kEntryElement || (m_inEntry && IsEntryField(name));
+    // An end tag inside a field that closes neither it nor what holds it is text XML would take for markup, like
+    // "deps<\\Fenix.exe" or "Modules</fenix.dll": kept as written.
+    if (m_inField && !m_inForeign && m_nestedDepth == 0 && name != m_fieldName && !endsStructure) {
+        const bool placeholderEnd = closed && !backslash && m_fieldText.find(L"<" + name) != std::wstring::npos;
+        LoaderListDamage damage{placeholderEnd ? LoaderListDamageKind::MarkupInField
+                                               : LoaderListDamageKind::LessThanInField,
+                                m_fieldLine,
+                                line,
+                                0,
+                                m_inEntry && !m_fieldOfDocument,
+                                {},
+                                {},
+                                m_fieldName,
+                                Quoted(m_rawTag)};
+        KeepMarkupAsText(line);
+        if (damage.inEntry)
+            EntryDamage(std::move(damage));
+        else
+            Damage(std::move(damage));
+        return;
+    }
     if (backslash)
         Damage({LoaderListDamageKind::BackslashEndTag, line, line, 0, false, {}, {}, name, {}});
     if (m_inForeign) {
@@ -730,26 +777,7 @@ void LenientLoaderListReader::OnEndTag(const std::wstring& name, bool backslash,
             EndField();
             return;
         }
-        if (name == kRootElement || name == kEntryElement || (m_inEntry && IsEntryField(name))) {
-            EndFieldUnclosed();
-        } else if (!m_fieldOfDocument && m_fieldText.find(L"<" + name) != std::wstring::npos) {
-            // The end of markup inside the field's text, taken as text as its start was.
-            std::wstring markup = L"</" + name + L">";
-            AppendToField(markup);
-            EntryDamage({LoaderListDamageKind::MarkupInField,
-                         m_fieldLine,
-                         line,
-                         0,
-                         true,
-                         {},
-                         {},
-                         m_fieldName,
-                         std::move(markup)});
-            return;
-        } else if (!m_fieldOfDocument) {
-            EntryDamage({LoaderListDamageKind::StrayEndTag, line, line, 0, true, {}, {}, name, {}});
-            return;
-        }
+        EndFieldUnclosed();
     }
     FlushPendingDeclaration();
     if (name == kEntryElement && m_inEntry) {
@@ -808,6 +836,9 @@ void LenientLoaderListReader::OnInstruction(const std::wstring& target, bool atS
     SawMarkup(endLine);
     if (!declaration)
         Uncertain(line, Line(line) + L" holds a processing instruction, which a rewrite would drop");
+    else if (m_inField && sawBefore)
+        Uncertain(line, Line(line) + L" holds an XML declaration inside the text of <" + Quoted(m_fieldName) +
+                            L">, which a rewrite would drop");
     if (!declaration || !sawBefore)
         return;
     if (m_root == Root::Closed && !m_inEntry && !m_inForeign) {
@@ -887,7 +918,19 @@ void LenientLoaderListReader::StartField(const std::wstring& name, bool ofDocume
     m_fieldText.clear();
     m_fieldLine = line;
     m_fieldLastLine = line;
+    m_fieldBegin = m_tagEnd;
+    m_fieldHoldsMarkup = false;
     m_nestedDepth = 0;
+}
+
+void LenientLoaderListReader::KeepMarkupAsText(unsigned line)
+{
+    if (m_rawTag.size() >= kLongestTag)
+        Uncertain(m_fieldLine, L"the text of <" + Quoted(m_fieldName) + L"> on " + Line(m_fieldLine) +
+                                   L" holds a tag longer than " + std::to_wstring(kLongestTag) + L" characters");
+    AppendToField(XmlText(m_rawTag, true));
+    m_fieldHoldsMarkup = true;
+    m_fieldLastLine = line;
 }
 
 void LenientLoaderListReader::AppendToField(const std::wstring& text)
@@ -913,12 +956,13 @@ void LenientLoaderListReader::EndField()
     };
     m_inField = false;
     m_nestedDepth = 0;
+    const size_t textEnd = std::max(m_fieldBegin, m_markupBegin);
     if (!AllowedInXml(m_fieldText))
         Uncertain(m_fieldLine, L"the text of <" + Quoted(m_fieldName) + L"> on " + Line(m_fieldLine) +
                                    L" holds a character XML does not allow");
     if (m_fieldOfDocument) {
         if (m_recovery.documentFields.size() < kDocumentFieldsKept)
-            m_recovery.documentFields.push_back({m_fieldName, std::move(m_fieldText)});
+            m_recovery.documentFields.push_back({m_fieldName, std::move(m_fieldText), m_fieldBegin, textEnd});
         else
             Uncertain(m_fieldLine,
                       L"the list holds more than " + std::to_wstring(kDocumentFieldsKept) + L" fields of its own");
@@ -937,7 +981,7 @@ void LenientLoaderListReader::EndField()
         }
     }
     if (m_entry.fields.size() < kRecoveredFieldsKept)
-        m_entry.fields.push_back({m_fieldName, std::move(m_fieldText)});
+        m_entry.fields.push_back({m_fieldName, std::move(m_fieldText), m_fieldBegin, textEnd});
     else
         Uncertain(m_fieldLine, L"the entry on " + Line(addon.line) + L" holds more than " +
                                    std::to_wstring(kRecoveredFieldsKept) + L" fields");
@@ -946,6 +990,10 @@ void LenientLoaderListReader::EndField()
 
 void LenientLoaderListReader::EndFieldUnclosed()
 {
+    if (m_fieldHoldsMarkup)
+        Uncertain(m_fieldLine, L"<" + Quoted(m_fieldName) + L"> on " + Line(m_fieldLine) +
+                                   L" holds text starting with < and is never closed, so where its text ends cannot be "
+                                   L"told");
     LoaderListDamage damage{LoaderListDamageKind::FieldNotClosed,
                             m_fieldLine,
                             m_fieldLastLine,
@@ -1048,6 +1096,7 @@ void LenientLoaderListReader::EntryDamage(LoaderListDamage damage)
 
 LoaderListRecovery LenientLoaderListReader::Finish()
 {
+    m_recovery.characters = m_offset;
     if (m_stopped)
         return std::move(m_recovery);
     if (m_markup != Markup::Text) {
@@ -1078,6 +1127,7 @@ LoaderListRecovery LenientLoaderListReader::Finish()
         return std::move(m_recovery);
     }
     EndTextRun();
+    m_markupBegin = m_offset;
     FlushLeadingText();
     FlushPendingDeclaration();
     if (m_inForeign)

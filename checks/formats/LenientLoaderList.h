@@ -12,10 +12,14 @@
 // entries can be judged and the customer told exactly what to change. It never judges whether a text is
 // well-formed: that stays the strict reading's.
 
-// One child element of an entry or of the document, its text as written with references replaced.
+// One child element of an entry or of the document, its text as XML reads it: line ends as LF, references
+// replaced. Where it stands in the text read: from after its start tag to where its end tag (or, never closed,
+// the markup after it) begins, in characters.
 struct LoaderListField {
     std::wstring element;
     std::wstring text;
+    size_t textBegin = 0;
+    size_t textEnd = 0;
 };
 
 // An entry recovered from a damaged list: its known fields as the strict reading gives them (addon.line is the
@@ -40,6 +44,7 @@ enum class LoaderListDamageKind {
     EntryAfterRoot,        // the entry on lines line to lastLine stands after </SimBase.Document> on otherLine
     FieldNotClosed,        // <element> on line (of the entry, if any) is never closed; its text ends on lastLine
     MarkupInField,         // <element> of the entry on line holds markup (text) that stands for a value
+    LessThanInField,       // <element> (of the entry, if any) on line holds text, starting with '<', kept as text
     StrayEndTag,           // </element> on line closes nothing
     BackslashEndTag,       // <\element> on line, written for </element>
     MalformedComment,      // the comment on line holds text ("--" inside, or ends with "--!>")
@@ -74,6 +79,7 @@ struct LoaderListRecovery {
     std::wstring uncertainWhy;
     // The line where reading had to stop (markup never closed), 0 when the text was read to its end.
     unsigned readUpTo = 0;
+    size_t characters = 0; // read, in UTF-16 units
     std::wstring rootElement;                    // the first root's local name, empty when there was none
     std::wstring rootAttributes;                 // the first root's text between its name and its '>'
     std::vector<LoaderListField> documentFields; // the root's own children (Descr, Filename...), the first 64
@@ -119,13 +125,14 @@ private:
     void Step(wchar_t c, unsigned line);
     void TextCharacter(wchar_t c, unsigned line);
     void EndTextRun();
-    void EndStartTag(unsigned line);
+    void EndStartTag(unsigned line, bool closed);
+    void KeepMarkupAsText(unsigned line);
 
     // What the scanner found, in document order.
     void OnText(TextRun& run);
-    void OnStartTag(const std::wstring& name, const std::wstring& attributes, bool empty, unsigned line,
+    void OnStartTag(const std::wstring& name, const std::wstring& attributes, bool empty, bool closed, unsigned line,
                     unsigned endLine);
-    void OnEndTag(const std::wstring& name, bool backslash, unsigned line);
+    void OnEndTag(const std::wstring& name, bool backslash, bool closed, unsigned line);
     void OnComment(const wchar_t* malformed, unsigned line, unsigned endLine);
     void OnInstruction(const std::wstring& target, bool atStart, unsigned line, unsigned endLine);
     void OnOtherMarkup(unsigned endLine);
@@ -166,12 +173,16 @@ private:
     LoaderListRecovery m_recovery;
 
     // Scanner.
+    size_t m_offset = 0; // of the character being read
     unsigned m_line = 1;
     bool m_afterCarriageReturn = false;
     bool m_atStart = true; // nothing taken yet
     Markup m_markup = Markup::Text;
     TextRun m_run;
     unsigned m_markupLine = 0;
+    size_t m_markupBegin = 0; // of its '<'
+    size_t m_tagEnd = 0;      // just after the last tag read
+    std::wstring m_rawTag;    // the tag being read as written, its first kLongestTag characters
     bool m_markupAtStart = false;
     std::wstring m_name;
     bool m_nameCut = false;
@@ -214,6 +225,8 @@ private:
     std::wstring m_fieldText;
     unsigned m_fieldLine = 0;
     unsigned m_fieldLastLine = 0;
+    size_t m_fieldBegin = 0;
+    bool m_fieldHoldsMarkup = false; // text that XML would take for markup was kept in it
     size_t m_nestedDepth = 0; // elements open inside a field of the document or a foreign element
     bool m_inForeign = false;
     LoaderListDamage m_foreign;

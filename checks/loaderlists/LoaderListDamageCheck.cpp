@@ -94,6 +94,10 @@ std::wstring Explained(const LoaderListDamage& d)
         return FormatText(L"the %s of %s on line %s holds %s, which stands in for a name: replace it with the real "
                           L"one.",
                           {d.element, EntryText(d), Number(d.line), d.text});
+    case Kind::LessThanInField:
+        return FormatText(L"the %s%s on line %s holds %s, whose < XML takes for the start of markup: correct it, or "
+                          L"write &lt; for a < that belongs there.",
+                          {d.element, d.inEntry ? L" of " + EntryText(d) : L"", Number(d.line), d.text});
     case Kind::StrayEndTag:
         return FormatText(L"</%s> on line %s closes nothing: delete it.", {d.element, Number(d.line)});
     case Kind::BackslashEndTag:

@@ -4,6 +4,7 @@
 #include <xmllite.h>
 
 #include <algorithm>
+#include <utility>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "core/TextFormat.h"
+#include "platform/ShellFunctions.h"
 #include "platform/UniqueHandles.h"
 #include "probes/loaderlists/LoaderListBytes_win.h"
 #include "probes/loaderlists/LoaderListDecoding_win.h"
@@ -478,4 +480,123 @@ LoaderListRecovery ReadLoaderListLeniently(const std::wstring& path, std::wstrin
     if (cutAtNul)
         SetUncertain(recovery, 0, L"the file holds a NUL character, past which nothing is read");
     return recovery;
+}
+
+namespace {
+// Whether the bytes' declaration names Windows-1252, which Wine's XmlLite refuses.
+bool DeclaresWindows1252(std::string_view bytes)
+{
+    std::string declaration(bytes.substr(0, bytes.find("?>")));
+    if (!declaration.starts_with("<?xml"))
+        return false;
+    for (char& c : declaration)
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    const size_t at = declaration.find("encoding");
+    return at != std::string::npos && declaration.find("windows-1252", at) != std::string::npos;
+}
+
+// The bytes as XmlLite reads them: as they are, or, declaring Windows-1252, decoded to UTF-16 behind its mark
+// with the declaration's encoding blanked out (lines and columns stay where they were).
+std::string XmlLiteInput(std::string_view bytes)
+{
+    // Wine's XmlLite knows UTF-16 in little-endian order only: big-endian text is handed over with its bytes swapped.
+    if (bytes.starts_with("\xFE\xFF")) {
+        std::string swapped(bytes.substr(0, bytes.size() / 2 * 2));
+        for (size_t at = 0; at + 1 < swapped.size(); at += 2)
+            std::swap(swapped[at], swapped[at + 1]);
+        return swapped;
+    }
+    if (!DeclaresWindows1252(bytes))
+        return std::string(bytes);
+    const int length =
+        MultiByteToWideChar(1252, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    std::wstring text(static_cast<size_t>(std::max(length, 0)), L'\0');
+    if (length > 0)
+        MultiByteToWideChar(1252, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), length);
+    const size_t end = text.find(L"?>");
+    const size_t at = text.find(L"encoding");
+    if (end != std::wstring::npos && at != std::wstring::npos && at < end) {
+        const size_t quote = text.find_first_of(L"\"'", at);
+        const size_t close = quote == std::wstring::npos ? std::wstring::npos : text.find(text[quote], quote + 1);
+        if (close != std::wstring::npos && close < end)
+            std::fill(text.begin() + static_cast<std::ptrdiff_t>(at), text.begin() + static_cast<std::ptrdiff_t>(close) + 1,
+                      L' ');
+    }
+    std::string input("\xFF\xFE");
+    for (const wchar_t c : text) {
+        input += static_cast<char>(c & 0xFF);
+        input += static_cast<char>((c >> 8) & 0xFF);
+    }
+    return input;
+}
+} // namespace
+
+bool ReadLoaderListFields(std::string_view bytes, std::vector<XmlLiteField>& fields, size_t& entries,
+                          std::wstring& error)
+{
+    fields.clear();
+    entries = 0;
+    const std::string input = XmlLiteInput(bytes);
+    ComReference<IStream> stream(
+        late::SHCreateMemStream(reinterpret_cast<const BYTE*>(input.data()), static_cast<UINT>(input.size())));
+    if (!stream) {
+        error = L"its bytes could not be handed to XmlLite";
+        return false;
+    }
+    XmlLiteSession xmlLite;
+    if (!xmlLite.Open(stream.Get(), error))
+        return false;
+    IXmlReader* const reader = xmlLite.Reader();
+    // The root, an entry or a field of the document, a field of an entry: a rewritten list is never deeper.
+    std::vector<std::wstring> open;
+    XmlNodeType type = XmlNodeType_None;
+    HRESULT result = S_OK;
+    while ((result = reader->Read(&type)) == S_OK) {
+        const wchar_t* value = nullptr;
+        UINT length = 0;
+        if (type == XmlNodeType_Element) {
+            if (FAILED(result = reader->GetLocalName(&value, &length)))
+                break;
+            const std::wstring name(value, length);
+            const bool empty = reader->IsEmptyElement();
+            const bool entry = open.size() == 1 && name == L"Launch.Addon";
+            entries += entry;
+            if (open.size() == 2 && open[1] != L"Launch.Addon") {
+                error = L"the field <" + open[1] + L"> holds the element <" + name + L">";
+                return false;
+            }
+            if (open.size() == 3) {
+                error = L"the field <" + open[2] + L"> holds the element <" + name + L">";
+                return false;
+            }
+            if (!entry && open.size() >= 1)
+                fields.push_back({open.size() == 1 ? 0 : entries, name, {}});
+            if (!empty)
+                open.push_back(name);
+        } else if (type == XmlNodeType_EndElement) {
+            if (!open.empty())
+                open.pop_back();
+        } else if (type == XmlNodeType_Text || type == XmlNodeType_CDATA || type == XmlNodeType_Whitespace) {
+            if (FAILED(result = reader->GetValue(&value, &length)))
+                break;
+            const bool inField = !fields.empty() && (open.size() == 3 || (open.size() == 2 && open[1] != L"Launch.Addon"));
+            if (inField)
+                fields.back().text.append(value, length);
+            else if (type == XmlNodeType_Text || type == XmlNodeType_CDATA) {
+                error = L"it holds text outside its fields";
+                return false;
+            }
+        }
+    }
+    if (result != S_FALSE) {
+        UINT line = 0, column = 0;
+        reader->GetLineNumber(&line);
+        reader->GetLinePosition(&column);
+        wchar_t code[16];
+        swprintf(code, 16, L"0x%08lX", static_cast<unsigned long>(result));
+        error = FormatText(L"XmlLite stopped at line %d, column %d (%s)",
+                           {static_cast<long long>(line), static_cast<long long>(column), std::wstring(code)});
+        return false;
+    }
+    return true;
 }

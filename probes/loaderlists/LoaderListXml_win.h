@@ -1,5 +1,7 @@
 #pragma once
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "checks/formats/LenientLoaderList.h"
 #include "checks/formats/LoaderListDocument.h"
@@ -40,3 +42,20 @@ LoaderListDocument ReadLoaderListXml(const std::wstring& path, std::wstring& rea
 // read, readError says why and the recovery is empty.
 LoaderListRecovery ReadLoaderListLeniently(const std::wstring& path, std::wstring& readError,
                                            const RecoveredAddonSink& onAddon);
+
+// One field of a loader list as XmlLite gives it: the entry it belongs to (counted from 1; 0 for the document's
+// own fields), its element's name and its whole text.
+struct XmlLiteField {
+    size_t entry = 0;
+    std::wstring element;
+    std::wstring text;
+};
+
+// Every field of a loader list, read by XmlLite from the file's bytes with its own detection of their encoding, as
+// the simulator's kind of reader reads them; entries counts the entries. False, with error saying why, when the
+// bytes are not a well-formed list of entries and fields. Wine's XmlLite refuses the declaration
+// encoding="Windows-1252" whatever follows it; bytes that declare it are read as ReadLoaderListXml reads them,
+// decoded here with the declaration's encoding blanked; nor does it know big-endian UTF-16, whose bytes are swapped
+// for it.
+bool ReadLoaderListFields(std::string_view bytes, std::vector<XmlLiteField>& fields, size_t& entries,
+                          std::wstring& error);

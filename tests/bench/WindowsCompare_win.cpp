@@ -526,12 +526,14 @@ void RepairLines(const std::wstring& simFolder)
                                                   repaired;
                                    });
                                }};
-        const bench::Side bare{"ReadFile, two flushed new files, MoveFileExW, ReadFile", [&] {
+        const bench::Side bare{"ReadFile, two flushed new files, two MoveFileExW, ReadFile", [&] {
                                    lay();
                                    return bench::Seconds([&] {
                                        const std::wstring temporary = path + L".tmp";
                                        ReadWhole(path);
-                                       WriteFlushed(copy, damaged);
+                                       // The copy is whole before it has its name.
+                                       WriteFlushed(temporary, damaged);
+                                       MoveFileExW(temporary.c_str(), copy.c_str(), MOVEFILE_WRITE_THROUGH);
                                        WriteFlushed(temporary, damaged);
                                        MoveFileExW(temporary.c_str(), path.c_str(),
                                                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);

@@ -172,6 +172,15 @@ protected:
         return program.WaitForDialog(L"Repair");
     }
 
+    // Lays an installation with three things to repair and opens the Repair dialog on its report.
+    void OpenRepairable(std::string& list, std::string& config, HWND& main, HWND& dialog)
+    {
+        const std::wstring root = testfix::MakeInstallation(10, 10);
+        ASSERT_NO_FATAL_FAILURE(LayRepairable(root, list, config));
+        dialog = OpenRepairDialog(root, main);
+        ASSERT_TRUE(main && dialog);
+    }
+
     // The copies that repairs kept beside the lists and the configuration.
     std::vector<std::wstring> Copies() const { return testfix::NamesIn(m_lists, L"*.bak"); }
 
@@ -504,16 +513,111 @@ TEST_F(SupportChecksFlow, RepairsFromTheWindowKeepEveryOriginal)
     EXPECT_NE(sections[1].find("Problems found: 0\r\n"), std::string::npos) << sections[1].substr(0, 400);
 }
 
-// Closed as soon as the repairs begin: each file is swapped whole or left as it was, never half, and the
-// program ends once the repair under way has finished.
-TEST_F(SupportChecksFlow, ClosedDuringTheRepairs)
+// A '<' typed into a path is the customer's text: the window offers the rewrite, and the new list, read by XmlLite
+// from its bytes, holds the path exactly as written.
+TEST_F(SupportChecksFlow, RepairKeepsTextThatLooksLikeMarkup)
 {
     const std::wstring root = testfix::MakeInstallation(10, 10);
     std::string list, config;
     ASSERT_NO_FATAL_FAILURE(LayRepairable(root, list, config));
+    testfix::WriteBytes(m_lists + L"dll.xml",
+                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<SimBase.Document Type=\"Launch\" "
+                        "version=\"1,0\">\r\n  <Launch.Addon>\r\n    <Name>Fenix</Name>\r\n"
+                        "    <Path>Modules\\deps<\\Radar.dll</Path>\r\n  </Launch.Addon>\r\n</SimBase.Document>\r\n");
     HWND main = nullptr;
     HWND dialog = OpenRepairDialog(root, main);
     ASSERT_TRUE(main && dialog);
+    EXPECT_TRUE(UiDriver::ItemText(dialog, IDC_REPAIR_CHOICE_FIRST)
+                    .starts_with(L"Rewrite " + m_lists + L"dll.xml as a well-formed list that keeps its 1 entry"));
+    UiDriver::Click(dialog, IDOK);
+    const std::wstring done = Answer(L"Data Test");
+    std::vector<XmlLiteField> fields;
+    size_t entries = 0;
+    std::wstring error;
+    ASSERT_TRUE(ReadLoaderListFields(testfix::ReadBytes(m_lists + L"dll.xml"), fields, entries, error))
+        << testfix::Narrow(error) << " / " << testfix::Narrow(done);
+    ASSERT_EQ(fields.size(), 2u);
+    EXPECT_EQ(fields[1].text, L"Modules\\deps<\\Radar.dll");
+    UiDriver::Click(main, IDOK);
+    EXPECT_TRUE(program.WaitForExit());
+}
+
+// A list put right between the report and "Repair..." is read again first: it is not offered, the others are.
+TEST_F(SupportChecksFlow, ListPutRightBeforeTheRepairIsNotOffered)
+{
+    const std::wstring root = testfix::MakeInstallation(10, 10);
+    std::string list, config;
+    ASSERT_NO_FATAL_FAILURE(LayRepairable(root, list, config));
+    testfix::RecordSimulatorRoot(10, root);
+    ChoosePlatform(10);
+    HWND main = WaitForMainWindow();
+    ASSERT_TRUE(main);
+    RunTitleSeven(main);
+    ASSERT_TRUE(UiDriver::IsItemVisible(main, IDC_REPAIR));
+    const std::string mended = "<SimBase.Document Type=\"Launch\" version=\"1,0\"><Launch.Addon><Name>Radar</Name>"
+                               "<Path>Modules\\Radar.dll</Path></Launch.Addon></SimBase.Document>";
+    testfix::WriteBytes(m_lists + L"dll.xml", mended);
+    UiDriver::Click(main, IDC_REPAIR);
+    HWND dialog = program.WaitForDialog(L"Repair");
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(UiDriver::ItemText(dialog, IDC_REPAIR_CHOICE_FIRST).starts_with(L"Clear the flag 0x40000"));
+    EXPECT_TRUE(UiDriver::IsItemVisible(dialog, IDC_REPAIR_CHOICE_FIRST + 1));
+    EXPECT_FALSE(UiDriver::IsItemVisible(dialog, IDC_REPAIR_CHOICE_FIRST + 2));
+    UiDriver::Click(dialog, IDCANCEL);
+    UiDriver::WaitUntilClosed(dialog);
+    EXPECT_EQ(testfix::ReadBytes(m_lists + L"dll.xml"), mended);
+    EXPECT_TRUE(testfix::NamesIn(m_lists, L"*.bak").empty());
+    UiDriver::Click(main, IDOK);
+    EXPECT_TRUE(program.WaitForExit());
+}
+
+// A report file another program holds open (a viewer that keeps it) is waited for, and then the record of the
+// repairs goes to a file of its own beside it, which the message box names: support still sees what changed.
+TEST_F(SupportChecksFlow, RepairsRecordedWhileTheReportIsHeldOpen)
+{
+    std::string list, config;
+    HWND main = nullptr, dialog = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenRepairable(list, config, main, dialog));
+    HANDLE holder =
+        CreateFileW(ReportPath().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    const std::string reportBefore = [&] {
+        std::string bytes(1 << 20, '\0');
+        DWORD read = 0;
+        ReadFile(holder, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+        bytes.resize(read);
+        return bytes;
+    }();
+    UiDriver::Click(dialog, IDOK);
+    // The repairs, the checks run again, and the wait for the report file.
+    HWND box = program.WaitForDialog(L"Data Test", 120000);
+    CloseHandle(holder);
+    ASSERT_TRUE(box);
+    const std::wstring done = UiDriver::MessageText(box);
+    UiDriver::Click(box, IDOK);
+    UiDriver::WaitUntilClosed(box);
+    const std::vector<std::wstring> records = testfix::NamesIn(work, L"DataReport-repairs-*.txt");
+    ASSERT_EQ(records.size(), 1u) << testfix::Narrow(done);
+    EXPECT_TRUE(done.ends_with(L"\n\nThe record of these repairs could not be added to " + ReportPath() +
+                               L", which another program holds open; it was written to " + work + L"\\" +
+                               records[0] + L" instead."))
+        << testfix::Narrow(done);
+    const std::string record = testfix::ReadBytes(work + L"\\" + records[0]);
+    EXPECT_NE(record.find("REPAIRS on "), std::string::npos);
+    EXPECT_NE(record.find("- Rewrote " + testfix::Narrow(m_lists) + "dll.xml as a well-formed list of its 2 entries"),
+              std::string::npos);
+    EXPECT_EQ(testfix::ReadBytes(ReportPath()), reportBefore);
+    UiDriver::Click(main, IDOK);
+    EXPECT_TRUE(program.WaitForExit());
+}
+
+// Closed as soon as the repairs begin: each file is swapped whole or left as it was, never half, and the
+// program ends once the repair under way has finished.
+TEST_F(SupportChecksFlow, ClosedDuringTheRepairs)
+{
+    std::string list, config;
+    HWND main = nullptr, dialog = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenRepairable(list, config, main, dialog));
     UiDriver::Click(dialog, IDOK);
     UiDriver::WaitUntilClosed(dialog);
     UiDriver::CloseWindow(main);

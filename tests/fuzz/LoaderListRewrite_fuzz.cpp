@@ -1,11 +1,14 @@
 // A damaged loader list is written anew only when nothing of it would be lost. Whatever the text, a rewrite
 // offered must read back as a list without damage, certain, holding the same entries with the same fields in
-// the same order, the document's own fields (one of each exact repeat) and the root's attributes; a rewrite
-// refused says why.
+// the same order, the document's own fields (one of each exact repeat) and the root's attributes, and each field
+// must hold exactly the text between its tags in the old text, read apart from the lenient reading
+// (FieldSpanText); a rewrite refused says why.
 //
 // Input: the text as little-endian UTF-16 code units, as the decoded file is on Windows (lone surrogates and
 // every control character included).
 #include "checks/formats/LoaderListRewrite.h"
+
+#include "checks/formats/FieldSpanText.h"
 
 #include "tests/fuzz/FuzzSupport.h"
 
@@ -41,7 +44,7 @@ Reading Read(std::wstring_view text)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::wstring text = Utf16UnitsOf(data, size);
-    const LoaderListRewrite rewrite = RewriteLoaderList(text);
+    const LoaderListRewrite rewrite = RewriteLoaderList(text, L"UTF-8");
     if (!rewrite.possible) {
         FUZZ_CHECK(!rewrite.why.empty() && rewrite.text.empty());
         return 0;
@@ -64,6 +67,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                                      ? std::wstring(kLoaderListRootAttributes)
                                                      : before.recovery.rootAttributes));
     // Written anew, the list is whole: there is nothing left to mend.
-    FUZZ_CHECK(!RewriteLoaderList(rewrite.text).possible);
+    FUZZ_CHECK(!RewriteLoaderList(rewrite.text, L"UTF-8").possible);
+
+    std::vector<std::wstring> fieldsAfter = Fields(after.recovery.documentFields);
+    for (const std::vector<std::wstring>& entry : after.entries)
+        fieldsAfter.insert(fieldsAfter.end(), entry.begin(), entry.end());
+    std::vector<std::wstring> fieldsAsWritten;
+    for (const RewrittenField& field : rewrite.fields) {
+        FUZZ_CHECK(field.textBegin <= field.textEnd && field.textEnd <= text.size());
+        fieldsAsWritten.push_back(field.element + L'=' +
+                                  FieldSpanText(std::wstring_view(text).substr(field.textBegin,
+                                                                               field.textEnd - field.textBegin)));
+    }
+    FUZZ_CHECK(fieldsAfter == fieldsAsWritten);
     return 0;
 }

@@ -114,6 +114,10 @@ utf16 "$(printf "$lenient_head"'<Launch.Addon><Name>a</Name></SimBase.Document>\
     seed LoaderListRewrite second-list-run-on
 { utf16 '<SimBase.Document><Launch.Addon><Name>'; unit 0xD800 0x01; utf16 '</Name><!-- c --></Launch.Addon>'; } |
     seed LoaderListRewrite surrogate-control-comment
+utf16 "$(printf '<SimBase.Document><Launch.Addon><Path>deps<\\\\Fenix.exe</Path><Path>a</fenix.dll</Path>\r\n<Path>b<c.dll&#13;&#x000041;</Path>\r\n</Launch.Addon>')" |
+    seed LoaderListRewrite less-than-in-fields
+utf16 "$(printf '<SimBase.Document><Descr>a</Foo>b<![CDATA[c\r\nd]]></Descr><Launch.Addon><Path><Path>x</Path><Pa<th>y</Path>')" |
+    seed LoaderListRewrite markup-around-fields
 
 # WerReport: the Report.wer file.
 wer_crash='Version=1\r\nEventType=APPCRASH\r\nEventTime=133211708571634483\r\n'

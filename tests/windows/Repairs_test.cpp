@@ -2,6 +2,7 @@
 #include "tests/Utf16Bytes.h"
 
 #include "checks/formats/LoaderListDocument.h"
+#include "checks/formats/LoaderListRewrite.h"
 #include "probes/MachineSettings_win.h"
 #include "probes/loaderlists/LoaderListXml_win.h"
 #include "repairs/FileSwap_win.h"
@@ -15,7 +16,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <set>
+#include <thread>
 
 namespace {
 const std::wstring kStamp = L"20261213-194012";
@@ -89,7 +92,259 @@ RepairOffer ListOffer(const std::wstring& path)
 {
     return {RepairKind::LoaderList, path, L"Rewrite " + path, 0, 2};
 }
+
+// The fields of a list as XmlLite reads them from its bytes, as "entry:element=text".
+std::vector<std::wstring> FieldsByXmlLite(const std::string& bytes, std::wstring& error)
+{
+    std::vector<XmlLiteField> fields;
+    size_t entries = 0;
+    std::vector<std::wstring> read;
+    if (!ReadLoaderListFields(bytes, fields, entries, error))
+        return read;
+    for (const XmlLiteField& field : fields)
+        read.push_back(std::to_wstring(field.entry) + L":" + field.element + L"=" + field.text);
+    return read;
+}
+
+// Lays bytes as dll.xml in a new folder and repairs it; path is where it lies.
+RepairResult RepairNewList(const wchar_t* hint, const std::string& bytes, std::wstring& folder, std::wstring& path)
+{
+    folder = testfix::MakeScratchFolder(hint);
+    path = folder + L"\\dll.xml";
+    testfix::WriteBytes(path, bytes);
+    return RepairLoaderList(ListOffer(path), kStamp);
+}
+
+// Starts a program with the command line given, or fails the test.
+void Start(const std::wstring& program, std::wstring commandLine, PROCESS_INFORMATION& process)
+{
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    ASSERT_TRUE(CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &startup, &process));
+}
+
+// A damaged dll.xml holding the Path given, closed by a second entry left open.
+std::wstring ListWithPath(const std::wstring& path)
+{
+    return L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<SimBase.Document Type=\"Launch\" version=\"1,0\">\r\n"
+           L"  <Launch.Addon>\r\n    <Name>Fenix</Name>\r\n    <Path>" +
+           path + L"\r\n  </Launch.Addon>\r\n  <Launch.Addon>\r\n    <Name>Other</Name>\r\n"
+                  L"    <Path>Modules\\other.dll</Path>\r\n</SimBase.Document>\r\n";
+}
 } // namespace
+
+// A '<' in a field's text is the customer's: the new file, read by XmlLite from its bytes, holds every field's text
+// exactly as it stood between its tags; where that text cannot be told from markup nothing is written.
+TEST(LoaderListRepair, FieldTextsNeverChange)
+{
+    const struct {
+        const char* name;
+        std::wstring path; // what follows <Path> up to the entry's end
+        std::wstring kept; // the Path's text in the new file; empty: refused
+    } cases[] = {
+        {"a backslash before a file name", L"C:\\Program Files\\Fenix\\deps<\\FenixBootstrapper.exe</Path>",
+         L"C:\\Program Files\\Fenix\\deps<\\FenixBootstrapper.exe"},
+        {"a backslash written as an end tag", L"Modules<\\fenix.dll</Path>", L"Modules<\\fenix.dll"},
+        {"a slash written as an end tag", L"Modules</fenix.dll</Path>", L"Modules</fenix.dll"},
+        {"a '<' before a name", L"a<b.dll</Path>", L"a<b.dll"},
+        {"a placeholder", L"C:\\Users\\<username>\\fenix.dll</Path>", L"C:\\Users\\<username>\\fenix.dll"},
+        {"a misspelt end tag", L"Modules\\fenix.dll</Pth>", {}},
+        {"an end tag with a stray &", L"Modules\\fenix.dll</&Path>", {}},
+        {"an end tag with two slashes", L"Modules\\fenix.dll<//Path>", {}},
+        {"a start tag cut short", L"x</Path>\r\n    <Pa<th>Modules\\fenix.dll</Path>", {}},
+        {"a start tag written twice", L"<Path>x</Path>", {}},
+    };
+    for (const auto& c : cases) {
+        const std::string original = Utf8(ListWithPath(c.path));
+        std::wstring folder, path;
+        const RepairResult result = RepairNewList(L"repair-fields", original, folder, path);
+        if (c.kept.empty()) {
+            EXPECT_FALSE(result.done) << c.name;
+            EXPECT_NE(result.failure.find(L"It cannot be rewritten without losing part of it ("), std::wstring::npos)
+                << c.name << ": " << testfix::Narrow(result.failure);
+            EXPECT_EQ(testfix::ReadBytes(path), original) << c.name;
+            EXPECT_EQ(FolderNames(folder), std::set<std::wstring>{L"dll.xml"}) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(result.done) << c.name << ": " << testfix::Narrow(result.failure);
+        std::wstring error;
+        EXPECT_EQ(FieldsByXmlLite(testfix::ReadBytes(path), error),
+                  (std::vector<std::wstring>{L"1:Name=Fenix", L"1:Path=" + c.kept, L"2:Name=Other",
+                                             L"2:Path=Modules\\other.dll"}))
+            << c.name << ": " << testfix::Narrow(error);
+    }
+}
+
+// The new file's declaration names the encoding its bytes are in, and XmlLite, finding the encoding itself, reads
+// it whole from them.
+TEST(LoaderListRepair, DeclarationNamesTheBytesEncoding)
+{
+    const std::wstring cafe = L"Caf\u00e9";
+    const auto list = [&](const std::wstring& declaration) {
+        return declaration + L"<SimBase.Document Type=\"Launch\" version=\"1,0\">\r\n  <Launch.Addon>\r\n    <Name>" +
+               cafe + L"</Name>\r\n    <Path>a.dll</Path>\r\n";
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string declaration; // the new file's first line, in its own bytes
+        std::wstring note;
+    } cases[] = {
+        {"Windows-1252 without a declaration", Windows1252(list(L"")),
+         "<?xml version=\"1.0\" encoding=\"Windows-1252\"?>",
+         L"an XML declaration naming its encoding, Windows-1252, was added"},
+        {"UTF-16 named in an 8-bit file", Windows1252(list(L"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\r\n")),
+         "<?xml version=\"1.0\" encoding=\"Windows-1252\"?>",
+         L"its declaration named the encoding UTF-16 and now names Windows-1252"},
+        {"Windows-1252 named in a UTF-16 file",
+         Utf16Bytes(list(L"<?xml version=\"1.0\" encoding=\"Windows-1252\"?>\r\n"), false),
+         Utf16Bytes(std::wstring(L"<?xml version=\"1.0\" encoding=\"UTF-16\"?>"), false).substr(2),
+         L"its declaration named the encoding Windows-1252 and now names UTF-16"},
+        {"UTF-8 without a declaration", Utf8(list(L"")), "<SimBase.Document", {}},
+    };
+    for (const auto& c : cases) {
+        std::wstring folder, path;
+        const RepairResult result = RepairNewList(L"repair-declaration", c.bytes, folder, path);
+        ASSERT_TRUE(result.done) << c.name << ": " << testfix::Narrow(result.failure);
+        EXPECT_EQ(result.note, c.note) << c.name;
+        const std::string bytes = testfix::ReadBytes(path);
+        const std::string mark = c.bytes.starts_with("\xFF\xFE") ? "\xFF\xFE" : "";
+        EXPECT_TRUE(bytes.substr(mark.size()).starts_with(c.declaration)) << c.name;
+        std::wstring error;
+        EXPECT_EQ(FieldsByXmlLite(bytes, error), (std::vector<std::wstring>{L"1:Name=" + cafe, L"1:Path=a.dll"}))
+            << c.name << ": " << testfix::Narrow(error);
+    }
+}
+
+// Killed at any moment of its copy, a repair leaves no part of a copy under a copy's name, and the list whole; the
+// next repair of the folder removes what the killed one left. The repair runs in a child, this test program.
+TEST(LoaderListRepair, KilledWhileTheCopyIsWritten)
+{
+    const std::wstring folder = testfix::MakeScratchFolder(L"repair-killed");
+    const std::wstring path = folder + L"\\dll.xml";
+    std::wstring text = L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<SimBase.Document Type=\"Launch\">\r\n";
+    while (text.size() < (3u << 20))
+        text += L"  <Launch.Addon>\r\n    <Name>Module " + std::to_wstring(text.size()) +
+                L"</Name>\r\n    <Path>Modules\\a.dll</Path>\r\n  </Launch.Addon>\r\n";
+    const std::string original = Utf8(text); // the document's end tag is missing
+    testfix::WriteBytes(path, original);
+
+    wchar_t program[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, program, MAX_PATH);
+    SetEnvironmentVariableW(L"TARVIK_REPAIR_CHILD_LIST", path.c_str());
+    PROCESS_INFORMATION process = {};
+    ASSERT_NO_FATAL_FAILURE(
+        Start(program, L"\"" + std::wstring(program) + L"\" --gtest_filter=LoaderListRepairChild.*", process));
+    SetEnvironmentVariableW(L"TARVIK_REPAIR_CHILD_LIST", nullptr);
+    // Killed as soon as its first temporary file, the copy's, is there: while it is written or just after.
+    bool killed = false;
+    for (int wait = 0; wait < 240000 / 5 && !killed; ++wait) {
+        if (!testfix::NamesIn(folder, L"*.tarvik.tmp").empty())
+            killed = TerminateProcess(process.hProcess, 9) != FALSE;
+        else if (WaitForSingleObject(process.hProcess, 5) == WAIT_OBJECT_0)
+            break;
+    }
+    WaitForSingleObject(process.hProcess, 60000);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    ASSERT_TRUE(killed) << "the child's copy was never seen";
+
+    EXPECT_EQ(testfix::ReadBytes(path), original);
+    for (const std::wstring& copy : testfix::NamesIn(folder, L"*.bak"))
+        EXPECT_EQ(testfix::ReadBytes(folder + L"\\" + copy), original) << testfix::Narrow(copy);
+    // What a repair killed at another moment leaves, and a file of that ending that is not a repair's.
+    testfix::WriteBytes(path + L".20261213-194012-3.tarvik.tmp", original.substr(0, 1000));
+    testfix::WriteBytes(folder + L"\\notes.tarvik.tmp", "kept");
+
+    const RepairResult again = RepairLoaderList(ListOffer(path), L"20261213-194500");
+    ASSERT_TRUE(again.done) << testfix::Narrow(again.failure);
+    EXPECT_EQ(testfix::ReadBytes(again.backupPath), original);
+    EXPECT_EQ(testfix::NamesIn(folder, L"*.tarvik.tmp"), std::vector<std::wstring>{L"notes.tarvik.tmp"});
+}
+
+// The repair KilledWhileTheCopyIsWritten kills: it runs only in the child that test starts.
+TEST(LoaderListRepairChild, RepairsTheListItIsGiven)
+{
+    wchar_t path[MAX_PATH] = {};
+    if (GetEnvironmentVariableW(L"TARVIK_REPAIR_CHILD_LIST", path, MAX_PATH) == 0)
+        GTEST_SKIP() << "run by LoaderListRepair.KilledWhileTheCopyIsWritten";
+    RepairLoaderList(ListOffer(path), kStamp);
+}
+
+// A file with a second name (a hard link) would be parted from it: refused before anything is written. Through a
+// symbolic link, the file it leads to is repaired and its copy kept beside it.
+TEST(LoaderListRepair, LinkedLists)
+{
+    const std::string original = Utf8(WithEncoding(DamagedListText(L"\r\n"), L"UTF-8"));
+    const std::wstring folder = testfix::MakeScratchFolder(L"repair-hardlink");
+    const std::wstring path = folder + L"\\dll.xml";
+    testfix::WriteBytes(path, original);
+    ASSERT_TRUE(CreateHardLinkW((folder + L"\\other.xml").c_str(), path.c_str(), nullptr));
+    const RepairResult linked = RepairLoaderList(ListOffer(path), kStamp);
+    EXPECT_FALSE(linked.done);
+    EXPECT_EQ(linked.failure, L"The file has 2 names (hard links), and a new file would take the place of only one of "
+                              L"them; mend it by hand.");
+    EXPECT_EQ(testfix::ReadBytes(path), original);
+    EXPECT_EQ(FolderNames(folder), (std::set<std::wstring>{L"dll.xml", L"other.xml"}));
+
+    // Laid from Linux (lay-link-trees.sh): Windows programs cannot make such links under Wine.
+    const std::wstring target = L"C:\\tarvik-links\\list-target\\dll.xml";
+    const std::wstring linkFolder = L"C:\\tarvik-links\\list-link";
+    const std::wstring link = linkFolder + L"\\dll.xml";
+    testfix::WriteBytes(target, original);
+    ASSERT_EQ(testfix::ReadBytes(link), original);
+    const RepairResult followed = RepairLoaderList(ListOffer(link), kStamp);
+    ASSERT_TRUE(followed.done) << testfix::Narrow(followed.failure);
+    EXPECT_EQ(followed.backupPath, target + L"." + kStamp + L".bak");
+    EXPECT_EQ(testfix::ReadBytes(followed.backupPath), original);
+    EXPECT_NE(testfix::ReadBytes(target), original);
+    EXPECT_EQ(testfix::ReadBytes(link), testfix::ReadBytes(target));
+    EXPECT_EQ(FolderNames(linkFolder), std::set<std::wstring>{L"dll.xml"});
+}
+
+// Before the Repair dialog opens, each file is read again whole: the counts are the repair's own, and what the
+// repair would refuse is withdrawn with its reason.
+TEST(Repairs, OffersReviewedAgainstTheWholeFile)
+{
+    const std::wstring folder = testfix::MakeScratchFolder(L"repair-review");
+    // A configuration far past the 16 MB the report reads, its "never" lines before and after that point.
+    const std::wstring config = folder + L"\\fsx.cfg";
+    std::string cfg = "[Trusted]\r\nC:\\a.dll.abc=-1\r\n";
+    while (cfg.size() < (17u << 20))
+        cfg += "C:\\FSX\\Modules\\module-that-is-trusted-with-a-long-name.dll.abcdefgh=1\r\n";
+    cfg += "C:\\b.dll.abc=-2\r\nC:\\c.dll.abc=-1\r\n";
+    testfix::WriteBytes(config, cfg);
+    const std::wstring damaged = folder + L"\\dll.xml";
+    testfix::WriteBytes(damaged, Utf8(WithEncoding(DamagedListText(L"\r\n"), L"UTF-8")));
+    const std::wstring mended = folder + L"\\exe.xml";
+    testfix::WriteBytes(mended, "<SimBase.Document Type=\"Launch\"><Launch.Addon><Name>A</Name></Launch.Addon>"
+                                "</SimBase.Document>");
+    const std::wstring empty = folder + L"\\other\\dll.xml";
+    testfix::WriteBytes(empty, "<SimBase.Document Type=\"Launch\">" + std::string(2000, ' ') +
+                                   "</Launch.Addon></Launch.Addon>");
+
+    const RepairPlan plan{{{RepairKind::MistrustedLines, config, L"Delete 1 line", 0, 1},
+                           ListOffer(damaged), ListOffer(mended), ListOffer(empty)},
+                          L"C:\\FSX\\fsx.exe"};
+    const std::string before = testfix::ReadBytes(config);
+    std::vector<RepairResult> refused;
+    const RepairPlan reviewed = ReviewRepairOffers(plan, refused);
+    ASSERT_EQ(reviewed.offers.size(), 2u);
+    EXPECT_EQ(reviewed.offers[0].entries, 3u);
+    EXPECT_EQ(reviewed.offers[0].change, L"Delete the 3 lines of [Trusted] in " + config +
+                                             L" that mark a module never to be loaded, so that the simulator asks again");
+    EXPECT_EQ(reviewed.offers[1].path, damaged);
+    EXPECT_EQ(reviewed.offers[1].entries, 2u);
+    ASSERT_EQ(refused.size(), 2u);
+    EXPECT_EQ(refused[0].offer.path, mended);
+    EXPECT_EQ(refused[0].failure, L"It cannot be rewritten without losing part of it (the lenient reading finds no "
+                                  L"damage to mend); mend it by hand.");
+    EXPECT_EQ(refused[1].failure,
+              L"It cannot be rewritten without losing part of it (no entry could be recovered); mend it by hand.");
+    EXPECT_EQ(testfix::ReadBytes(config), before);
+    EXPECT_EQ(FolderNames(folder), (std::set<std::wstring>{L"dll.xml", L"exe.xml", L"fsx.cfg", L"other"}));
+}
 
 // The list comes back well-formed with both entries, in the encoding, mark and line ends it had; the copy
 // is the original byte for byte.
@@ -112,10 +367,8 @@ TEST(LoaderListRepair, RewrittenInItsOwnEncodingAndLineEnds)
          "", "\r\n"},
     };
     for (const auto& c : cases) {
-        const std::wstring folder = testfix::MakeScratchFolder(L"repair-list");
-        const std::wstring path = folder + L"\\dll.xml";
-        testfix::WriteBytes(path, c.bytes);
-        const RepairResult result = RepairLoaderList(ListOffer(path), kStamp);
+        std::wstring folder, path;
+        const RepairResult result = RepairNewList(L"repair-list", c.bytes, folder, path);
         ASSERT_TRUE(result.done) << c.name << ": " << testfix::Narrow(result.failure);
         EXPECT_EQ(result.backupPath, path + L"." + kStamp + L".bak") << c.name;
         EXPECT_EQ(testfix::ReadBytes(result.backupPath), c.bytes) << c.name;
@@ -228,12 +481,8 @@ TEST(Repairs, RefusedWhileTheSimulatorRuns)
     const std::string original = Utf8(WithEncoding(DamagedListText(L"\r\n"), L"UTF-8"));
     testfix::WriteBytes(list, original);
 
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    std::wstring commandLine = L"\"" + program + L"\"";
-    ASSERT_TRUE(CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                               &startup, &process));
+    ASSERT_NO_FATAL_FAILURE(Start(program, L"\"" + program + L"\"", process));
     EXPECT_TRUE(IsProgramRunning(program));
     // Another program of that name elsewhere is not the simulator.
     EXPECT_FALSE(IsProgramRunning(folder + L"\\elsewhere\\fsx.exe"));

@@ -1,5 +1,7 @@
 #include "checks/formats/LoaderListRewrite.h"
 
+#include "checks/formats/FieldSpanText.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -45,6 +47,7 @@ struct Reading {
     std::vector<std::vector<std::wstring>> entries;
     std::vector<std::wstring> namesAndPaths; // each entry's known Name and Path, as the checks take them
     LoaderListRecovery recovery;
+    std::vector<std::wstring> fields; // every field, the document's own first, as "element=text"
 };
 
 Reading Read(const std::wstring& text)
@@ -53,9 +56,28 @@ Reading Read(const std::wstring& text)
     reading.recovery = ReadLenientLoaderList(text, [&](RecoveredAddon&& entry) {
         reading.entries.push_back(Fields(entry.fields));
         reading.namesAndPaths.push_back(entry.addon.name + L"|" + entry.addon.path);
+        for (std::wstring& field : Fields(entry.fields))
+            reading.fields.push_back(std::move(field));
         return true;
     });
+    std::vector<std::wstring> own = Fields(reading.recovery.documentFields);
+    reading.fields.insert(reading.fields.begin(), own.begin(), own.end());
     return reading;
+}
+
+LoaderListRewrite Rewrite(const std::wstring& text)
+{
+    return RewriteLoaderList(text, L"Windows-1252");
+}
+
+// Each field of the new text as the text between its tags in the old one gives it, read apart from the rewrite.
+std::vector<std::wstring> FieldsAsWritten(const std::wstring& text, const LoaderListRewrite& rewrite)
+{
+    std::vector<std::wstring> fields;
+    for (const RewrittenField& field : rewrite.fields)
+        fields.push_back(field.element + L"=" +
+                         FieldSpanText(std::wstring_view(text).substr(field.textBegin, field.textEnd - field.textBegin)));
+    return fields;
 }
 } // namespace
 
@@ -107,7 +129,7 @@ TEST(LoaderListRewrite, DamagedListsWrittenAnew)
         for (const auto& c : cases) {
             const std::wstring text = WithLineEnds(c.text, lineEnd);
             const std::string name = c.name + std::string(lineEnd[0] == L'\n' ? " LF" : lineEnd[1] ? " CR LF" : " CR");
-            const LoaderListRewrite rewrite = RewriteLoaderList(text);
+            const LoaderListRewrite rewrite = Rewrite(text);
             ASSERT_TRUE(rewrite.possible) << name << ": " << testing::PrintToString(rewrite.why);
             EXPECT_TRUE(rewrite.why.empty()) << name;
             if (!c.rewritten.empty()) {
@@ -121,11 +143,8 @@ TEST(LoaderListRewrite, DamagedListsWrittenAnew)
             EXPECT_EQ(after.entries, before.entries) << name;
             EXPECT_EQ(rewrite.entries, before.entries.size()) << name;
             EXPECT_TRUE(rewrite.text.ends_with(lineEnd)) << name;
-            // The entries the new file is checked against once written are those it reads back as.
-            std::vector<std::wstring> given;
-            for (const LoaderListAddon& addon : rewrite.addons)
-                given.push_back(addon.name + L"|" + addon.path);
-            EXPECT_EQ(given, after.namesAndPaths) << name;
+            // Every field holds exactly the text between its tags in the old text.
+            EXPECT_EQ(after.fields, FieldsAsWritten(text, rewrite)) << name;
         }
     }
 }
@@ -135,13 +154,13 @@ TEST(LoaderListRewrite, DamagedListsWrittenAnew)
 TEST(LoaderListRewrite, LineEndAndTheDocumentsOwnFields)
 {
     const LoaderListRewrite oneLine =
-        RewriteLoaderList(L"<SimBase.Document Type=\"Launch\"><Launch.Addon><Name>A</Name></Launch.Addon>");
+        Rewrite(L"<SimBase.Document Type=\"Launch\"><Launch.Addon><Name>A</Name></Launch.Addon>");
     ASSERT_TRUE(oneLine.possible);
     EXPECT_EQ(oneLine.text, L"<SimBase.Document Type=\"Launch\">\r\n  <Launch.Addon>\r\n    <Name>A</Name>\r\n"
                             L"  </Launch.Addon>\r\n</SimBase.Document>\r\n");
 
     const LoaderListRewrite pasted =
-        RewriteLoaderList(kHead + kAlpha + kRootEnd + kRoot +
+        Rewrite(kHead + kAlpha + kRootEnd + kRoot +
                           L"  <Descr>Launch</Descr>\n  <Filename>exe.xml</Filename>\n" + kBeta + kRootEnd);
     ASSERT_TRUE(pasted.possible) << testing::PrintToString(pasted.why);
     EXPECT_EQ(pasted.text, kHead + L"  <Filename>exe.xml</Filename>\n" + kAlpha + kBeta + kRootEnd);
@@ -169,9 +188,131 @@ TEST(LoaderListRewrite, RefusedWithItsReason)
         {"no entry", kHead, L"no entry could be recovered"},
     };
     for (const auto& c : cases) {
-        const LoaderListRewrite rewrite = RewriteLoaderList(c.text);
+        const LoaderListRewrite rewrite = Rewrite(c.text);
         EXPECT_FALSE(rewrite.possible) << c.name;
         EXPECT_EQ(rewrite.why, c.why) << c.name;
         EXPECT_TRUE(rewrite.text.empty()) << c.name;
     }
+}
+
+// A '<' in a field's text, or an end tag that closes nothing there, is text the customer wrote: kept exactly when the
+// field is closed by its own end tag after it, and the list refused where its text cannot be told from markup.
+TEST(LoaderListRewrite, TextThatLooksLikeMarkupIsKeptOrRefused)
+{
+    const struct {
+        const char* name;
+        std::wstring path;     // what stands between <Path> and the entry's end
+        std::wstring expected; // the Path's text in the new list; empty: refused
+        std::wstring why;
+    } cases[] = {
+        {"a backslash before a file name", L"C:\\Program Files\\Fenix\\deps<\\FenixBootstrapper.exe</Path>",
+         L"C:\\Program Files\\Fenix\\deps<\\FenixBootstrapper.exe", {}},
+        {"a backslash written as an end tag", L"Modules<\\fenix.dll</Path>", L"Modules<\\fenix.dll", {}},
+        {"a slash written as an end tag", L"Modules</fenix.dll</Path>", L"Modules</fenix.dll", {}},
+        {"a '<' before a name", L"a<b.dll</Path>", L"a<b.dll", {}},
+        {"an end tag of another element", L"x</Pth>y</Path>", L"x</Pth>y", {}},
+        {"a reference inside text kept", L"a&amp;<b.dll&#x0000000041;</Path>", L"a&<b.dllA", {}},
+        {"a character reference to CR and a line end", L"a&#13;b\nc</Path>", L"a\rb\nc", {}},
+        {"a misspelt end tag", L"Modules\\fenix.dll</Pth>\n",
+         {},
+         L"<Path> on line 8 holds text starting with < and is never closed, so where its text ends cannot be told"},
+        {"an end tag with a stray &", L"Modules\\fenix.dll</&Path>\n",
+         {},
+         L"<Path> on line 8 holds text starting with < and is never closed, so where its text ends cannot be told"},
+        {"an end tag with two slashes", L"Modules\\fenix.dll<//Path>\n",
+         {},
+         L"<Path> on line 8 holds text starting with < and is never closed, so where its text ends cannot be told"},
+        {"a start tag written twice", L"<Path>Modules\\fenix.dll</Path>\n",
+         {},
+         L"<Path> on line 8 is opened again on line 8 before it is closed, so which text is its own cannot be told"},
+    };
+    for (const auto& c : cases) {
+        const std::wstring text = kHead + kStart + L"    <Name>Fenix</Name>\n    <Path>" + c.path + L"\n" + kEnd + kAlpha;
+        const LoaderListRewrite rewrite = Rewrite(text);
+        if (c.expected.empty()) {
+            EXPECT_FALSE(rewrite.possible) << c.name;
+            EXPECT_EQ(rewrite.why, c.why) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(rewrite.possible) << c.name << ": " << testing::PrintToString(rewrite.why);
+        const Reading after = Read(rewrite.text);
+        ASSERT_EQ(after.entries.size(), 2u) << c.name;
+        EXPECT_EQ(after.entries[0], (std::vector<std::wstring>{L"Name=Fenix", L"Path=" + c.expected})) << c.name;
+        EXPECT_EQ(after.fields, FieldsAsWritten(text, rewrite)) << c.name;
+    }
+
+    // The start of a field's tag cut short by another tag cannot be told apart.
+    const LoaderListRewrite cut = Rewrite(kHead + kStart + L"    <Pa<th>Modules\\fenix.dll</Path>\n" + kEnd);
+    EXPECT_FALSE(cut.possible);
+    EXPECT_EQ(cut.why, L"the tag <Pa on line 7 has no '>', so where it ends cannot be told");
+
+    // A field of the document's own holding an end tag of another element keeps it too.
+    const std::wstring own = kDeclaration + kRoot + L"  <Descr>Launch</Foo>list</Descr>\n" + kAlpha;
+    const LoaderListRewrite ownRewrite = Rewrite(own);
+    ASSERT_TRUE(ownRewrite.possible) << testing::PrintToString(ownRewrite.why);
+    EXPECT_EQ(Read(ownRewrite.text).recovery.documentFields.at(0).text, L"Launch</Foo>list");
+    EXPECT_EQ(Read(ownRewrite.text).fields, FieldsAsWritten(own, ownRewrite));
+}
+
+// The new text's declaration names the encoding its bytes will be in: kept where true, corrected where not, added
+// where Windows-1252 text beyond ASCII would otherwise be read as UTF-8.
+TEST(LoaderListRewrite, DeclarationNamesTheEncoding)
+{
+    const std::wstring body = kRoot + kStart + L"    <Name>Caf\u00e9</Name>\n" + kEnd;
+    const std::wstring ascii = kRoot + kAlpha;
+    const struct {
+        const char* name;
+        std::wstring text;
+        const wchar_t* encoding;
+        std::wstring declaration; // the new text's first line; empty: none
+        std::wstring change;
+    } cases[] = {
+        {"Windows-1252 kept", kDeclaration + body, L"Windows-1252", L"<?xml version=\"1.0\" encoding=\"Windows-1252\"?>",
+         {}},
+        {"none in Windows-1252 text", body, L"Windows-1252", L"<?xml version=\"1.0\" encoding=\"Windows-1252\"?>",
+         L"an XML declaration naming its encoding, Windows-1252, was added"},
+        {"none in ASCII text", ascii, L"Windows-1252", {}, {}},
+        {"none in UTF-8 text", body, L"UTF-8", {}, {}},
+        {"UTF-16 named for 8-bit text", L"<?xml version='1.0' encoding='UTF-16'?>\n" + body, L"Windows-1252",
+         L"<?xml version='1.0' encoding='Windows-1252'?>",
+         L"its declaration named the encoding UTF-16 and now names Windows-1252"},
+        {"Windows-1252 named for UTF-16 text", kDeclaration + body, L"UTF-16",
+         L"<?xml version=\"1.0\" encoding=\"UTF-16\"?>",
+         L"its declaration named the encoding Windows-1252 and now names UTF-16"},
+        {"UTF-16 named for ASCII 8-bit text", L"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n" + ascii,
+         L"Windows-1252", L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+         L"its declaration named the encoding UTF-16 and now names UTF-8"},
+        {"no encoding named for Windows-1252 text", L"<?xml version=\"1.0\" standalone=\"yes\"?>\n" + body,
+         L"Windows-1252", L"<?xml version=\"1.0\" encoding=\"Windows-1252\" standalone=\"yes\"?>",
+         L"its declaration now names its encoding, Windows-1252"},
+    };
+    for (const auto& c : cases) {
+        const LoaderListRewrite rewrite = RewriteLoaderList(c.text, c.encoding);
+        ASSERT_TRUE(rewrite.possible) << c.name << ": " << testing::PrintToString(rewrite.why);
+        const std::wstring first = rewrite.text.substr(0, rewrite.text.find(L'\n'));
+        EXPECT_EQ(first, c.declaration.empty() ? std::wstring(L"<SimBase.Document Type=\"Launch\" version=\"1,0\">")
+                                               : c.declaration)
+            << c.name;
+        EXPECT_EQ(rewrite.declarationChange, c.change) << c.name;
+    }
+}
+
+// Entries of nothing but empty fields grow the most when written anew: past the bound the rewrite stops and is
+// refused, and a list longer than any rewrite may hold is refused before it is read.
+TEST(LoaderListRewrite, RefusedPastItsMemoryBound)
+{
+    std::wstring emptyFields = L"<Launch.Addon>";
+    for (size_t i = 0; i < kRecoveredFieldsKept; ++i)
+        emptyFields += L"<a/>";
+    std::wstring openTags;
+    for (int i = 0; i < 200; ++i)
+        openTags += emptyFields;
+    const LoaderListRewrite grown = Rewrite(openTags);
+    EXPECT_FALSE(grown.possible);
+    EXPECT_EQ(grown.why, L"written anew it would need more than 4 times the memory of the list itself");
+
+    const LoaderListRewrite huge = Rewrite(std::wstring(kLongestRewrittenList + 1, L' '));
+    EXPECT_FALSE(huge.possible);
+    EXPECT_EQ(huge.why, L"it is longer than 16 Mi characters, more than a rewrite may hold in memory");
+    EXPECT_EQ(huge.recovery.characters, 0u);
 }

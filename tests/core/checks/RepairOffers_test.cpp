@@ -2,6 +2,7 @@
 #include "tests/core/checks/SupportFactsFixture.h"
 
 #include "checks/SupportSection.h"
+#include "checks/formats/LoaderListRewrite.h"
 #include "core/SimPlatform.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,18 @@ TEST(RepairOffers, OnlyWhereAProblemShowsIt)
          [](SupportFacts& f) { DamagedList(f, true); },
          {L"Rewrite " + list + L" as a well-formed list that keeps all of its 2 entries"}},
         {"damaged list, some text has no place", [](SupportFacts& f) { DamagedList(f, false); }, {}},
+        {"damaged list, no entry recovered: a rewrite would give nothing back",
+         [](SupportFacts& f) {
+             DamagedList(f, true);
+             f.loaderLists[0].recovery->entries = 0;
+         },
+         {}},
+        {"damaged list longer than a rewrite may hold",
+         [](SupportFacts& f) {
+             DamagedList(f, true);
+             f.loaderLists[0].recovery->characters = kLongestRewrittenList + 1;
+         },
+         {}},
         {"WinTrust flag set",
          [](SupportFacts& f) { f.winTrust.state = 0x63c00; },
          {L"Clear the flag 0x40000 of the WinTrust Software Publishing State: 0x63c00 becomes 0x23c00"}},
@@ -67,4 +80,19 @@ TEST(RepairOffers, OnlyWhereAProblemShowsIt)
         EXPECT_EQ(changes, c.offers) << c.name;
         EXPECT_EQ(plan.simulatorProgram, c.offers.empty() ? L"" : L"C:\\FSX\\fsx.exe") << c.name;
     }
+}
+
+// A repair refused is not offered again, whatever a later reading offers, until the next report; others stay.
+TEST(RepairOffers, RefusedOffersWithdrawn)
+{
+    RepairPlan plan{{{RepairKind::LoaderList, L"C:\\a\\dll.xml", L"", 0, 2},
+                     {RepairKind::LoaderList, L"C:\\a\\exe.xml", L"", 0, 1},
+                     {RepairKind::MistrustedLines, L"C:\\a\\fsx.cfg", L"", 0, 3},
+                     {RepairKind::WinTrustState, L"", L"", 0x63c00, 0}},
+                    L"C:\\FSX\\fsx.exe"};
+    WithdrawOffers(plan, {{RepairKind::LoaderList, L"C:\\a\\dll.xml", L"", 0, 5},
+                          {RepairKind::WinTrustState, L"", L"", 0x23c00, 0}});
+    ASSERT_EQ(plan.offers.size(), 2u);
+    EXPECT_EQ(plan.offers[0].path, L"C:\\a\\exe.xml");
+    EXPECT_EQ(plan.offers[1].kind, RepairKind::MistrustedLines);
 }

@@ -278,6 +278,14 @@ TEST(SupportSection, EachProblemAlone)
          L"dll.xml is not well-formed (line 9, column 3: the end tag does not match its start tag): "
          L"the Path of the entry \"Other\" on line 7 holds <username>, which stands in for a name: replace it with "
          L"the real one."},
+        {"damaged dll.xml: a '<' in a field's text",
+         [](SupportFacts& f) {
+             Damaged(f, LoaderListDamageKind::LessThanInField, 7, 7, 0, true, L"Fenix", L"", L"Path",
+                     L"<\\FenixBootstrapper.exe");
+         },
+         L"dll.xml is not well-formed (line 9, column 3: the end tag does not match its start tag): "
+         L"the Path of the entry \"Fenix\" on line 7 holds <\\FenixBootstrapper.exe, whose < XML takes for the start "
+         L"of markup: correct it, or write &lt; for a < that belongs there."},
         {"damaged dll.xml: an end tag that closes nothing",
          [](SupportFacts& f) {
              Damaged(f, LoaderListDamageKind::StrayEndTag, 9, 9, 0, false, L"", L"", L"Launch.Addon");

@@ -44,6 +44,14 @@ TEST(RepairOutcome, BlockAndMessageSayWhatChangedAndWhatDidNot)
     // Closed before the checks could run again: no count is claimed.
     EXPECT_EQ(ComposeRepairsBlock({trust}, L"d", std::nullopt).find(L"Problems found"), std::wstring::npos);
 
+    // What else a rewrite changed is said with it.
+    RepairResult declared = ListRewritten();
+    declared.note = L"its declaration named the encoding UTF-16 and now names Windows-1252";
+    EXPECT_EQ(ComposeRepairMessage({declared}),
+              L"Rewrote C:\\Users\\Pawe\u0142\\dll.xml as a well-formed list of its 3 entries (its declaration named "
+              L"the encoding UTF-16 and now names Windows-1252); the original is kept as "
+              L"C:\\Users\\Pawe\u0142\\dll.xml.20261213-194012.bak.");
+
     trust.done = true;
     trust.newState = 0x23c00;
     EXPECT_EQ(ComposeRepairMessage({trust, ListRewritten()}),
