@@ -35,7 +35,7 @@ target_compile_options(bench_loader_list PRIVATE -O2)
 
 # `make triage`: the support desk's program, release code without sanitizers.
 add_executable(tarvik-triage triage/TriageMain.cpp ${TARVIK_TRIAGE_SOURCES} checks/common/ProblemSentences.cpp
-                             report/ReportEncoding.cpp core/TextFormat.cpp)
+                             report/ReportEncoding.cpp core/TextFormat.cpp core/Utf8.cpp)
 target_include_directories(tarvik-triage PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_options(tarvik-triage PRIVATE -O2 -Wall -Wextra)
 target_link_libraries(tarvik-triage PRIVATE Threads::Threads)
