@@ -16,7 +16,7 @@ for round in $(seq "$rounds"); do
     ctest --preset "$preset" --schedule-random --output-on-failure >"$log" 2>&1
     status=$?
     seconds=$(($(date +%s) - started))
-    tail -n 3 "$log" | grep -E 'tests passed|Total Test time' || true
+    grep -E 'tests passed|Total Test time' "$log" || true
     if [ "$status" -eq 0 ]; then
         summary+=("round $round: passed in ${seconds}s")
     else
