@@ -65,9 +65,12 @@ protected:
     std::wstring Lay(const std::wstring& store, const std::wstring& name, const std::wstring& lines, uint64_t lastWrite)
     {
         const std::wstring folder = store + name;
-        // In a WER folder that was there before, each report folder laid is taken away on its own.
-        if (std::none_of(m_laid.begin(), m_laid.end(),
-                         [&](const std::wstring& laid) { return folder.starts_with(laid); }))
+        // In a WER folder that was there before, each report folder laid is taken away on its own. A folder
+        // is within one laid only below it: "..._2" does not hold "..._20".
+        const auto holds = [&](const std::wstring& laid) {
+            return (folder + L'\\').starts_with(laid.ends_with(L'\\') ? laid : laid + L'\\');
+        };
+        if (std::none_of(m_laid.begin(), m_laid.end(), holds))
             m_laid.push_back(folder);
         testfix::MakeFolders(folder);
         if (!lines.empty())
