@@ -58,8 +58,9 @@ protected:
     }
     void TearDown() override
     {
-        for (const std::wstring& folder : m_laid)
-            testfix::RemoveTree(folder.ends_with(L'\\') ? folder.substr(0, folder.size() - 1) : folder);
+        for (const std::wstring& laid : m_laid)
+            if (!DeleteFileW(laid.c_str()))
+                testfix::RemoveTree(laid.ends_with(L'\\') ? laid.substr(0, laid.size() - 1) : laid);
     }
 
     std::wstring Lay(const std::wstring& store, const std::wstring& name, const std::wstring& lines, uint64_t lastWrite)
@@ -110,7 +111,9 @@ TEST_F(CrashHistoryTest, GathersTheProgramsReports)
     Lay(m_machine + L"ReportArchive\\", L"AppCrash_Prepar3D.exe" + hash + L"7",
         testfix::WerCrashLines(L"Prepar3D.exe", now - kDay, L"x.dll", L"D:\\x.dll"), now - kDay);
     Lay(m_machine + L"ReportArchive\\", L"Kernel_fsx.exe" + hash + L"8", HangLines(now - kDay), now - kDay);
-    testfix::WriteBytes(m_machine + L"ReportArchive\\AppCrash_fsx.exe" + hash + L"9", "a file, not a folder");
+    const std::wstring notAFolder = m_machine + L"ReportArchive\\AppCrash_fsx.exe" + hash + L"9";
+    testfix::WriteBytes(notAFolder, "a file, not a folder");
+    m_laid.push_back(notAFolder);
 
     const CrashHistoryFacts facts = GatherCrashHistory(L"D:\\Sims\\FSX\\fsx.exe", m_noStop);
 
