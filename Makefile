@@ -8,35 +8,42 @@
 SHELL := /bin/bash
 MAKEFLAGS += --no-print-directory
 .DEFAULT_GOAL := test
-.PHONY: deps demo-deps native windows windows64 program64 triage test test-native test-windows test-soak test-64 demo bench lint lint-layers fuzz clean
+.PHONY: deps deps-native deps-mingw deps-mingw64 deps-wine deps-demo deps-fuzz native windows windows64 triage test test-native test-windows test-soak test-64 demo bench lint lint-layers fuzz clean
 
-# DEPS_CHECKED=1: a make above this one has checked them already.
-deps:
-	@$(if $(DEPS_CHECKED),:,tools/install-deps.sh)
+# Each part installs what it needs (tools/install-deps.sh), and the installs come one after another, never
+# two at once; so `make test` builds with the compilers while Wine is still being installed.
+deps: deps-wine
+deps-native:
+	@tools/install-deps.sh native
+deps-mingw: deps-native
+	@tools/install-deps.sh mingw
+deps-mingw64: deps-mingw
+	@tools/install-deps.sh mingw64
+deps-wine: deps-mingw
+	@tools/install-deps.sh wine
+deps-demo: deps-wine
+	@tools/install-deps.sh demo
+deps-fuzz: deps-native
+	@tools/install-deps.sh fuzz
 
 # BESIDE: a command prefix for the parts of `make test` that run beside the Windows tests.
-native: deps
+native: deps-native
 	@$(BESIDE) cmake --preset native >/dev/null
 	@$(BESIDE) cmake --build --preset native
 
-triage: deps
+triage: deps-native
 	@cmake --preset native >/dev/null
 	@cmake --build --preset native --target tarvik-triage
 
-# The shipped 32-bit program with its tests, and the same sources for 64-bit Windows, which must
-# build cleanly too: it catches pointer-size mistakes.
-windows: deps
+# The shipped 32-bit program with its tests, and the same sources for 64-bit Windows (`make test-64`),
+# which must build cleanly too: it catches pointer-size mistakes.
+windows: deps-mingw
 	@cmake --preset windows >/dev/null
 	@cmake --build --preset windows
 
-windows64: deps
-	@$(BESIDE) cmake --preset windows64 >/dev/null
-	@$(BESIDE) cmake --build --preset windows64
-
-# The 64-bit program alone: what `make test` asks of that build is that the program's sources compile.
-program64: deps
-	@$(BESIDE) cmake --preset windows64 >/dev/null
-	@$(BESIDE) cmake --build --preset windows64 --target Tarvik
+windows64: deps-mingw64
+	@cmake --preset windows64 >/dev/null
+	@cmake --build --preset windows64
 
 # The Windows tests run side by side, one Wine prefix for each processor.
 WINE_WORKERS ?= $(shell nproc)
@@ -44,42 +51,38 @@ WINE_WORKERS ?= $(shell nproc)
 test-native: native
 	@$(BESIDE) ctest --preset native
 
-test-windows: windows
+test-windows: windows deps-wine
 	@cmake -DEXE=build/windows/Tarvik.exe -DOBJDUMP=i686-w64-mingw32-objdump -P cmake/CheckImports.cmake
 	@TARVIK_BUILD=windows tools/wine-session.sh --workers $(WINE_WORKERS) ctest --preset windows
 
-# The 32-bit build and its Windows tests take the processors first; the native build and tests and the
-# 64-bit program run beside them at a lower priority, on the time they leave. Each part's output is
+# The 32-bit build and its Windows tests take the processors first; the native build and tests run beside
+# them at a lower priority, on the time they leave, while Wine is still being installed. Each part's output is
 # printed whole when it ends.
-test: deps lint-layers
-	@$(MAKE) -j3 --output-sync=target DEPS_CHECKED=1 BESIDE="nice -n 10" test-native test-windows program64
+test: lint-layers
+	@$(MAKE) -j3 --output-sync=target BESIDE="nice -n 10" test-native test-windows
 
 # Finds the tests that fail only now and then, or only after another: every round runs the whole Windows
 # suite on the shipped build in a new order, in the same prefixes, and the rounds' failures are named.
 SOAK_ROUNDS ?= 3
-test-soak: windows
+test-soak: windows deps-wine
 	@TARVIK_BUILD=windows tools/wine-session.sh --workers $(WINE_WORKERS) tools/soak.sh windows $(SOAK_ROUNDS)
 
-test-64: windows64
+test-64: windows64 deps-wine
 	@TARVIK_BUILD=windows64 tools/wine-session.sh --workers $(WINE_WORKERS) ctest --preset windows64
 
-# The demo also draws tarvik-triage's page, with Chromium.
-demo-deps:
-	@tools/install-deps.sh --demo
-
-demo: demo-deps windows triage
+demo: deps-demo windows triage
 	@tools/demo.sh
 
 # Tarvik's costs beside bare programs doing the same work, from release code; figures are printed,
 # never judged. BENCH_DIR holds the builds and the generated inputs.
 BENCH_DIR ?= build/bench
-bench: deps
+bench: deps-mingw64 deps-wine
 	@tests/bench/run-bench.sh $(BENCH_DIR)
 
 # libFuzzer with ASan and UBSan in build/fuzz; each target starts from its committed corpus, and what
 # it finds stays under build/fuzz. `make test` replays the committed corpora without clang.
 FUZZ_SECONDS ?= 60
-fuzz: deps
+fuzz: deps-fuzz
 	@cmake -S . -B build/fuzz -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
 	    -DCMAKE_CXX_COMPILER=clang++ -DTARVIK_FUZZ=ON >/dev/null
 	@cmake --build build/fuzz --target fuzzers -j2

@@ -4,7 +4,6 @@ target_compile_options(tarvik_core PRIVATE ${TARVIK_SANITIZERS})
 target_link_options(tarvik_core PUBLIC ${TARVIK_SANITIZERS})
 
 find_package(GTest REQUIRED)
-include(GoogleTest)
 
 file(GLOB_RECURSE TARVIK_CORE_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/core/*_test.cpp)
 add_executable(core_tests ${TARVIK_CORE_TESTS})
@@ -12,14 +11,16 @@ target_compile_options(core_tests PRIVATE ${TARVIK_SANITIZERS} -Wall -Wextra)
 target_link_libraries(core_tests PRIVATE tarvik_core GTest::gtest GTest::gtest_main)
 # Some tests hold the code to what the repository's documents say.
 target_compile_definitions(core_tests PRIVATE TARVIK_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
-# Listing the tests of a sanitizer build may be slow while the Windows tests run beside it.
-gtest_discover_tests(core_tests DISCOVERY_TIMEOUT 120)
+# GoogleTest's header, read by every test source, is parsed once.
+target_precompile_headers(core_tests PRIVATE <gtest/gtest.h> <string> <vector> <map>)
+# A suite a process: most cases take less time than a sanitizer build's start.
+tarvik_suite_tests(TARGET core_tests PREFIX core)
 
 find_package(benchmark QUIET)
 if(benchmark_FOUND)
     file(GLOB TARVIK_BENCHMARKS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/bench/*_bench.cpp)
-    # Built from the sources without sanitizers, so the figures are those of the real code.
-    add_executable(core_benchmarks ${TARVIK_BENCHMARKS} report/LoaderListText.cpp report/ReportEncoding.cpp
+    # `make bench`: built from the sources without sanitizers, so the figures are those of the real code.
+    add_executable(core_benchmarks EXCLUDE_FROM_ALL ${TARVIK_BENCHMARKS} report/LoaderListText.cpp report/ReportEncoding.cpp
                                    core/TextFormat.cpp core/Utf8.cpp probes/loaderlists/LoaderListCharacters.cpp)
     target_include_directories(core_benchmarks PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
     target_compile_options(core_benchmarks PRIVATE -O2)

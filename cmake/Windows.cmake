@@ -68,7 +68,6 @@ set_target_properties(Tarvik PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_
 # GoogleTest from Debian's sources, built with the cross compiler.
 set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-include(GoogleTest)
 # The test programs' own code and GoogleTest build at -O1, about a third faster than the release
 # flags; the program's code they link stays as it ships.
 set(TARVIK_TEST_CODE_FLAGS -O1)
@@ -116,8 +115,7 @@ include(${CMAKE_CURRENT_SOURCE_DIR}/tests/windows/modules/PeTestModules.cmake)
 add_test(NAME windows.LayLinkTrees COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tools/wine-run.sh --each-prefix
                                            ${CMAKE_CURRENT_SOURCE_DIR}/tests/windows/lay-link-trees.sh)
 set_tests_properties(windows.LayLinkTrees PROPERTIES FIXTURES_SETUP link_trees)
-gtest_discover_tests(windows_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                     PROPERTIES TIMEOUT 120 FIXTURES_REQUIRED link_trees)
+tarvik_suite_tests(TARGET windows_tests PREFIX windows CASE_COST 2 PROPERTIES TIMEOUT 600 FIXTURES_REQUIRED link_trees)
 
 # End-to-end: the real Tarvik.exe, started and worked by the UI driver.
 file(GLOB TARVIK_E2E_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/*_test.cpp)
@@ -130,9 +128,8 @@ add_test(NAME e2e.LayManyFiles COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tools/wine-ru
                                         ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/lay-many-files.sh)
 set_tests_properties(e2e.LayManyFiles PROPERTIES FIXTURES_SETUP many_files)
 # A flow waits up to a minute for each window it must see (UiDriver::kPatientMs), so a slow start on a busy
-# machine is waited out rather than failed; a flow that hangs still ends here.
-gtest_discover_tests(e2e_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                     PROPERTIES TIMEOUT 240 FIXTURES_REQUIRED many_files)
+# machine is waited out rather than failed; a suite that hangs still ends here.
+tarvik_suite_tests(TARGET e2e_tests PREFIX e2e CASE_COST 7 PROPERTIES TIMEOUT 1200 FIXTURES_REQUIRED many_files)
 
 # Tests that read the screen run in a Wine session of their own with an Xvfb display of their own.
 file(GLOB TARVIK_DISPLAY_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e_display/*_test.cpp)
@@ -141,7 +138,7 @@ add_dependencies(e2e_display_tests Tarvik)
 add_test(NAME e2e.OnScreen
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tools/wine-session.sh --display
                  ${CMAKE_CURRENT_SOURCE_DIR}/tools/wine-run.sh $<TARGET_FILE:e2e_display_tests>)
-set_tests_properties(e2e.OnScreen PROPERTIES TIMEOUT 300)
+set_tests_properties(e2e.OnScreen PROPERTIES TIMEOUT 300 COST 15)
 
 # The demo's walk-through of the program.
 add_executable(Walkthrough tools/demo/Walkthrough.cpp)

@@ -1,15 +1,36 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need, once; quiet when everything is already there.
-# Where the kernel cannot run 32-bit code, also sets up the user-mode emulation that lets the 32-bit
-# Wine loader (and so the shipped 32-bit Tarvik.exe) run.
-#   tools/install-deps.sh [--demo]   --demo: also Chromium, which draws tarvik-triage's page for the demo
+# Installs what a part of the build or the tests needs, once; quiet when everything is already there.
+#   tools/install-deps.sh GROUP...
+#     native   the portable core and its tests on Linux
+#     mingw    the 32-bit Windows build (mingw-w64)
+#     mingw64  the 64-bit Windows build
+#     wine     Wine, to run the Windows tests; where the kernel cannot run 32-bit code, also the user-mode
+#              emulation that lets the 32-bit Wine loader (and so the shipped Tarvik.exe) run
+#     demo     what the demo draws its pictures with, Chromium for tarvik-triage's page among them
+#     fuzz     clang, for libFuzzer
+# The groups are separate so that `make test` can build with the compilers while Wine is still being installed.
 set -euo pipefail
-packages=(cmake make g++ googletest libgtest-dev libbenchmark-dev clang
-          g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-i686
-          wine wine32:i386 wine64 xvfb imagemagick fonts-dejavu-core)
-if [ "${1:-}" = --demo ]; then
-    packages+=(chromium)
+declare -A group_packages=(
+    [native]="cmake make g++ googletest libgtest-dev libbenchmark-dev"
+    [mingw]="g++-mingw-w64-i686-posix binutils-mingw-w64-i686"
+    [mingw64]="g++-mingw-w64-x86-64-posix"
+    [wine]="wine wine32:i386 wine64 xvfb"
+    [demo]="imagemagick fonts-dejavu-core chromium"
+    [fuzz]="clang"
+)
+if [ $# -eq 0 ]; then
+    echo "usage: tools/install-deps.sh GROUP... (${!group_packages[*]})" >&2
+    exit 2
 fi
+packages=()
+for group in "$@"; do
+    if [ -z "${group_packages[$group]+set}" ]; then
+        echo "install-deps: no group named '$group' (${!group_packages[*]})" >&2
+        exit 2
+    fi
+    read -ra listed <<<"${group_packages[$group]}"
+    packages+=("${listed[@]}")
+done
 if [ "$(id -u)" -ne 0 ]; then
     SUDO=sudo
 else
@@ -25,13 +46,14 @@ for p in "${packages[@]}"; do
 done
 if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"
-    if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    if [[ " ${missing[*]}" == *:i386* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
         $SUDO dpkg --add-architecture i386
     fi
     $SUDO apt-get update -qq
     apt_install "${missing[@]}"
 fi
 
+[[ " $* " == *" wine "* ]] || exit 0
 # --- Running 32-bit code -------------------------------------------------------------------------
 wine32=/usr/lib/wine/wine
 binfmt=/proc/sys/fs/binfmt_misc

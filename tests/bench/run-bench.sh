@@ -27,6 +27,9 @@ build="${BENCH_BUILD:-$build}"
 
 cmake --preset native -B "$bench/native" >/dev/null
 cmake --build "$bench/native" --target bench_loader_list bench_triage -j2 >/dev/null
+if [ -z "$only" ]; then
+    cmake --build "$bench/native" --target core_benchmarks -j2 >/dev/null
+fi
 if [ "$only" != triage ]; then
     cmake --preset "$build" -B "$bench/$build" >/dev/null
     cmake --build "$bench/$build" --target tarvik_bench -j2 >/dev/null
@@ -59,6 +62,8 @@ fi
 if [ -z "$only" ]; then
     echo "== loader-list section (portable core, native release code)"
     "$bench/native/bench_loader_list" "$bench"
+    echo "== loader-list lines as the file grows: the time per byte stays flat (Google Benchmark)"
+    "$bench/native/core_benchmarks" --benchmark_format=console 2>/dev/null
 fi
 echo "== Win32 parts under Wine ($build build)"
 wine_tree="Z:$(echo "$tree" | tr / '\\')"
