@@ -2,7 +2,7 @@
 # Installs what a part of the build or the tests needs, once; quiet when everything is already there.
 #   tools/install-deps.sh GROUP...
 #     native   the portable core and its tests on Linux
-#     mingw    the 32-bit Windows build (mingw-w64)
+#     mingw    the 32-bit Windows build (mingw-w64), and the C compiler its tests make 64-bit modules with
 #     mingw64  the 64-bit Windows build
 #     wine     Wine, to run the Windows tests; where the kernel cannot run 32-bit code, also the user-mode
 #              emulation that lets the 32-bit Wine loader (and so the shipped Tarvik.exe) run
@@ -12,7 +12,7 @@
 set -euo pipefail
 declare -A group_packages=(
     [native]="cmake make g++ googletest libgtest-dev libbenchmark-dev"
-    [mingw]="g++-mingw-w64-i686-posix binutils-mingw-w64-i686"
+    [mingw]="g++-mingw-w64-i686-posix binutils-mingw-w64-i686 gcc-mingw-w64-x86-64-posix"
     [mingw64]="g++-mingw-w64-x86-64-posix"
     [wine]="wine wine32:i386 wine64 xvfb"
     [demo]="imagemagick fonts-dejavu-core chromium"
