@@ -7,7 +7,9 @@ find_package(GTest REQUIRED)
 
 file(GLOB_RECURSE TARVIK_CORE_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/core/*_test.cpp)
 add_executable(core_tests ${TARVIK_CORE_TESTS})
-target_compile_options(core_tests PRIVATE ${TARVIK_SANITIZERS} -Wall -Wextra)
+# The tests' own code is left uninstrumented: the core they call is, and instrumenting the tests' tables and
+# macros doubled the build's time without finding anything in the core.
+target_compile_options(core_tests PRIVATE -Wall -Wextra)
 target_link_libraries(core_tests PRIVATE tarvik_core GTest::gtest GTest::gtest_main)
 # Some tests hold the code to what the repository's documents say.
 target_compile_definitions(core_tests PRIVATE TARVIK_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
