@@ -14,7 +14,12 @@ declare -A group_packages=(
     [native]="cmake make g++ googletest libgtest-dev libbenchmark-dev"
     [mingw]="g++-mingw-w64-i686-posix binutils-mingw-w64-i686 gcc-mingw-w64-x86-64-posix"
     [mingw64]="g++-mingw-w64-x86-64-posix"
-    [wine]="wine wine32:i386 wine64 xvfb"
+    # Without Wine's recommended packages (codecs, GStreamer, Mesa and its LLVM, half the install) but with those
+    # the tests and the demo draw with: Wine's own fonts and the X extensions of either half of Wine.
+    [wine]="wine wine32:i386 wine64 xvfb fonts-wine fonts-liberation
+            libxcomposite1 libxcursor1 libxfixes3 libxi6 libxinerama1 libxrandr2 libxrender1 libxxf86vm1
+            libxcomposite1:i386 libxcursor1:i386 libxfixes3:i386 libxi6:i386 libxinerama1:i386 libxrandr2:i386
+            libxrender1:i386 libxxf86vm1:i386"
     [demo]="imagemagick fonts-dejavu-core chromium"
     [fuzz]="clang"
 )
@@ -28,16 +33,20 @@ for group in "$@"; do
         echo "install-deps: no group named '$group' (${!group_packages[*]})" >&2
         exit 2
     fi
-    read -ra listed <<<"${group_packages[$group]}"
-    packages+=("${listed[@]}")
+    # The names hold no pattern characters: split on any white space, lines included.
+    # shellcheck disable=SC2206
+    packages+=(${group_packages[$group]})
 done
 if [ "$(id -u)" -ne 0 ]; then
     SUDO=sudo
 else
     SUDO=
 fi
+# A group takes only what it names and what that depends on; Chromium, for the demo, also what it recommends.
+recommends=--no-install-recommends
+[[ " $* " == *" demo "* ]] && recommends=
 apt_install() {
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "$@" >/dev/null
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq $recommends "$@" >/dev/null
 }
 
 missing=()
