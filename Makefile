@@ -51,15 +51,17 @@ WINE_WORKERS ?= $(shell nproc)
 test-native: native
 	@$(BESIDE) ctest --preset native
 
-test-windows: windows deps-wine
+# WINDOWS_TESTS_AFTER: what must be done before the Windows tests start.
+test-windows: windows deps-wine $(WINDOWS_TESTS_AFTER)
 	@cmake -DEXE=build/windows/Tarvik.exe -DOBJDUMP=i686-w64-mingw32-objdump -P cmake/CheckImports.cmake
 	@TARVIK_BUILD=windows tools/wine-session.sh --workers $(WINE_WORKERS) ctest --preset windows
 
-# The 32-bit build and its Windows tests take the processors first; the native build and tests run beside
-# them at a lower priority, on the time they leave, while Wine is still being installed. Each part's output is
-# printed whole when it ends.
+# Both builds run while Wine is still being installed, the 32-bit one first; the Windows tests start when both
+# are done, as a flow's waits are polled and so cost more processor time the longer a busy machine makes them.
+# The native tests, which are short, run beside them at a lower priority. Each part's output is printed
+# whole when it ends.
 test: lint-layers
-	@$(MAKE) -j3 --output-sync=target BESIDE="nice -n 10" test-native test-windows
+	@$(MAKE) -j3 --output-sync=target BESIDE="nice -n 10" WINDOWS_TESTS_AFTER=native test-native test-windows
 
 # Finds the tests that fail only now and then, or only after another: every round runs the whole Windows
 # suite on the shipped build in a new order, in the same prefixes, and the rounds' failures are named.
