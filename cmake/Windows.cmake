@@ -68,8 +68,8 @@ set_target_properties(Tarvik PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_
 # GoogleTest from Debian's sources, built with the cross compiler.
 set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-# The test programs' own code and GoogleTest build unoptimised, about half the time of the release flags'
-# compile; the program's code they link stays as it ships.
+# The test programs' own code and GoogleTest build unoptimised, the quickest to compile (the Windows tests
+# ran no slower for it: Wine's own code is most of their time); the program's code they link stays as it ships.
 set(TARVIK_TEST_CODE_FLAGS -O0)
 target_compile_options(gtest PRIVATE ${TARVIK_TEST_CODE_FLAGS})
 target_compile_options(gtest_main PRIVATE ${TARVIK_TEST_CODE_FLAGS})
