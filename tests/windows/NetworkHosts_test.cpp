@@ -9,10 +9,14 @@
 TEST(NetworkHosts, EachHostAskedOnceWithABoundedWait)
 {
     std::atomic<int> asked{0};
+    std::atomic<int> returned{0};
+    const HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_NE(release, nullptr);
     NetworkHosts hosts(300, [&](const std::wstring& path) {
         ++asked;
         if (path.starts_with(L"\\\\Silent\\"))
-            Sleep(20000);
+            WaitForSingleObject(release, 20000);
+        ++returned;
     });
     const DWORD start = GetTickCount();
     for (int i = 0; i < 50; ++i)
@@ -24,4 +28,13 @@ TEST(NetworkHosts, EachHostAskedOnceWithABoundedWait)
     EXPECT_EQ(asked, 2);
     // One wait for the silent host, not fifty; the bound is far above that one wait's 300 ms.
     EXPECT_LT(GetTickCount() - start, 10000u);
+
+    // The silent host answers at last, and its lookup is waited for, so that no thread of the test is still
+    // blocked when the program exits: once, under the i386 emulation on a loaded machine, this program failed
+    // its exit after its test had passed while that thread still slept.
+    SetEvent(release);
+    for (const DWORD released = GetTickCount(); returned < asked && GetTickCount() - released < 60000;)
+        Sleep(10);
+    EXPECT_EQ(returned, asked);
+    CloseHandle(release);
 }
