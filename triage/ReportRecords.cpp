@@ -9,13 +9,19 @@ std::string JsonOptional(const std::optional<std::string>& text)
 }
 } // namespace
 
-std::string JsonLine(const TriageReport& report, const std::vector<ReportPlace>& places)
+std::string JsonPlaces(const std::vector<ReportPlace>& places)
 {
     std::string line = "{\"files\":[";
     for (size_t i = 0; i < places.size(); ++i)
         line += (i ? ",{\"path\":" : "{\"path\":") + JsonString(places[i].path) +
                 ",\"report\":" + std::to_string(places[i].report) + "}";
-    line += "],\"status\":\"";
+    line += "],";
+    return line;
+}
+
+void AppendJsonFields(const TriageReport& report, std::string& line)
+{
+    line += "\"status\":\"";
     line += StatusName(report.status);
     line += "\",\"created\":" + JsonOptional(report.created);
     line += ",\"windows\":" + JsonOptional(report.windows);
@@ -43,7 +49,6 @@ std::string JsonLine(const TriageReport& report, const std::vector<ReportPlace>&
     for (size_t i = 0; i < report.repairs.size(); ++i)
         line += (i ? "," : "") + JsonString(report.repairs[i]);
     line += "]}\n";
-    return line;
 }
 
 std::string CsvHeader()
@@ -51,13 +56,26 @@ std::string CsvHeader()
     return "file,report,created,simulator,title,kind,sentence\r\n";
 }
 
-std::string CsvRows(const TriageReport& report, const ReportPlace& place)
+void AppendCsvRowEnds(const TriageReport& report, std::string& rowEnds)
 {
-    std::string rows;
-    const std::string common = CsvCell(place.path) + "," + std::to_string(place.report) + "," +
-                               CsvCell(report.created.value_or("")) + "," + CsvCell(report.simulator.value_or("")) +
+    const std::string common = CsvCell(report.created.value_or("")) + "," + CsvCell(report.simulator.value_or("")) +
                                "," + CsvCell(report.title.value_or("")) + ",";
     for (const ShownProblem& problem : report.problems)
-        rows += common + KindSlotId(problem.kind) + "," + CsvCell(problem.sentence) + "\r\n";
-    return rows;
+        rowEnds += common + KindSlotId(problem.kind) + "," + CsvCell(problem.sentence) + "\r\n";
+}
+
+std::string CsvPlace(const ReportPlace& place)
+{
+    return CsvCell(place.path) + "," + std::to_string(place.report) + ",";
+}
+
+void AppendCsvRows(std::string_view place, std::string_view rowEnds, std::string& out)
+{
+    while (!rowEnds.empty()) {
+        const size_t end = rowEnds.find('\n');
+        const size_t length = end == std::string_view::npos ? rowEnds.size() : end + 1;
+        out += place;
+        out += rowEnds.substr(0, length);
+        rowEnds.remove_prefix(length);
+    }
 }

@@ -63,7 +63,8 @@ std::vector<FoundFile> FindFiles(const std::vector<fs::path>& inputs, std::ostre
     return files;
 }
 
-// A report waiting on disk in its reader's spill file.
+// A report waiting on disk in its reader's spill file: the report itself, then its JSON line's fields and its
+// sheet rows' ends, written by the reader so that both processors share the work of writing them.
 struct SpilledReport {
     size_t file = 0;
     uint64_t ordinal = 0;
@@ -71,6 +72,8 @@ struct SpilledReport {
     unsigned reader = 0;
     uint64_t offset = 0;
     uint64_t length = 0;
+    uint64_t reportLength = 0;
+    uint64_t jsonLength = 0;
     size_t repairLines = 0;
 };
 
@@ -140,7 +143,7 @@ class Output {
 public:
     explicit Output(std::unique_ptr<std::ofstream> file) : m_file(std::move(file)) {}
     explicit operator bool() const { return m_file != nullptr; }
-    void Write(const std::string& text)
+    void Write(std::string_view text)
     {
         m_pending += text;
         if (m_pending.size() >= kPiece)
@@ -165,11 +168,17 @@ private:
     std::string m_pending;
 };
 
+// Which of the outputs a reader writes its part of.
+struct RecordParts {
+    bool json = false;
+    bool csv = false;
+};
+
 // One reader's share: files taken in turn, their reports spilled as they end.
 class Reader : public ParsedReports {
 public:
-    Reader(unsigned index, Spill& spill, std::vector<SpilledReport>& spilled)
-        : m_index(index), m_spill(spill), m_spilled(spilled)
+    Reader(unsigned index, RecordParts parts, Spill& spill, std::vector<SpilledReport>& spilled)
+        : m_index(index), m_parts(parts), m_spill(spill), m_spilled(spilled)
     {
     }
     void Begin(size_t file)
@@ -182,12 +191,20 @@ public:
     {
         m_bytes.clear();
         AppendSerialized(report, m_bytes);
+        const size_t reportLength = m_bytes.size();
+        if (m_parts.json)
+            AppendJsonFields(report, m_bytes);
+        const size_t jsonLength = m_bytes.size() - reportLength;
+        if (m_parts.csv)
+            AppendCsvRowEnds(report, m_bytes);
         const uint64_t offset = m_spill.Append(m_bytes);
-        m_spilled.push_back({m_file, ++m_ordinal, identity, m_index, offset, m_bytes.size(), report.repairs.size()});
+        m_spilled.push_back({m_file, ++m_ordinal, identity, m_index, offset, m_bytes.size(), reportLength, jsonLength,
+                             report.repairs.size()});
     }
 
 private:
     unsigned m_index;
+    RecordParts m_parts;
     Spill& m_spill;
     std::vector<SpilledReport>& m_spilled;
     size_t m_file = 0;
@@ -270,10 +287,11 @@ int RunTriage(const TriageOptions& options, std::ostream& out, std::ostream& err
     }
 
     const SentenceKinds kinds;
+    const RecordParts parts{options.jsonl.has_value(), options.csv.has_value()};
     std::vector<FileOutcome> outcomes(files.size(), FileOutcome::NoReport);
     std::atomic<size_t> next{0};
     auto read = [&](unsigned index) {
-        Reader reader(index, *spills[index], spilled[index]);
+        Reader reader(index, parts, *spills[index], spilled[index]);
         std::string piece(kReadPiece, '\0');
         for (size_t file = next++; file < files.size(); file = next++) {
             std::ifstream in(files[file].path, std::ios::binary);
@@ -343,21 +361,29 @@ int RunTriage(const TriageOptions& options, std::ostream& out, std::ostream& err
     if (csv)
         csv.Write(CsvHeader());
     std::string bytes;
+    std::string rows;
     TriageReport report;
     for (const Unique& unique : uniques) {
         const SpilledReport& best = all[unique.best];
-        if (!spills[best.reader]->Read(best.offset, best.length, bytes) || !Deserialize(bytes, report)) {
+        if (!spills[best.reader]->Read(best.offset, best.length, bytes) ||
+            !Deserialize(std::string_view(bytes).substr(0, best.reportLength), report)) {
             errors << "tarvik-triage: the temporary file lost a report\n";
             return 2;
         }
+        const std::string_view record(bytes);
         std::vector<ReportPlace> places;
         for (size_t copy : unique.copies)
             places.push_back({files[all[copy].file].shownPath, all[copy].ordinal});
         summary.AddReport(report, places);
-        if (jsonl)
-            jsonl.Write(JsonLine(report, places));
-        if (csv)
-            csv.Write(CsvRows(report, places.front()));
+        if (jsonl) {
+            jsonl.Write(JsonPlaces(places));
+            jsonl.Write(record.substr(best.reportLength, best.jsonLength));
+        }
+        if (csv) {
+            rows.clear();
+            AppendCsvRows(CsvPlace(places.front()), record.substr(best.reportLength + best.jsonLength), rows);
+            csv.Write(rows);
+        }
     }
     if (auto html = OpenOutput(options.html, errors, failed))
         *html << HtmlPage(summary);
