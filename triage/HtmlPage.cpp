@@ -103,17 +103,23 @@ void Report(std::string& page, const ListedReport& listed)
 }
 } // namespace
 
+// "1 report", "2 reports".
+std::string Counted(uint64_t count, const char* one, const char* many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
 std::string HtmlPage(const TriageSummary& summary)
 {
     std::string page = kHead;
-    page += "<h1>Tarvik triage: " + std::to_string(summary.Reports()) +
-            (summary.Reports() == 1 ? " report</h1>\n<p>" : " reports</h1>\n<p>") +
-            std::to_string(summary.Duplicates()) + " duplicates met again; " + std::to_string(summary.FilesSkipped()) +
-            " files skipped, holding no report; " + std::to_string(summary.FilesUnreadable()) +
-            " files could not be read. Complete " + std::to_string(summary.ByStatus(ReportStatus::Complete)) +
+    page += "<h1>Tarvik triage: " + Counted(summary.Reports(), "report", "reports") + "</h1>\n<p>" +
+            Counted(summary.Duplicates(), "duplicate", "duplicates") + " met again; " +
+            Counted(summary.FilesSkipped(), "file", "files") + " skipped, holding no report; " +
+            Counted(summary.FilesUnreadable(), "file", "files") +
+            " could not be read. Complete " + std::to_string(summary.ByStatus(ReportStatus::Complete)) +
             ", truncated " + std::to_string(summary.ByStatus(ReportStatus::Truncated)) + ", without support checks " +
             std::to_string(summary.ByStatus(ReportStatus::NoSupportChecks)) + "; " +
-            std::to_string(summary.ReportsWithoutProblems()) + " reports with no problem.</p>\n";
+            Counted(summary.ReportsWithoutProblems(), "report", "reports") + " with no problem.</p>\n";
 
     std::vector<std::pair<std::string, uint64_t>> kinds;
     for (size_t kind = 0; kind < kKindSlots; ++kind)
@@ -132,7 +138,7 @@ std::string HtmlPage(const TriageSummary& summary)
 
     const std::vector<ListedReport> newest = summary.Newest();
     page += "<h2>Reports, newest first</h2>\n<p>The newest " + std::to_string(newest.size()) + " of " +
-            std::to_string(summary.Reports()) + " reports";
+            Counted(summary.Reports(), "report", "reports");
     if (summary.NotListed())
         page +=
             " (" + std::to_string(summary.NotListed()) + " more in the sheet and the JSON Lines, which hold them all)";
