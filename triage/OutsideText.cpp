@@ -37,17 +37,25 @@ std::string Hex4(const char* format, unsigned codePoint)
 // with `escapes`, a quote and a backslash after a backslash.
 std::string WithNumberedControls(std::string_view text, const char* format, bool escapes)
 {
-    // Most texts hold nothing to write otherwise: a control, a separator's or C1 control's first byte, or an
-    // escaped character.
-    const bool plain = std::none_of(text.begin(), text.end(), [&](char c) {
+    // Most bytes need nothing written otherwise: all but a control, a separator's or C1 control's first byte, or
+    // an escaped character. Runs of them are copied whole.
+    const auto special = [&](char c) {
         const auto byte = static_cast<unsigned char>(c);
         return byte < 0x20 || byte == 0x7F || byte == 0xC2 || byte == 0xE2 || (escapes && (c == '"' || c == '\\'));
-    });
-    if (plain)
+    };
+    const auto first = std::find_if(text.begin(), text.end(), special);
+    if (first == text.end())
         return std::string(text);
     std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
+    out.reserve(text.size() + 16);
+    const auto plainStart = static_cast<size_t>(first - text.begin());
+    out.append(text.data(), plainStart);
+    for (size_t i = plainStart; i < text.size(); ++i) {
+        const auto run = std::find_if(text.begin() + static_cast<std::ptrdiff_t>(i), text.end(), special);
+        out.append(text.data() + i, static_cast<size_t>(run - text.begin()) - i);
+        i = static_cast<size_t>(run - text.begin());
+        if (i == text.size())
+            break;
         const auto c = static_cast<unsigned char>(text[i]);
         unsigned codePoint = 0;
         if (escapes && (c == '"' || c == '\\')) {
