@@ -101,13 +101,13 @@ void Report(std::string& page, const ListedReport& listed)
         page += "<div class=\"meta\">" + HtmlText(line) + "</div>\n";
     page += "</div>\n";
 }
-} // namespace
 
 // "1 report", "2 reports".
 std::string Counted(uint64_t count, const char* one, const char* many)
 {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
+} // namespace
 
 std::string HtmlPage(const TriageSummary& summary)
 {
