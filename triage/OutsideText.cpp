@@ -1,7 +1,9 @@
 #include "triage/OutsideText.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 // The C1 controls in UTF-8 (U+0080 to U+009F) and the line and paragraph separators (U+2028, U+2029), with
@@ -33,9 +35,49 @@ std::string Hex4(const char* format, unsigned codePoint)
     return text;
 }
 
-// The text with each control character and line or paragraph separator written by its number in `format`, and
-// with `escapes`, a quote and a backslash after a backslash.
-std::string WithNumberedControls(std::string_view text, const char* format, bool escapes)
+constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+// Whether a byte of the word is below `limit` (at most 0x80); exact for the word as a whole.
+constexpr uint64_t AnyBelow(uint64_t word, unsigned char limit)
+{
+    return (word - kEveryByte * limit) & ~word & kHighBits;
+}
+
+constexpr uint64_t AnyEqual(uint64_t word, char value)
+{
+    return AnyBelow(word ^ (kEveryByte * static_cast<unsigned char>(value)), 1);
+}
+
+uint64_t LoadWord(const char* bytes)
+{
+    uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+// The first place at or after `at` where `special` holds, or the text's size. Eight bytes are passed over at a
+// time where `maybe` rules every one of them out.
+template <typename Maybe, typename Special>
+size_t FindSpecial(std::string_view text, size_t at, Maybe maybe, Special special)
+{
+    for (; at + 8 <= text.size(); at += 8) {
+        if (!maybe(LoadWord(text.data() + at)))
+            continue;
+        for (const size_t end = at + 8; at < end; ++at)
+            if (special(text[at]))
+                return at;
+        at -= 8;
+    }
+    for (; at < text.size(); ++at)
+        if (special(text[at]))
+            return at;
+    return text.size();
+}
+
+// Appends the text with each control character and line or paragraph separator written by its number in
+// `format`, and with `escapes`, a quote and a backslash after a backslash.
+void AppendNumberedControls(std::string_view text, const char* format, bool escapes, std::string& out)
 {
     // Most bytes need nothing written otherwise: all but a control, a separator's or C1 control's first byte, or
     // an escaped character. Runs of them are copied whole.
@@ -43,17 +85,15 @@ std::string WithNumberedControls(std::string_view text, const char* format, bool
         const auto byte = static_cast<unsigned char>(c);
         return byte < 0x20 || byte == 0x7F || byte == 0xC2 || byte == 0xE2 || (escapes && (c == '"' || c == '\\'));
     };
-    const auto first = std::find_if(text.begin(), text.end(), special);
-    if (first == text.end())
-        return std::string(text);
-    std::string out;
-    out.reserve(text.size() + 16);
-    const auto plainStart = static_cast<size_t>(first - text.begin());
-    out.append(text.data(), plainStart);
-    for (size_t i = plainStart; i < text.size(); ++i) {
-        const auto run = std::find_if(text.begin() + static_cast<std::ptrdiff_t>(i), text.end(), special);
-        out.append(text.data() + i, static_cast<size_t>(run - text.begin()) - i);
-        i = static_cast<size_t>(run - text.begin());
+    // Every byte from 0x80 up is looked at alone: only two of them begin something to write otherwise.
+    const auto maybe = [&](uint64_t word) {
+        return AnyBelow(word, 0x20) | (word & kHighBits) | AnyEqual(word, 0x7F) |
+               (escapes ? AnyEqual(word, '"') | AnyEqual(word, '\\') : 0);
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        const size_t run = FindSpecial(text, i, maybe, special);
+        out.append(text.data() + i, run - i);
+        i = run;
         if (i == text.size())
             break;
         const auto c = static_cast<unsigned char>(text[i]);
@@ -70,33 +110,55 @@ std::string WithNumberedControls(std::string_view text, const char* format, bool
             out += static_cast<char>(c);
         }
     }
-    return out;
 }
 } // namespace
 
+void AppendJsonString(std::string_view text, std::string& out)
+{
+    out += '"';
+    AppendNumberedControls(text, "\\u%04X", true, out);
+    out += '"';
+}
+
 std::string JsonString(std::string_view text)
 {
-    return '"' + WithNumberedControls(text, "\\u%04X", true) + '"';
+    std::string out;
+    AppendJsonString(text, out);
+    return out;
+}
+
+void AppendCsvCell(std::string_view text, std::string& out)
+{
+    const bool formula = !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+    const auto special = [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; };
+    const auto maybe = [](uint64_t word) {
+        return AnyEqual(word, ',') | AnyEqual(word, '"') | AnyEqual(word, '\r') | AnyEqual(word, '\n');
+    };
+    size_t quote = FindSpecial(text, 0, maybe, special);
+    if (quote == text.size()) {
+        if (formula)
+            out += '\'';
+        out.append(text);
+        return;
+    }
+    out += formula ? "\"'" : "\"";
+    // Every quote doubled.
+    for (size_t from = 0;; from = quote + 1) {
+        quote = FindSpecial(text, from, [](uint64_t word) { return AnyEqual(word, '"'); },
+                            [](char c) { return c == '"'; });
+        out.append(text.data() + from, quote - from);
+        if (quote == text.size())
+            break;
+        out += "\"\"";
+    }
+    out += '"';
 }
 
 std::string CsvCell(std::string_view text)
 {
-    std::string cell;
-    if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos)
-        cell += '\'';
-    cell.append(text);
-    if (cell.find_first_of(",\"\r\n") == std::string::npos)
-        return cell;
-    std::string quoted = "\"";
-    size_t from = 0;
-    for (size_t quote = cell.find('"'); quote != std::string::npos; quote = cell.find('"', quote + 1)) {
-        quoted.append(cell, from, quote + 1 - from);
-        quoted += '"';
-        from = quote + 1;
-    }
-    quoted.append(cell, from, std::string::npos);
-    quoted += '"';
-    return quoted;
+    std::string out;
+    AppendCsvCell(text, out);
+    return out;
 }
 
 std::string HtmlText(std::string_view text)
@@ -131,5 +193,7 @@ std::string HtmlText(std::string_view text)
 
 std::string TerminalText(std::string_view text)
 {
-    return WithNumberedControls(text, "<U+%04X>", false);
+    std::string out;
+    AppendNumberedControls(text, "<U+%04X>", false, out);
+    return out;
 }

@@ -6,10 +6,12 @@
 
 // A JSON string with its quotes; control characters and the line and paragraph separators escaped.
 std::string JsonString(std::string_view text);
+void AppendJsonString(std::string_view text, std::string& out);
 
 // A cell of a comma-separated sheet: quoted when it holds a comma, a quote or a line end, and one beginning
 // with =, +, -, @, a tab or a CR led by an apostrophe, which a spreadsheet shows as text, never as a formula.
 std::string CsvCell(std::string_view text);
+void AppendCsvCell(std::string_view text, std::string& out);
 
 // Text for an HTML page's content or a quoted attribute: & < > " ' as character references.
 std::string HtmlText(std::string_view text);

@@ -108,29 +108,56 @@ void ReportLines::FeedBytes(std::string_view bytes)
     }
 }
 
+namespace {
+// Writes the character's UTF-8 bytes at `out` and moves past them.
+void PutUtf8(char32_t c, char*& out)
+{
+    if (c < 0x80) {
+        *out++ = static_cast<char>(c);
+    } else if (c < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (c >> 6));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        *out++ = static_cast<char>(0xE0 | (c >> 12));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        *out++ = static_cast<char>(0xF0 | (c >> 18));
+        *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+} // namespace
+
 void ReportLines::FeedUtf16(std::string_view bytes)
 {
-    // Decoded to UTF-8 piece by piece, then split into lines as UTF-8 is.
-    std::string decoded;
-    decoded.reserve(bytes.size());
+    // Decoded to UTF-8 piece by piece, then split into lines as UTF-8 is. A unit gives at most three bytes, and
+    // a high surrogate left from the piece before adds a replacement character's three.
+    m_decoded.resize((bytes.size() / 2 + 2) * 3 + 8);
+    char* out = m_decoded.data();
+    const bool littleEndian = m_form == Form::Utf16Le;
     auto unit = [&](unsigned char first, unsigned char second) {
-        const auto value =
-            static_cast<char16_t>(m_form == Form::Utf16Le ? first | (second << 8) : (first << 8) | second);
+        const auto value = static_cast<char16_t>(littleEndian ? first | (second << 8) : (first << 8) | second);
+        if (value < 0x80 && !m_highSurrogate) {
+            *out++ = static_cast<char>(value);
+            return;
+        }
         if (m_highSurrogate) {
             const char16_t high = m_highSurrogate;
             m_highSurrogate = 0;
             if (value >= 0xDC00 && value <= 0xDFFF) {
-                AppendUtf8(0x10000 + ((static_cast<char32_t>(high) - 0xD800) << 10) + (value - 0xDC00), decoded);
+                PutUtf8(0x10000 + ((static_cast<char32_t>(high) - 0xD800) << 10) + (value - 0xDC00), out);
                 return;
             }
-            AppendUtf8(kReplacement, decoded);
+            PutUtf8(kReplacement, out);
         }
         if (value >= 0xD800 && value <= 0xDBFF)
             m_highSurrogate = value;
         else if (value >= 0xDC00 && value <= 0xDFFF)
-            AppendUtf8(kReplacement, decoded);
+            PutUtf8(kReplacement, out);
         else
-            AppendUtf8(value, decoded);
+            PutUtf8(value, out);
     };
     size_t i = 0;
     if (!m_pendingUnit.empty() && !bytes.empty()) {
@@ -142,7 +169,8 @@ void ReportLines::FeedUtf16(std::string_view bytes)
         unit(static_cast<unsigned char>(bytes[i]), static_cast<unsigned char>(bytes[i + 1]));
     if (i < bytes.size())
         m_pendingUnit.assign(1, bytes[i]);
-    FeedBytes(decoded);
+    m_decoded.resize(static_cast<size_t>(out - m_decoded.data()));
+    FeedBytes(m_decoded);
 }
 
 void ReportLines::EndLine(std::string_view line)

@@ -37,6 +37,7 @@ private:
     std::string m_pendingUnit; // UTF-16: an odd byte left at the end of a piece
     char16_t m_highSurrogate = 0;
     std::string m_converted;
+    std::string m_decoded; // UTF-16: a piece decoded to UTF-8
 };
 
 // The length of the well-formed UTF-8 character at bytes[at], or 0 where none begins.

@@ -44,32 +44,78 @@ bool ReadCount(std::string_view text, uint64_t& value)
     return error == std::errc() && end == text.data() + text.size() && !text.empty();
 }
 
-// A 64-bit mix a word at a time; two of them with different seeds name a report's text.
-uint64_t Mix(uint64_t hash, uint64_t word, uint64_t multiplier)
+// The 128-bit product of two words, its halves folded into one: the mixing step of the identity hash. Two chains
+// of it, with different constants, name a report's text.
+uint64_t FoldedProduct(uint64_t a, uint64_t b)
 {
-    hash ^= word;
-    hash *= multiplier;
-    return hash ^ (hash >> 29);
+#if defined(__SIZEOF_INT128__)
+    const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+    return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
+#else
+    // 32-bit targets have no 128-bit type: the same product from four 32-bit ones.
+    const uint64_t aLow = a & 0xFFFFFFFFu, aHigh = a >> 32, bLow = b & 0xFFFFFFFFu, bHigh = b >> 32;
+    const uint64_t lowLow = aLow * bLow, lowHigh = aLow * bHigh, highLow = aHigh * bLow, highHigh = aHigh * bHigh;
+    const uint64_t middle = (lowLow >> 32) + (lowHigh & 0xFFFFFFFFu) + (highLow & 0xFFFFFFFFu);
+    const uint64_t low = (lowLow & 0xFFFFFFFFu) | (middle << 32);
+    const uint64_t high = highHigh + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32);
+    return low ^ high;
+#endif
+}
+
+uint64_t Load64(const char* bytes)
+{
+    uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+uint64_t Load32(const char* bytes)
+{
+    uint32_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+// Each constant's low byte is 0xFF, which UTF-8 text never holds, so that no word of text cancels one.
+constexpr uint64_t HashConstant(int i)
+{
+    constexpr uint64_t kConstants[8] = {0xa0761d6478bd642full, 0xe7037ed1a0b428dbull, 0x8ebc6af09c88c6e3ull,
+                                        0x589965cc75374cc3ull, 0x1d8e4e27c47d124full, 0xbf58476d1ce4e5b9ull,
+                                        0x94d049bb133111ebull, 0x2545f4914f6cdd1dull};
+    return kConstants[i] | 0xFF;
 }
 } // namespace
 
 void ReportParser::HashLine(std::string_view line)
 {
-    constexpr uint64_t kFirst = 0x9E3779B97F4A7C15ull;
-    constexpr uint64_t kSecond = 0xC2B2AE3D27D4EB4Full;
-    size_t i = 0;
-    for (; i + 8 <= line.size(); i += 8) {
-        uint64_t word;
-        std::memcpy(&word, line.data() + i, 8);
-        m_hashFirst = Mix(m_hashFirst, word, kFirst);
-        m_hashSecond = Mix(m_hashSecond, word, kSecond);
+    const char* bytes = line.data();
+    size_t left = line.size();
+    uint64_t first = m_hashFirst;
+    uint64_t second = m_hashSecond;
+    for (; left >= 16; bytes += 16, left -= 16) {
+        const uint64_t a = Load64(bytes);
+        const uint64_t b = Load64(bytes + 8);
+        first = FoldedProduct(a ^ first ^ HashConstant(0), b ^ HashConstant(1));
+        second = FoldedProduct(a ^ HashConstant(2), b ^ second ^ HashConstant(3));
     }
-    uint64_t tail = 0;
-    std::memcpy(&tail, line.data() + i, line.size() - i);
+    // The last 0 to 15 bytes in two words that together hold each of them, overlapping where they are fewer
+    // than 16: beside the line's length they stand for those bytes alone.
+    uint64_t a = 0;
+    uint64_t b = 0;
+    if (left >= 8) {
+        a = Load64(bytes);
+        b = Load64(bytes + left - 8);
+    } else if (left >= 4) {
+        a = Load32(bytes) | Load32(bytes + left - 4) << 32;
+    } else if (left > 0) {
+        a = static_cast<uint64_t>(static_cast<unsigned char>(bytes[0])) << 16 |
+            static_cast<uint64_t>(static_cast<unsigned char>(bytes[left / 2])) << 8 |
+            static_cast<unsigned char>(bytes[left - 1]);
+    }
     // The length ends each line, so that lines never run into each other.
-    tail ^= static_cast<uint64_t>(line.size()) << 56;
-    m_hashFirst = Mix(m_hashFirst, tail, kFirst);
-    m_hashSecond = Mix(m_hashSecond, tail ^ 0x5555, kSecond);
+    const uint64_t length = line.size();
+    m_hashFirst = FoldedProduct(a ^ first ^ HashConstant(4), b ^ length ^ HashConstant(5));
+    m_hashSecond = FoldedProduct(a ^ length ^ HashConstant(6), b ^ second ^ HashConstant(7));
 }
 
 void ReportParser::Begin()

@@ -1,20 +1,36 @@
 #include "triage/ReportRecords.h"
 
+#include <charconv>
+
 #include "triage/OutsideText.h"
 
 namespace {
-std::string JsonOptional(const std::optional<std::string>& text)
+void AppendJsonOptional(const std::optional<std::string>& text, std::string& line)
 {
-    return text ? JsonString(*text) : "null";
+    if (text)
+        AppendJsonString(*text, line);
+    else
+        line += "null";
+}
+
+void AppendNumber(uint64_t value, std::string& line)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    line.append(digits, end);
 }
 } // namespace
 
 std::string JsonPlaces(const std::vector<ReportPlace>& places)
 {
     std::string line = "{\"files\":[";
-    for (size_t i = 0; i < places.size(); ++i)
-        line += (i ? ",{\"path\":" : "{\"path\":") + JsonString(places[i].path) +
-                ",\"report\":" + std::to_string(places[i].report) + "}";
+    for (size_t i = 0; i < places.size(); ++i) {
+        line += i ? ",{\"path\":" : "{\"path\":";
+        AppendJsonString(places[i].path, line);
+        line += ",\"report\":";
+        AppendNumber(places[i].report, line);
+        line += '}';
+    }
     line += "],";
     return line;
 }
@@ -23,17 +39,28 @@ void AppendJsonFields(const TriageReport& report, std::string& line)
 {
     line += "\"status\":\"";
     line += StatusName(report.status);
-    line += "\",\"created\":" + JsonOptional(report.created);
-    line += ",\"windows\":" + JsonOptional(report.windows);
-    line += ",\"simulator\":" + JsonOptional(report.simulator);
-    line += ",\"title\":" + JsonOptional(report.title);
-    line += ",\"version\":" + JsonOptional(report.version);
-    line += ",\"problems_found\":" + (report.problemsFound ? std::to_string(*report.problemsFound) : "null");
+    line += "\",\"created\":";
+    AppendJsonOptional(report.created, line);
+    line += ",\"windows\":";
+    AppendJsonOptional(report.windows, line);
+    line += ",\"simulator\":";
+    AppendJsonOptional(report.simulator, line);
+    line += ",\"title\":";
+    AppendJsonOptional(report.title, line);
+    line += ",\"version\":";
+    AppendJsonOptional(report.version, line);
+    line += ",\"problems_found\":";
+    if (report.problemsFound)
+        AppendNumber(*report.problemsFound, line);
+    else
+        line += "null";
     line += ",\"problems\":[";
     for (size_t i = 0; i < report.problems.size(); ++i) {
         line += i ? ",{\"kind\":\"" : "{\"kind\":\"";
         line += KindSlotId(report.problems[i].kind);
-        line += "\",\"text\":" + JsonString(report.problems[i].sentence) + "}";
+        line += "\",\"text\":";
+        AppendJsonString(report.problems[i].sentence, line);
+        line += '}';
     }
     line += "],\"counts\":{";
     bool first = true;
@@ -42,12 +69,16 @@ void AppendJsonFields(const TriageReport& report, std::string& line)
             continue;
         line += first ? "\"" : ",\"";
         line += KindSlotId(kind);
-        line += "\":" + std::to_string(report.counts[kind]);
+        line += "\":";
+        AppendNumber(report.counts[kind], line);
         first = false;
     }
     line += "},\"repairs\":[";
-    for (size_t i = 0; i < report.repairs.size(); ++i)
-        line += (i ? "," : "") + JsonString(report.repairs[i]);
+    for (size_t i = 0; i < report.repairs.size(); ++i) {
+        if (i)
+            line += ',';
+        AppendJsonString(report.repairs[i], line);
+    }
     line += "]}\n";
 }
 
@@ -58,15 +89,30 @@ std::string CsvHeader()
 
 void AppendCsvRowEnds(const TriageReport& report, std::string& rowEnds)
 {
-    const std::string common = CsvCell(report.created.value_or("")) + "," + CsvCell(report.simulator.value_or("")) +
-                               "," + CsvCell(report.title.value_or("")) + ",";
-    for (const ShownProblem& problem : report.problems)
-        rowEnds += common + KindSlotId(problem.kind) + "," + CsvCell(problem.sentence) + "\r\n";
+    if (report.problems.empty())
+        return;
+    std::string common;
+    for (const std::optional<std::string>* cell : {&report.created, &report.simulator, &report.title}) {
+        AppendCsvCell(cell->has_value() ? std::string_view(**cell) : std::string_view(), common);
+        common += ',';
+    }
+    for (const ShownProblem& problem : report.problems) {
+        rowEnds += common;
+        rowEnds += KindSlotId(problem.kind);
+        rowEnds += ',';
+        AppendCsvCell(problem.sentence, rowEnds);
+        rowEnds += "\r\n";
+    }
 }
 
 std::string CsvPlace(const ReportPlace& place)
 {
-    return CsvCell(place.path) + "," + std::to_string(place.report) + ",";
+    std::string cells;
+    AppendCsvCell(place.path, cells);
+    cells += ',';
+    AppendNumber(place.report, cells);
+    cells += ',';
+    return cells;
 }
 
 void AppendCsvRows(std::string_view place, std::string_view rowEnds, std::string& out)

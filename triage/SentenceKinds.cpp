@@ -37,6 +37,12 @@ SentenceKinds::SentenceKinds()
         const bool bClosed = b.pieces.back().type == Piece::Type::Words;
         return aClosed != bClosed ? aClosed : a.fixedLength > b.fixedLength;
     });
+    for (size_t byte = 0; byte < m_byFirstByte.size(); ++byte)
+        for (size_t i = 0; i < m_patterns.size(); ++i) {
+            const Piece& first = m_patterns[i].pieces.front();
+            if (first.type != Piece::Type::Words || static_cast<unsigned char>(first.words.front()) == byte)
+                m_byFirstByte[byte].push_back(i);
+        }
 }
 
 bool SentenceKinds::Matches(const std::vector<Piece>& pieces, size_t piece, std::string_view text)
@@ -78,7 +84,9 @@ bool SentenceKinds::Matches(const std::vector<Piece>& pieces, size_t piece, std:
 
 std::optional<ProblemKind> SentenceKinds::KindOf(std::string_view sentence) const
 {
-    for (const Pattern& pattern : m_patterns) {
+    const size_t bucket = sentence.empty() ? 256 : static_cast<unsigned char>(sentence.front());
+    for (size_t candidate : m_byFirstByte[bucket]) {
+        const Pattern& pattern = m_patterns[candidate];
         // The fixed words at either end reject most patterns at once.
         const Piece& first = pattern.pieces.front();
         const Piece& last = pattern.pieces.back();

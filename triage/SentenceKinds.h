@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,4 +30,7 @@ private:
     static bool Matches(const std::vector<Piece>& pieces, size_t piece, std::string_view text);
 
     std::vector<Pattern> m_patterns; // most fixed words first
+    // For each first byte of a sentence, the patterns it may fit, in the order above: those that begin with
+    // that byte's words and those that begin with a value; the last, for an empty sentence, only the latter.
+    std::array<std::vector<size_t>, 257> m_byFirstByte;
 };

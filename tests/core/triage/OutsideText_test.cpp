@@ -28,6 +28,14 @@ TEST(OutsideText, EachOutputKeepsTextAsText)
         {"\xC2\x85|\xE2\x80\xA8|\xE2\x80\xA9|\xC3\xA9", "\"\\u0085|\\u2028|\\u2029|\xC3\xA9\"",
          "\xC2\x85|\xE2\x80\xA8|\xE2\x80\xA9|\xC3\xA9", "\xC2\x85|\xE2\x80\xA8|\xE2\x80\xA9|\xC3\xA9",
          "<U+0085>|<U+2028>|<U+2029>|\xC3\xA9"},
+        // Longer texts, read eight bytes at a time: what needs writing otherwise past the first eight, and
+        // after a run of letters beyond ASCII that need nothing.
+        {"Flight Simulator X, \"Gold\"\tEdition", "\"Flight Simulator X, \\\"Gold\\\"\\u0009Edition\"",
+         "\"Flight Simulator X, \"\"Gold\"\"\tEdition\"", "Flight Simulator X, &quot;Gold&quot;\tEdition",
+         "Flight Simulator X, \"Gold\"<U+0009>Edition"},
+        {"C:\\Users\\Пилот\\Документы\xC2\x85" "end\x7f", "\"C:\\\\Users\\\\Пилот\\\\Документы\\u0085end\\u007F\"",
+         "C:\\Users\\Пилот\\Документы\xC2\x85" "end\x7f", "C:\\Users\\Пилот\\Документы\xC2\x85" "end\x7f",
+         "C:\\Users\\Пилот\\Документы<U+0085>end<U+007F>"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(JsonString(c.text), c.json) << c.text;
