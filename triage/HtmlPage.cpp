@@ -50,7 +50,7 @@ void Bars(std::string& page, const std::vector<std::pair<std::string, uint64_t>>
         page += "<p>none</p>\n";
 }
 
-std::vector<std::pair<std::string, uint64_t>> Problems(const std::map<std::string, NameTally>& table)
+std::vector<std::pair<std::string, uint64_t>> Problems(const NameTable& table)
 {
     std::vector<std::pair<std::string, uint64_t>> rows;
     for (const auto& [name, tally] : table)

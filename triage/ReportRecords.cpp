@@ -21,9 +21,9 @@ void AppendNumber(uint64_t value, std::string& line)
 }
 } // namespace
 
-std::string JsonPlaces(const std::vector<ReportPlace>& places)
+void AppendJsonPlaces(const std::vector<ReportPlace>& places, std::string& line)
 {
-    std::string line = "{\"files\":[";
+    line += "{\"files\":[";
     for (size_t i = 0; i < places.size(); ++i) {
         line += i ? ",{\"path\":" : "{\"path\":";
         AppendJsonString(places[i].path, line);
@@ -32,7 +32,6 @@ std::string JsonPlaces(const std::vector<ReportPlace>& places)
         line += '}';
     }
     line += "],";
-    return line;
 }
 
 void AppendJsonFields(const TriageReport& report, std::string& line)
@@ -87,41 +86,25 @@ std::string CsvHeader()
     return "file,report,created,simulator,title,kind,sentence\r\n";
 }
 
-void AppendCsvRowEnds(const TriageReport& report, std::string& rowEnds)
+void AppendCsvRows(const TriageReport& report, const ReportPlace& place, std::string& rows)
 {
     if (report.problems.empty())
         return;
-    std::string common;
+    // The cells every row of the report shares.
+    std::string shared;
+    AppendCsvCell(place.path, shared);
+    shared += ',';
+    AppendNumber(place.report, shared);
+    shared += ',';
     for (const std::optional<std::string>* cell : {&report.created, &report.simulator, &report.title}) {
-        AppendCsvCell(cell->has_value() ? std::string_view(**cell) : std::string_view(), common);
-        common += ',';
+        AppendCsvCell(cell->has_value() ? std::string_view(**cell) : std::string_view(), shared);
+        shared += ',';
     }
     for (const ShownProblem& problem : report.problems) {
-        rowEnds += common;
-        rowEnds += KindSlotId(problem.kind);
-        rowEnds += ',';
-        AppendCsvCell(problem.sentence, rowEnds);
-        rowEnds += "\r\n";
-    }
-}
-
-std::string CsvPlace(const ReportPlace& place)
-{
-    std::string cells;
-    AppendCsvCell(place.path, cells);
-    cells += ',';
-    AppendNumber(place.report, cells);
-    cells += ',';
-    return cells;
-}
-
-void AppendCsvRows(std::string_view place, std::string_view rowEnds, std::string& out)
-{
-    while (!rowEnds.empty()) {
-        const size_t end = rowEnds.find('\n');
-        const size_t length = end == std::string_view::npos ? rowEnds.size() : end + 1;
-        out += place;
-        out += rowEnds.substr(0, length);
-        rowEnds.remove_prefix(length);
+        rows += shared;
+        rows += KindSlotId(problem.kind);
+        rows += ',';
+        AppendCsvCell(problem.sentence, rows);
+        rows += "\r\n";
     }
 }

@@ -86,7 +86,10 @@ public:
         }
         if (length > m_bytes.size())
             return false;
-        text.emplace(m_bytes.substr(0, static_cast<size_t>(length)));
+        if (text)
+            text->assign(m_bytes.substr(0, static_cast<size_t>(length)));
+        else
+            text.emplace(m_bytes.substr(0, static_cast<size_t>(length)));
         m_bytes.remove_prefix(static_cast<size_t>(length));
         return true;
     }
@@ -131,14 +134,15 @@ bool Deserialize(std::string_view bytes, TriageReport& report)
         !in.Optional(report.title) || !in.Optional(report.version) || !in.Number(found) || !in.Number(problems))
         return false;
     report.problemsFound = found == kAbsent ? std::nullopt : std::optional<uint64_t>(found);
-    report.problems.clear();
-    for (uint64_t i = 0; i < problems; ++i) {
-        ShownProblem problem;
+    // A report read into again keeps its strings' room: most reports need no new memory.
+    if (problems > bytes.size())
+        return false;
+    report.problems.resize(static_cast<size_t>(problems));
+    for (ShownProblem& problem : report.problems) {
         uint64_t kind = 0;
         if (!in.Number(kind) || kind >= kKindSlots || !in.Text(problem.sentence))
             return false;
         problem.kind = static_cast<size_t>(kind);
-        report.problems.push_back(std::move(problem));
     }
     for (uint64_t& count : report.counts)
         if (!in.Number(count))
@@ -146,12 +150,11 @@ bool Deserialize(std::string_view bytes, TriageReport& report)
     uint64_t repairs = 0;
     if (!in.Number(repairs))
         return false;
-    report.repairs.clear();
-    for (uint64_t i = 0; i < repairs; ++i) {
-        std::string line;
+    if (repairs > bytes.size())
+        return false;
+    report.repairs.resize(static_cast<size_t>(repairs));
+    for (std::string& line : report.repairs)
         if (!in.Text(line))
             return false;
-        report.repairs.push_back(std::move(line));
-    }
     return in.AtEnd();
 }

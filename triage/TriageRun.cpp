@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -13,6 +14,7 @@
 #include "triage/HtmlPage.h"
 #include "triage/ReportParser.h"
 #include "triage/ReportRecords.h"
+#include "triage/ReportSpill.h"
 
 namespace fs = std::filesystem;
 
@@ -63,8 +65,7 @@ std::vector<FoundFile> FindFiles(const std::vector<fs::path>& inputs, std::ostre
     return files;
 }
 
-// A report waiting on disk in its reader's spill file: the report itself, then its JSON line's fields and its
-// sheet rows' ends, written by the reader so that both processors share the work of writing them.
+// A report waiting in its reader's spill until every file is read.
 struct SpilledReport {
     size_t file = 0;
     uint64_t ordinal = 0;
@@ -72,70 +73,7 @@ struct SpilledReport {
     unsigned reader = 0;
     uint64_t offset = 0;
     uint64_t length = 0;
-    uint64_t reportLength = 0;
-    uint64_t jsonLength = 0;
     size_t repairLines = 0;
-};
-
-// Reports in bytes on disk, written and read back in pieces of kSpillPiece bytes: they are read back in about the
-// order they were written, so a piece read serves the reports after it too.
-class Spill {
-public:
-    explicit Spill(fs::path path) : m_path(std::move(path))
-    {
-        m_file.open(m_path, std::ios::in | std::ios::out | std::ios::trunc | std::ios::binary);
-        m_pending.reserve(2 * kSpillPiece);
-    }
-    ~Spill()
-    {
-        m_file.close();
-        std::error_code ignored;
-        fs::remove(m_path, ignored);
-    }
-    bool Good() const { return m_file.good(); }
-    uint64_t Append(const std::string& bytes)
-    {
-        const uint64_t offset = m_written + m_pending.size();
-        m_pending += bytes;
-        if (m_pending.size() >= kSpillPiece)
-            WritePending();
-        return offset;
-    }
-    bool Read(uint64_t offset, uint64_t length, std::string& bytes)
-    {
-        if (!m_pending.empty())
-            WritePending();
-        if (offset < m_pieceStart || offset + length > m_pieceStart + m_piece.size()) {
-            m_piece.resize(static_cast<size_t>(std::max<uint64_t>(length, kSpillPiece)));
-            m_file.clear();
-            m_file.seekg(static_cast<std::streamoff>(offset));
-            m_file.read(m_piece.data(), static_cast<std::streamsize>(m_piece.size()));
-            m_piece.resize(static_cast<size_t>(m_file.gcount()));
-            m_pieceStart = offset;
-            if (m_piece.size() < length)
-                return false;
-        }
-        bytes.assign(m_piece, static_cast<size_t>(offset - m_pieceStart), static_cast<size_t>(length));
-        return true;
-    }
-
-private:
-    static constexpr size_t kSpillPiece = 1 << 20;
-
-    void WritePending()
-    {
-        m_file.write(m_pending.data(), static_cast<std::streamsize>(m_pending.size()));
-        m_file.flush();
-        m_written += m_pending.size();
-        m_pending.clear();
-    }
-
-    fs::path m_path;
-    std::fstream m_file;
-    std::string m_pending;
-    uint64_t m_written = 0;
-    std::string m_piece;
-    uint64_t m_pieceStart = 0;
 };
 
 // An output file written in pieces rather than a call a report.
@@ -168,17 +106,11 @@ private:
     std::string m_pending;
 };
 
-// Which of the outputs a reader writes its part of.
-struct RecordParts {
-    bool json = false;
-    bool csv = false;
-};
-
 // One reader's share: files taken in turn, their reports spilled as they end.
 class Reader : public ParsedReports {
 public:
-    Reader(unsigned index, RecordParts parts, Spill& spill, std::vector<SpilledReport>& spilled)
-        : m_index(index), m_parts(parts), m_spill(spill), m_spilled(spilled)
+    Reader(unsigned index, ReportSpill& spill, std::vector<SpilledReport>& spilled)
+        : m_index(index), m_spill(spill), m_spilled(spilled)
     {
     }
     void Begin(size_t file)
@@ -191,21 +123,13 @@ public:
     {
         m_bytes.clear();
         AppendSerialized(report, m_bytes);
-        const size_t reportLength = m_bytes.size();
-        if (m_parts.json)
-            AppendJsonFields(report, m_bytes);
-        const size_t jsonLength = m_bytes.size() - reportLength;
-        if (m_parts.csv)
-            AppendCsvRowEnds(report, m_bytes);
         const uint64_t offset = m_spill.Append(m_bytes);
-        m_spilled.push_back({m_file, ++m_ordinal, identity, m_index, offset, m_bytes.size(), reportLength, jsonLength,
-                             report.repairs.size()});
+        m_spilled.push_back({m_file, ++m_ordinal, identity, m_index, offset, m_bytes.size(), report.repairs.size()});
     }
 
 private:
     unsigned m_index;
-    RecordParts m_parts;
-    Spill& m_spill;
+    ReportSpill& m_spill;
     std::vector<SpilledReport>& m_spilled;
     size_t m_file = 0;
     uint64_t m_ordinal = 0;
@@ -274,24 +198,20 @@ int RunTriage(const TriageOptions& options, std::ostream& out, std::ostream& err
 
     std::error_code error;
     const fs::path temporary = fs::temp_directory_path(error);
-    std::vector<std::unique_ptr<Spill>> spills;
+    std::vector<std::unique_ptr<ReportSpill>> spills;
     std::vector<std::vector<SpilledReport>> spilled(readers);
     for (unsigned i = 0; i < readers; ++i) {
         const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        spills.push_back(std::make_unique<Spill>(
-            temporary / ("tarvik-triage-" + std::to_string(stamp) + "-" + std::to_string(i) + ".spill")));
-        if (!spills.back()->Good()) {
-            errors << "tarvik-triage: could not make a temporary file in " << Utf8Path(temporary) << "\n";
-            return 2;
-        }
+        spills.push_back(std::make_unique<ReportSpill>(
+            temporary / ("tarvik-triage-" + std::to_string(stamp) + "-" + std::to_string(i) + ".spill"),
+            options.memoryBudget / readers));
     }
 
     const SentenceKinds kinds;
-    const RecordParts parts{options.jsonl.has_value(), options.csv.has_value()};
     std::vector<FileOutcome> outcomes(files.size(), FileOutcome::NoReport);
     std::atomic<size_t> next{0};
     auto read = [&](unsigned index) {
-        Reader reader(index, parts, *spills[index], spilled[index]);
+        Reader reader(index, *spills[index], spilled[index]);
         std::string piece(kReadPiece, '\0');
         for (size_t file = next++; file < files.size(); file = next++) {
             std::ifstream in(files[file].path, std::ios::binary);
@@ -319,6 +239,11 @@ int RunTriage(const TriageOptions& options, std::ostream& out, std::ostream& err
     read(0);
     for (std::thread& thread : threads)
         thread.join();
+    for (const std::unique_ptr<ReportSpill>& spill : spills)
+        if (!spill->FinishAppending()) {
+            errors << "tarvik-triage: could not write the temporary file " << Utf8Path(spill->Path()) << "\n";
+            return 2;
+        }
 
     TriageSummary summary;
     for (FileOutcome outcome : outcomes)
@@ -356,34 +281,63 @@ int RunTriage(const TriageOptions& options, std::ostream& out, std::ostream& err
     }
     decltype(byIdentity)().swap(byIdentity);
 
+    // The summary, the JSON Lines and the sheet are each drawn on a thread of their own, from the reports in
+    // order, each with its own reading of the spills.
+    std::atomic<bool> lost{false};
+    auto eachReport = [&](const std::function<void(const TriageReport&, const Unique&)>& use) {
+        std::vector<ReportSpill::Reading> readings;
+        for (const std::unique_ptr<ReportSpill>& spill : spills)
+            readings.emplace_back(*spill);
+        TriageReport report;
+        for (const Unique& unique : uniques) {
+            const SpilledReport& best = all[unique.best];
+            std::string_view record;
+            if (lost || !readings[best.reader].Read(best.offset, best.length, record) ||
+                !Deserialize(record, report)) {
+                lost = true;
+                return;
+            }
+            use(report, unique);
+        }
+    };
+    auto placeOf = [&](size_t copy) { return ReportPlace{files[all[copy].file].shownPath, all[copy].ordinal}; };
+    std::vector<std::thread> writers;
+    writers.emplace_back([&] {
+        eachReport([&](const TriageReport& report, const Unique& unique) {
+            summary.AddReport(report, placeOf(unique.copies.front()), unique.copies.size());
+        });
+    });
     Output jsonl(OpenOutput(options.jsonl, errors, failed));
     Output csv(OpenOutput(options.csv, errors, failed));
+    if (jsonl)
+        writers.emplace_back([&] {
+            std::string line;
+            std::vector<ReportPlace> places;
+            eachReport([&](const TriageReport& report, const Unique& unique) {
+                places.clear();
+                for (size_t copy : unique.copies)
+                    places.push_back(placeOf(copy));
+                line.clear();
+                AppendJsonPlaces(places, line);
+                AppendJsonFields(report, line);
+                jsonl.Write(line);
+            });
+        });
     if (csv)
-        csv.Write(CsvHeader());
-    std::string bytes;
-    std::string rows;
-    TriageReport report;
-    for (const Unique& unique : uniques) {
-        const SpilledReport& best = all[unique.best];
-        if (!spills[best.reader]->Read(best.offset, best.length, bytes) ||
-            !Deserialize(std::string_view(bytes).substr(0, best.reportLength), report)) {
-            errors << "tarvik-triage: the temporary file lost a report\n";
-            return 2;
-        }
-        const std::string_view record(bytes);
-        std::vector<ReportPlace> places;
-        for (size_t copy : unique.copies)
-            places.push_back({files[all[copy].file].shownPath, all[copy].ordinal});
-        summary.AddReport(report, places);
-        if (jsonl) {
-            jsonl.Write(JsonPlaces(places));
-            jsonl.Write(record.substr(best.reportLength, best.jsonLength));
-        }
-        if (csv) {
-            rows.clear();
-            AppendCsvRows(CsvPlace(places.front()), record.substr(best.reportLength + best.jsonLength), rows);
-            csv.Write(rows);
-        }
+        writers.emplace_back([&] {
+            csv.Write(CsvHeader());
+            std::string rows;
+            eachReport([&](const TriageReport& report, const Unique& unique) {
+                rows.clear();
+                AppendCsvRows(report, placeOf(unique.copies.front()), rows);
+                csv.Write(rows);
+            });
+        });
+    for (std::thread& writer : writers)
+        writer.join();
+    if (lost) {
+        errors << "tarvik-triage: the temporary file lost a report\n";
+        return 2;
     }
     if (auto html = OpenOutput(options.html, errors, failed))
         *html << HtmlPage(summary);

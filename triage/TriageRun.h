@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -10,6 +11,8 @@ struct TriageOptions {
     std::optional<std::filesystem::path> csv;
     std::optional<std::filesystem::path> html;
     unsigned threads = 0; // 0: one for each processor
+    // Reports wait in memory up to this many bytes, and on disk beyond them.
+    size_t memoryBudget = size_t{256} << 20;
 };
 
 // The options from the command line's arguments (the program's name left out):

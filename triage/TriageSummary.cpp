@@ -14,7 +14,7 @@ bool NewerFirst(const ListedReport& a, const ListedReport& b)
     return a.sortable > b.sortable;
 }
 
-std::vector<std::pair<std::string, NameTally>> MostFirst(const std::map<std::string, NameTally>& table)
+std::vector<std::pair<std::string, NameTally>> MostFirst(const NameTable& table)
 {
     std::vector<std::pair<std::string, NameTally>> rows(table.begin(), table.end());
     std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
@@ -24,7 +24,7 @@ std::vector<std::pair<std::string, NameTally>> MostFirst(const std::map<std::str
     return rows;
 }
 
-void WriteTable(std::ostream& out, const char* heading, const std::map<std::string, NameTally>& table)
+void WriteTable(std::ostream& out, const char* heading, const NameTable& table)
 {
     out << heading << ":\n";
     for (const auto& [name, tally] : MostFirst(table))
@@ -35,22 +35,22 @@ void WriteTable(std::ostream& out, const char* heading, const std::map<std::stri
 }
 } // namespace
 
-void TriageSummary::Tally(std::map<std::string, NameTally>& table, const std::optional<std::string>& name,
+void TriageSummary::Tally(NameTable& table, const std::optional<std::string>& name,
                           uint64_t problems)
 {
-    const std::string key = name ? *name : kNoName;
+    const std::string_view key = name ? std::string_view(*name) : std::string_view(kNoName);
     auto found = table.find(key);
     if (found == table.end())
-        found = table.size() < kMaxNames ? table.emplace(key, NameTally()).first
+        found = table.size() < kMaxNames ? table.emplace(std::string(key), NameTally()).first
                                          : table.emplace(kOtherNames, NameTally()).first;
     ++found->second.reports;
     found->second.problems += problems;
 }
 
-void TriageSummary::AddReport(const TriageReport& report, const std::vector<ReportPlace>& places)
+void TriageSummary::AddReport(const TriageReport& report, const ReportPlace& firstPlace, size_t places)
 {
     ++m_reports;
-    m_duplicates += places.size() - 1;
+    m_duplicates += places - 1;
     ++m_byStatus[static_cast<size_t>(report.status)];
     for (size_t kind = 0; kind < kKindSlots; ++kind)
         m_byKind[kind] += report.counts[kind];
@@ -64,9 +64,10 @@ void TriageSummary::AddReport(const TriageReport& report, const std::vector<Repo
     if (date)
         ++m_byWeek[date->week];
 
-    ListedReport listed{date ? date->sortable : std::string(), places.front(), TriageReport()};
+    ListedReport listed{date ? date->sortable : std::string(), ReportPlace(), TriageReport()};
     if (m_listed.size() == kListed && !NewerFirst(listed, m_listed.front()))
         return;
+    listed.place = firstPlace;
     listed.report = report;
     m_listed.push_back(std::move(listed));
     std::push_heap(m_listed.begin(), m_listed.end(), NewerFirst);

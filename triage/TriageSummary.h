@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <ostream>
 #include <string>
@@ -20,6 +21,9 @@ struct NameTally {
     uint64_t problems = 0;
 };
 
+// Counts by name, looked up by any text of the name.
+using NameTable = std::map<std::string, NameTally, std::less<>>;
+
 // A report as the page lists it.
 struct ListedReport {
     std::string sortable; // its creation time as ordered text; empty when unknown
@@ -36,8 +40,8 @@ public:
 
     void AddFile(bool heldReports) { heldReports ? ++m_filesWithReports : ++m_filesSkipped; }
     void AddUnreadableFile() { ++m_filesUnreadable; }
-    // One report, met at `places` places (every place after the first is a duplicate).
-    void AddReport(const TriageReport& report, const std::vector<ReportPlace>& places);
+    // One report, met at `places` places, the first of them `firstPlace` (every place after it is a duplicate).
+    void AddReport(const TriageReport& report, const ReportPlace& firstPlace, size_t places);
 
     uint64_t FilesWithReports() const { return m_filesWithReports; }
     uint64_t FilesSkipped() const { return m_filesSkipped; }
@@ -47,9 +51,9 @@ public:
     uint64_t ReportsWithoutProblems() const { return m_withoutProblems; }
     uint64_t ByStatus(ReportStatus status) const { return m_byStatus[static_cast<size_t>(status)]; }
     const std::array<uint64_t, kKindSlots>& ByKind() const { return m_byKind; }
-    const std::map<std::string, NameTally>& BySimulator() const { return m_bySimulator; }
-    const std::map<std::string, NameTally>& ByTitle() const { return m_byTitle; }
-    const std::map<std::string, NameTally>& ByWindows() const { return m_byWindows; }
+    const NameTable& BySimulator() const { return m_bySimulator; }
+    const NameTable& ByTitle() const { return m_byTitle; }
+    const NameTable& ByWindows() const { return m_byWindows; }
     const std::map<std::string, uint64_t>& ByWeek() const { return m_byWeek; }
     // The newest reports first; those without a date of creation after them.
     std::vector<ListedReport> Newest() const;
@@ -58,7 +62,7 @@ public:
     void WriteTerminal(std::ostream& out) const;
 
 private:
-    static void Tally(std::map<std::string, NameTally>& table, const std::optional<std::string>& name,
+    static void Tally(NameTable& table, const std::optional<std::string>& name,
                       uint64_t problems);
 
     uint64_t m_filesWithReports = 0;
@@ -69,9 +73,9 @@ private:
     uint64_t m_withoutProblems = 0;
     std::array<uint64_t, 3> m_byStatus = {};
     std::array<uint64_t, kKindSlots> m_byKind = {};
-    std::map<std::string, NameTally> m_bySimulator;
-    std::map<std::string, NameTally> m_byTitle;
-    std::map<std::string, NameTally> m_byWindows;
+    NameTable m_bySimulator;
+    NameTable m_byTitle;
+    NameTable m_byWindows;
     std::map<std::string, uint64_t> m_byWeek;
     std::vector<ListedReport> m_listed; // a heap, the oldest on top
 };

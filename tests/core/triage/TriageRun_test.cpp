@@ -112,9 +112,10 @@ protected:
     }
     void TearDown() override { fs::remove_all(m_desk); }
 
-    std::string Run(std::string& summary)
+    std::string Run(std::string& summary, size_t memoryBudget = TriageOptions().memoryBudget)
     {
         TriageOptions options;
+        options.memoryBudget = memoryBudget;
         options.inputs = {m_desk};
         options.jsonl = m_desk.parent_path() / (m_desk.filename().string() + ".jsonl");
         options.csv = m_desk.parent_path() / (m_desk.filename().string() + ".csv");
@@ -182,6 +183,22 @@ TEST_F(TriageRunTest, ReadsEachReportOnceWithEveryPlace)
     EXPECT_NE(summary.find("By status: complete 2, truncated 1, no-support-checks 1\n"), std::string::npos);
     EXPECT_NE(summary.find("  entry-file-missing: 24\n"), std::string::npos) << summary;
     EXPECT_NE(summary.find("Reports with no problem: 1\n"), std::string::npos) << summary;
+}
+
+// Reports that wait on disk, all of them or those past a budget met midway, come back as they were kept.
+TEST_F(TriageRunTest, ReportsWaitingOnDiskReadAsInMemory)
+{
+    std::string summary;
+    const std::string jsonl = Run(summary);
+    const std::string csv = m_csv;
+    const std::string html = m_html;
+    for (size_t budget : {size_t{0}, size_t{6000}}) {
+        std::string spilledSummary;
+        EXPECT_EQ(Run(spilledSummary, budget), jsonl) << budget;
+        EXPECT_EQ(spilledSummary, summary) << budget;
+        EXPECT_EQ(m_csv, csv) << budget;
+        EXPECT_EQ(m_html, html) << budget;
+    }
 }
 
 // A customer's names stay text: no formula in the sheet, no markup in the page.
