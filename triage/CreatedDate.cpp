@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <utility>
 
 namespace {
 constexpr std::array<std::string_view, 12> kMonths = {"January",   "February", "March",    "April",
@@ -45,6 +46,23 @@ int Weekday(long long days)
     return static_cast<int>(((days % 7) + 7 + 3) % 7);
 }
 
+// The value in `width` digits, zeros before; a value that does not fit as printf's %0*d writes it.
+void AppendDigits(int value, int width, std::string& text)
+{
+    char digits[16];
+    int limit = 1;
+    for (int i = 0; i < width; ++i)
+        limit *= 10;
+    if (value < 0 || value >= limit) {
+        std::snprintf(digits, sizeof digits, "%0*d", width, value);
+        text += digits;
+        return;
+    }
+    for (int i = width - 1; i >= 0; --i, value /= 10)
+        digits[i] = static_cast<char>('0' + value % 10);
+    text.append(digits, static_cast<size_t>(width));
+}
+
 std::string IsoWeek(int year, int month, int day)
 {
     const long long days = DaysFromCivil(year, month, day);
@@ -55,9 +73,11 @@ std::string IsoWeek(int year, int month, int day)
         weekYear = year - 1;
     else if (thursday >= DaysFromCivil(year + 1, 1, 1))
         weekYear = year + 1;
-    const long long week = (thursday - DaysFromCivil(weekYear, 1, 1)) / 7 + 1;
-    char text[48];
-    std::snprintf(text, sizeof text, "%04d-W%02lld", weekYear, week);
+    const auto week = static_cast<int>((thursday - DaysFromCivil(weekYear, 1, 1)) / 7 + 1);
+    std::string text;
+    AppendDigits(weekYear, 4, text);
+    text += "-W";
+    AppendDigits(week, 2, text);
     return text;
 }
 } // namespace
@@ -85,7 +105,11 @@ std::optional<CreatedDate> ReadCreatedDate(std::string_view text)
         return std::nullopt;
     if (day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60)
         return std::nullopt;
-    char sortable[96];
-    std::snprintf(sortable, sizeof sortable, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour, minute, second);
+    std::string sortable;
+    AppendDigits(year, 4, sortable);
+    for (const auto [separator, value] : {std::pair{'-', month}, {'-', day}, {' ', hour}, {':', minute}, {':', second}}) {
+        sortable += separator;
+        AppendDigits(value, 2, sortable);
+    }
     return CreatedDate{sortable, IsoWeek(year, month, day)};
 }

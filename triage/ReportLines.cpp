@@ -19,18 +19,24 @@ std::string_view WithoutCarriageReturns(std::string_view line)
 
 bool HasHighByte(std::string_view bytes)
 {
-    // Eight bytes at a time: most lines are ASCII.
-    size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
-        uint64_t word;
-        std::memcpy(&word, bytes.data() + i, sizeof word);
-        if (word & 0x8080808080808080ull)
-            return true;
+    // Eight bytes at a time, the last eight overlapping those before where the length is not a multiple of
+    // eight: most lines are ASCII.
+    constexpr uint64_t kHighBits = 0x8080808080808080ull;
+    const auto word = [&](size_t at) {
+        uint64_t value;
+        std::memcpy(&value, bytes.data() + at, sizeof value);
+        return value;
+    };
+    if (bytes.size() < 8) {
+        bool high = false;
+        for (char c : bytes)
+            high |= static_cast<unsigned char>(c) >= 0x80;
+        return high;
     }
-    for (; i < bytes.size(); ++i)
-        if (static_cast<unsigned char>(bytes[i]) >= 0x80)
-            return true;
-    return false;
+    uint64_t any = word(bytes.size() - 8);
+    for (size_t i = 0; i + 8 <= bytes.size(); i += 8)
+        any |= word(i);
+    return (any & kHighBits) != 0;
 }
 } // namespace
 

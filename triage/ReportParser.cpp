@@ -21,6 +21,12 @@ constexpr std::string_view kRepairs = "REPAIRS ";
 constexpr std::string_view kMore = "... and ";
 constexpr std::string_view kMoreEnd = " more like these";
 
+// starts_with, its first byte tested here: most lines differ there, before a call to compare the rest.
+bool Begins(std::string_view line, std::string_view prefix)
+{
+    return !line.empty() && line.front() == prefix.front() && line.starts_with(prefix);
+}
+
 bool IsSeparator(std::string_view line)
 {
     return line.empty() || line == kBlockRule || line.find_first_not_of('*') == std::string_view::npos;
@@ -137,6 +143,8 @@ void ReportParser::End()
     if (!m_open)
         return;
     m_open = false;
+    if (m_report.created)
+        m_report.date = ReadCreatedDate(*m_report.created);
     m_reports.Report(std::move(m_report), ReportIdentity{m_hashFirst, m_hashSecond});
 }
 
@@ -151,11 +159,11 @@ void ReportParser::ReadProblemLine(std::string_view line)
         m_part = Part::SupportDetails;
         return;
     }
-    if (!line.starts_with("- "))
+    if (!Begins(line, "- "))
         return;
     line.remove_prefix(2);
     uint64_t more = 0;
-    if (line.starts_with(kMore) && line.ends_with(kMoreEnd) &&
+    if (Begins(line, kMore) && line.ends_with(kMoreEnd) &&
         ReadCount(line.substr(kMore.size(), line.size() - kMore.size() - kMoreEnd.size()), more)) {
         // The rest of the kind shown last.
         m_report.counts[m_lastKind] += more;
@@ -199,7 +207,7 @@ void ReportParser::Line(std::string_view line)
         return;
     }
     // A REPAIRS block follows the finished support checks under its rule.
-    if (line.starts_with(kRepairs) && m_report.status == ReportStatus::Complete && m_heldBackRule) {
+    if (Begins(line, kRepairs) && m_report.status == ReportStatus::Complete && m_heldBackRule) {
         m_part = Part::Repairs;
         m_report.repairs.emplace_back(line);
         return;
@@ -227,27 +235,27 @@ void ReportParser::Line(std::string_view line)
     }
     if (m_part == Part::SupportDetails) {
         uint64_t found = 0;
-        if (line.starts_with(kWrittenBy)) {
+        if (Begins(line, kWrittenBy)) {
             m_report.version.emplace(line.substr(kWrittenBy.size()));
             m_report.status = ReportStatus::Complete;
-        } else if (!m_report.problemsFound && line.starts_with(kProblemsFound) &&
+        } else if (!m_report.problemsFound && Begins(line, kProblemsFound) &&
                    ReadCount(line.substr(kProblemsFound.size()), found)) {
             m_report.problemsFound = found;
             m_part = Part::Problems;
         }
         return;
     }
-    if (line.starts_with(kCreated) && !m_report.created) {
+    if (Begins(line, kCreated) && !m_report.created) {
         m_report.created.emplace(line.substr(kCreated.size()));
     } else if (line == kWindows) {
         m_valueNext = &m_report.windows;
     } else if (line == kSimulator) {
         m_valueNext = &m_report.simulator;
-    } else if (line.starts_with(kTitle) && !m_report.title) {
+    } else if (Begins(line, kTitle) && !m_report.title) {
         m_report.title.emplace(line.substr(kTitle.size()));
-    } else if (line.starts_with(kListPath)) {
+    } else if (Begins(line, kListPath)) {
         m_afterListPath = true;
-    } else if (line.starts_with(kLoaderListStart) && afterListPath) {
+    } else if (Begins(line, kLoaderListStart) && afterListPath) {
         m_part = Part::LoaderList;
     } else if (line == kSupportChecks) {
         m_report.status = ReportStatus::Truncated;

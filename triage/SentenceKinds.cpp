@@ -1,9 +1,20 @@
 #include "triage/SentenceKinds.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "checks/common/ProblemSentences.h"
 #include "triage/ReportLines.h"
+
+namespace {
+uint64_t LastBytes(std::string_view text)
+{
+    uint64_t bytes;
+    std::memcpy(&bytes, text.data() + text.size() - sizeof bytes, sizeof bytes);
+    return bytes;
+}
+} // namespace
 
 SentenceKinds::SentenceKinds()
 {
@@ -31,18 +42,50 @@ SentenceKinds::SentenceKinds()
         endWords();
         m_patterns.push_back(std::move(pattern));
     }
+    // Words are looked for by their rarest byte, which stands in few places of a sentence: a space or an "e" would
+    // stand in most.
+    std::array<size_t, 256> seen = {};
+    for (const Pattern& pattern : m_patterns)
+        for (const Piece& piece : pattern.pieces)
+            for (char c : piece.words)
+                ++seen[static_cast<unsigned char>(c)];
+    for (Pattern& pattern : m_patterns)
+        for (Piece& piece : pattern.pieces)
+            for (size_t i = 0; i < piece.words.size(); ++i)
+                if (seen[static_cast<unsigned char>(piece.words[i])] <
+                    seen[static_cast<unsigned char>(piece.words[piece.rarest])])
+                    piece.rarest = i;
     // A pattern that ends in its own words is tried before one that ends in a value, which fits any ending.
     std::stable_sort(m_patterns.begin(), m_patterns.end(), [](const Pattern& a, const Pattern& b) {
         const bool aClosed = a.pieces.back().type == Piece::Type::Words;
         const bool bClosed = b.pieces.back().type == Piece::Type::Words;
         return aClosed != bClosed ? aClosed : a.fixedLength > b.fixedLength;
     });
-    for (size_t byte = 0; byte < m_byFirstByte.size(); ++byte)
-        for (size_t i = 0; i < m_patterns.size(); ++i) {
-            const Piece& first = m_patterns[i].pieces.front();
-            if (first.type != Piece::Type::Words || static_cast<unsigned char>(first.words.front()) == byte)
-                m_byFirstByte[byte].push_back(i);
-        }
+    for (size_t i = 0; i < m_patterns.size(); ++i) {
+        const Piece& last = m_patterns[i].pieces.back();
+        if (last.type == Piece::Type::Words && last.words.size() >= sizeof(uint64_t))
+            m_byLastBytes[LastBytes(last.words)].push_back(i);
+        else
+            m_others.push_back(i);
+    }
+}
+
+size_t SentenceKinds::Find(std::string_view text, const Piece& words, size_t from)
+{
+    const std::string_view wanted = words.words;
+    if (text.size() < wanted.size() || from > text.size() - wanted.size())
+        return std::string_view::npos;
+    const char rare = wanted[words.rarest];
+    // Where the rarest byte may stand, from its first place to its last.
+    for (size_t at = from + words.rarest, last = text.size() - wanted.size() + words.rarest; at <= last; ++at) {
+        const void* found = std::memchr(text.data() + at, rare, last + 1 - at);
+        if (!found)
+            break;
+        at = static_cast<size_t>(static_cast<const char*>(found) - text.data());
+        if (text.substr(at - words.rarest, wanted.size()) == wanted)
+            return at - words.rarest;
+    }
+    return std::string_view::npos;
 }
 
 bool SentenceKinds::Matches(const std::vector<Piece>& pieces, size_t piece, std::string_view text)
@@ -69,7 +112,8 @@ bool SentenceKinds::Matches(const std::vector<Piece>& pieces, size_t piece, std:
             // The last words of a pattern end the sentence.
             if (piece + 2 == pieces.size())
                 return text.ends_with(next);
-            for (size_t at = text.find(next); at != std::string_view::npos; at = text.find(next, at + 1))
+            for (size_t at = Find(text, pieces[piece + 1], 0); at != std::string_view::npos;
+                 at = Find(text, pieces[piece + 1], at + 1))
                 if (Matches(pieces, piece + 1, text.substr(at)))
                     return true;
             return false;
@@ -84,8 +128,15 @@ bool SentenceKinds::Matches(const std::vector<Piece>& pieces, size_t piece, std:
 
 std::optional<ProblemKind> SentenceKinds::KindOf(std::string_view sentence) const
 {
-    const size_t bucket = sentence.empty() ? 256 : static_cast<unsigned char>(sentence.front());
-    for (size_t candidate : m_byFirstByte[bucket]) {
+    static const std::vector<size_t> kNone;
+    const std::vector<size_t>* named = &kNone;
+    if (sentence.size() >= sizeof(uint64_t))
+        if (const auto found = m_byLastBytes.find(LastBytes(sentence)); found != m_byLastBytes.end())
+            named = &found->second;
+    // The two lists merged, the order above kept.
+    for (size_t i = 0, j = 0; i < named->size() || j < m_others.size();) {
+        const size_t candidate =
+            j == m_others.size() || (i < named->size() && (*named)[i] < m_others[j]) ? (*named)[i++] : m_others[j++];
         const Pattern& pattern = m_patterns[candidate];
         // The fixed words at either end reject most patterns at once.
         const Piece& first = pattern.pieces.front();

@@ -1,8 +1,9 @@
 #pragma once
-#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "checks/common/ProblemList.h"
@@ -21,6 +22,7 @@ private:
     struct Piece {
         enum class Type { Words, Text, Number } type;
         std::string words;
+        size_t rarest = 0; // the place in words of the byte least often met in the patterns' words
     };
     struct Pattern {
         ProblemKind kind;
@@ -28,9 +30,12 @@ private:
         size_t fixedLength = 0;
     };
     static bool Matches(const std::vector<Piece>& pieces, size_t piece, std::string_view text);
+    static size_t Find(std::string_view text, const Piece& words, size_t from);
 
     std::vector<Pattern> m_patterns; // most fixed words first
-    // For each first byte of a sentence, the patterns it may fit, in the order above: those that begin with
-    // that byte's words and those that begin with a value; the last, for an empty sentence, only the latter.
-    std::array<std::vector<size_t>, 257> m_byFirstByte;
+    // The patterns that end in eight or more bytes of fixed words, by those last eight bytes, and the others:
+    // a sentence need only be tried against those its own last eight bytes name and the others, in the order
+    // above.
+    std::unordered_map<uint64_t, std::vector<size_t>> m_byLastBytes;
+    std::vector<size_t> m_others;
 };

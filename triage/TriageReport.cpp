@@ -75,6 +75,21 @@ public:
         m_bytes.remove_prefix(static_cast<size_t>(length));
         return true;
     }
+    // A text, or the mark of an absent one.
+    bool MaybeText(std::string& text, bool& present)
+    {
+        uint64_t length = 0;
+        if (!Number(length))
+            return false;
+        present = length != kAbsent;
+        if (!present)
+            return true;
+        if (length > m_bytes.size())
+            return false;
+        text.assign(m_bytes.substr(0, static_cast<size_t>(length)));
+        m_bytes.remove_prefix(static_cast<size_t>(length));
+        return true;
+    }
     bool Optional(std::optional<std::string>& text)
     {
         uint64_t length = 0;
@@ -104,24 +119,30 @@ void AppendSerialized(const TriageReport& report, std::string& bytes)
 {
     PutNumber(static_cast<uint64_t>(report.status), bytes);
     PutOptional(report.created, bytes);
+    if (report.date) {
+        PutText(report.date->sortable, bytes);
+        PutText(report.date->week, bytes);
+    } else {
+        PutNumber(kAbsent, bytes);
+    }
     PutOptional(report.windows, bytes);
     PutOptional(report.simulator, bytes);
     PutOptional(report.title, bytes);
     PutOptional(report.version, bytes);
     PutNumber(report.problemsFound ? *report.problemsFound : kAbsent, bytes);
+    for (uint64_t count : report.counts)
+        PutNumber(count, bytes);
     PutNumber(report.problems.size(), bytes);
     for (const ShownProblem& problem : report.problems) {
         PutNumber(problem.kind, bytes);
         PutText(problem.sentence, bytes);
     }
-    for (uint64_t count : report.counts)
-        PutNumber(count, bytes);
     PutNumber(report.repairs.size(), bytes);
     for (const std::string& line : report.repairs)
         PutText(line, bytes);
 }
 
-bool Deserialize(std::string_view bytes, TriageReport& report)
+bool Deserialize(std::string_view bytes, TriageReport& report, bool withProblems)
 {
     Reader in(bytes);
     uint64_t status = 0;
@@ -130,12 +151,28 @@ bool Deserialize(std::string_view bytes, TriageReport& report)
     if (!in.Number(status) || status > static_cast<uint64_t>(ReportStatus::NoSupportChecks))
         return false;
     report.status = static_cast<ReportStatus>(status);
-    if (!in.Optional(report.created) || !in.Optional(report.windows) || !in.Optional(report.simulator) ||
-        !in.Optional(report.title) || !in.Optional(report.version) || !in.Number(found) || !in.Number(problems))
+    if (!report.date)
+        report.date.emplace();
+    bool dated = false;
+    if (!in.Optional(report.created) || !in.MaybeText(report.date->sortable, dated) ||
+        (dated && !in.Text(report.date->week)))
+        return false;
+    if (!dated)
+        report.date.reset();
+    if (!in.Optional(report.windows) || !in.Optional(report.simulator) || !in.Optional(report.title) ||
+        !in.Optional(report.version) || !in.Number(found))
         return false;
     report.problemsFound = found == kAbsent ? std::nullopt : std::optional<uint64_t>(found);
+    for (uint64_t& count : report.counts)
+        if (!in.Number(count))
+            return false;
+    if (!withProblems) {
+        report.problems.clear();
+        report.repairs.clear();
+        return true;
+    }
     // A report read into again keeps its strings' room: most reports need no new memory.
-    if (problems > bytes.size())
+    if (!in.Number(problems) || problems > bytes.size())
         return false;
     report.problems.resize(static_cast<size_t>(problems));
     for (ShownProblem& problem : report.problems) {
@@ -144,13 +181,8 @@ bool Deserialize(std::string_view bytes, TriageReport& report)
             return false;
         problem.kind = static_cast<size_t>(kind);
     }
-    for (uint64_t& count : report.counts)
-        if (!in.Number(count))
-            return false;
     uint64_t repairs = 0;
-    if (!in.Number(repairs))
-        return false;
-    if (repairs > bytes.size())
+    if (!in.Number(repairs) || repairs > bytes.size())
         return false;
     report.repairs.resize(static_cast<size_t>(repairs));
     for (std::string& line : report.repairs)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "checks/common/ProblemList.h"
+#include "triage/CreatedDate.h"
 
 enum class ReportStatus { Complete, Truncated, NoSupportChecks };
 
@@ -29,6 +30,7 @@ struct ShownProblem {
 struct TriageReport {
     ReportStatus status = ReportStatus::NoSupportChecks;
     std::optional<std::string> created;
+    std::optional<CreatedDate> date; // created, read as a date where it is one
     std::optional<std::string> windows;
     std::optional<std::string> simulator;
     std::optional<std::string> title;
@@ -49,6 +51,7 @@ struct ReportIdentity {
     bool operator==(const ReportIdentity&) const = default;
 };
 
-// A report in bytes and back, so that reports wait on disk rather than in memory until every file is read.
+// A report in bytes and back, so that reports can wait on disk until every file is read. Without its problems,
+// only what precedes them is read back (the problems and the repairs are left empty): what a summary counts.
 void AppendSerialized(const TriageReport& report, std::string& bytes);
-bool Deserialize(std::string_view bytes, TriageReport& report);
+bool Deserialize(std::string_view bytes, TriageReport& report, bool withProblems = true);

@@ -1,6 +1,7 @@
 #include "triage/TriageRun.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <atomic>
 #include <chrono>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 #include <unordered_map>
 
 #include "triage/HtmlPage.h"
@@ -32,6 +34,32 @@ std::string Utf8Path(const fs::path& path)
     return std::string(text.begin(), text.end());
 }
 
+std::FILE* OpenToRead(const fs::path& path)
+{
+#ifdef _WIN32
+    return _wfopen(path.c_str(), L"rb");
+#else
+    return std::fopen(path.c_str(), "rb");
+#endif
+}
+
+// Whether a comes before b as paths compare, a folder level at a time: as text, with a separator before any
+// other character. The same order as comparing the paths themselves, for paths listed from one folder, without
+// taking each apart.
+bool InPathOrder(const fs::path::string_type& a, const fs::path::string_type& b)
+{
+    const auto level = [](fs::path::value_type c) {
+        return c == fs::path::preferred_separator || c == '/'
+                   ? 0u
+                   : static_cast<uint32_t>(static_cast<std::make_unsigned_t<fs::path::value_type>>(c)) + 1;
+    };
+    const size_t common = std::min(a.size(), b.size());
+    for (size_t i = 0; i < common; ++i)
+        if (a[i] != b[i])
+            return level(a[i]) < level(b[i]);
+    return a.size() < b.size();
+}
+
 // Every file under the inputs, each folder's in the order of their names, so that the first place of a report
 // does not depend on the order a file system lists them.
 std::vector<FoundFile> FindFiles(const std::vector<fs::path>& inputs, std::ostream& errors, bool& failed)
@@ -52,8 +80,9 @@ std::vector<FoundFile> FindFiles(const std::vector<fs::path>& inputs, std::ostre
                 errors << "tarvik-triage: could not list " << Utf8Path(input) << ": " << error.message() << "\n";
                 failed = true;
             }
-            std::sort(below.begin(), below.end(),
-                      [](const FoundFile& a, const FoundFile& b) { return a.path < b.path; });
+            std::sort(below.begin(), below.end(), [](const FoundFile& a, const FoundFile& b) {
+                return InPathOrder(a.path.native(), b.path.native());
+            });
             files.insert(files.end(), below.begin(), below.end());
         } else if (fs::exists(input, error)) {
             files.push_back({input, Utf8Path(input)});
@@ -84,6 +113,12 @@ public:
     void Write(std::string_view text)
     {
         m_pending += text;
+        Written();
+    }
+    // What is appended here is written out in pieces: each append ends with Written().
+    std::string& Pending() { return m_pending; }
+    void Written()
+    {
         if (m_pending.size() >= kPiece)
             Flush();
     }
@@ -214,23 +249,23 @@ int RunTriage(const TriageOptions& options, std::ostream& out, std::ostream& err
         Reader reader(index, *spills[index], spilled[index]);
         std::string piece(kReadPiece, '\0');
         for (size_t file = next++; file < files.size(); file = next++) {
-            std::ifstream in(files[file].path, std::ios::binary);
+            const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(OpenToRead(files[file].path), &std::fclose);
             if (!in) {
                 outcomes[file] = FileOutcome::Unreadable;
                 continue;
             }
+            // The pieces are large: read straight into them, with no stream buffer between.
+            std::setvbuf(in.get(), nullptr, _IONBF, 0);
             reader.Begin(file);
             ReportParser parser(kinds, reader);
             ReportLines lines(parser);
-            while (in) {
-                in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
-                lines.Feed(std::string_view(piece.data(), static_cast<size_t>(in.gcount())));
-            }
+            while (const size_t read = std::fread(piece.data(), 1, piece.size(), in.get()))
+                lines.Feed(std::string_view(piece.data(), read));
             lines.Finish();
             parser.Finish();
-            outcomes[file] = in.bad()           ? FileOutcome::Unreadable
-                             : reader.Reports() ? FileOutcome::Reports
-                                                : FileOutcome::NoReport;
+            outcomes[file] = std::ferror(in.get()) ? FileOutcome::Unreadable
+                             : reader.Reports()    ? FileOutcome::Reports
+                                                   : FileOutcome::NoReport;
         }
     };
     std::vector<std::thread> threads;
@@ -284,7 +319,9 @@ int RunTriage(const TriageOptions& options, std::ostream& out, std::ostream& err
     // The summary, the JSON Lines and the sheet are each drawn on a thread of their own, from the reports in
     // order, each with its own reading of the spills.
     std::atomic<bool> lost{false};
-    auto eachReport = [&](const std::function<void(const TriageReport&, const Unique&)>& use) {
+    // Calls `use` with each report in order, read back with its problems or without them, and its bytes.
+    auto eachReport = [&](bool withProblems,
+                          const std::function<void(TriageReport&, std::string_view, const Unique&)>& use) {
         std::vector<ReportSpill::Reading> readings;
         for (const std::unique_ptr<ReportSpill>& spill : spills)
             readings.emplace_back(*spill);
@@ -293,17 +330,22 @@ int RunTriage(const TriageOptions& options, std::ostream& out, std::ostream& err
             const SpilledReport& best = all[unique.best];
             std::string_view record;
             if (lost || !readings[best.reader].Read(best.offset, best.length, record) ||
-                !Deserialize(record, report)) {
+                !Deserialize(record, report, withProblems)) {
                 lost = true;
                 return;
             }
-            use(report, unique);
+            use(report, record, unique);
         }
     };
     auto placeOf = [&](size_t copy) { return ReportPlace{files[all[copy].file].shownPath, all[copy].ordinal}; };
     std::vector<std::thread> writers;
     writers.emplace_back([&] {
-        eachReport([&](const TriageReport& report, const Unique& unique) {
+        // Most reports are only counted: the few the page lists are read back whole.
+        eachReport(false, [&](TriageReport& report, std::string_view record, const Unique& unique) {
+            if (summary.WouldList(report.date) && !Deserialize(record, report)) {
+                lost = true;
+                return;
+            }
             summary.AddReport(report, placeOf(unique.copies.front()), unique.copies.size());
         });
     });
@@ -311,26 +353,22 @@ int RunTriage(const TriageOptions& options, std::ostream& out, std::ostream& err
     Output csv(OpenOutput(options.csv, errors, failed));
     if (jsonl)
         writers.emplace_back([&] {
-            std::string line;
             std::vector<ReportPlace> places;
-            eachReport([&](const TriageReport& report, const Unique& unique) {
+            eachReport(true, [&](const TriageReport& report, std::string_view, const Unique& unique) {
                 places.clear();
                 for (size_t copy : unique.copies)
                     places.push_back(placeOf(copy));
-                line.clear();
-                AppendJsonPlaces(places, line);
-                AppendJsonFields(report, line);
-                jsonl.Write(line);
+                AppendJsonPlaces(places, jsonl.Pending());
+                AppendJsonFields(report, jsonl.Pending());
+                jsonl.Written();
             });
         });
     if (csv)
         writers.emplace_back([&] {
             csv.Write(CsvHeader());
-            std::string rows;
-            eachReport([&](const TriageReport& report, const Unique& unique) {
-                rows.clear();
-                AppendCsvRows(report, placeOf(unique.copies.front()), rows);
-                csv.Write(rows);
+            eachReport(true, [&](const TriageReport& report, std::string_view, const Unique& unique) {
+                AppendCsvRows(report, placeOf(unique.copies.front()), csv.Pending());
+                csv.Written();
             });
         });
     for (std::thread& writer : writers)

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "triage/CreatedDate.h"
 #include "triage/OutsideText.h"
 
 namespace {
@@ -60,21 +59,28 @@ void TriageSummary::AddReport(const TriageReport& report, const ReportPlace& fir
     Tally(m_bySimulator, report.simulator, problems);
     Tally(m_byTitle, report.title, problems);
     Tally(m_byWindows, report.windows, problems);
-    const std::optional<CreatedDate> date = report.created ? ReadCreatedDate(*report.created) : std::nullopt;
+    const std::optional<CreatedDate>& date = report.date;
     if (date)
         ++m_byWeek[date->week];
-
-    ListedReport listed{date ? date->sortable : std::string(), ReportPlace(), TriageReport()};
-    if (m_listed.size() == kListed && !NewerFirst(listed, m_listed.front()))
+    if (!WouldList(date))
         return;
-    listed.place = firstPlace;
-    listed.report = report;
+    ListedReport listed{date ? date->sortable : std::string(), firstPlace, report};
     m_listed.push_back(std::move(listed));
     std::push_heap(m_listed.begin(), m_listed.end(), NewerFirst);
     if (m_listed.size() > kListed) {
         std::pop_heap(m_listed.begin(), m_listed.end(), NewerFirst);
         m_listed.pop_back();
     }
+}
+
+bool TriageSummary::WouldList(const std::optional<CreatedDate>& date) const
+{
+    if (m_listed.size() < kListed)
+        return true;
+    const ListedReport& oldest = m_listed.front();
+    if (!date || date->sortable.empty())
+        return false;
+    return oldest.sortable.empty() || date->sortable > oldest.sortable;
 }
 
 std::vector<ListedReport> TriageSummary::Newest() const

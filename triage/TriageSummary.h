@@ -40,6 +40,8 @@ public:
 
     void AddFile(bool heldReports) { heldReports ? ++m_filesWithReports : ++m_filesSkipped; }
     void AddUnreadableFile() { ++m_filesUnreadable; }
+    // Whether a report of this date would be listed now: the page lists the newest kListed reports.
+    bool WouldList(const std::optional<CreatedDate>& date) const;
     // One report, met at `places` places, the first of them `firstPlace` (every place after it is a duplicate).
     void AddReport(const TriageReport& report, const ReportPlace& firstPlace, size_t places);
 

@@ -15,6 +15,7 @@ TEST(CreatedDate, ReadsTheReportsDateLine)
         {"on Friday January 01, 2027 at 00:00:00", "2027-01-01 00:00:00", "2026-W53"},
         {"on Monday December 29, 2025 at 08:15:00", "2025-12-29 08:15:00", "2026-W01"},
         {"on Tuesday March 04, 2014 at 09:05:07", "2014-03-04 09:05:07", "2014-W10"},
+        {"on Saturday January 01, 0000 at 00:00:00", "0000-01-01 00:00:00", "-001-W52"},
     };
     for (const auto& c : cases) {
         const std::optional<CreatedDate> date = ReadCreatedDate(c.created);
