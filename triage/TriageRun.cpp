@@ -5,14 +5,15 @@
 #include <cstdlib>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <fstream>
-#include <functional>
 #include <mutex>
+#include <sstream>
 #include <thread>
-#include <type_traits>
 #include <unordered_map>
 
+#include "triage/DeskFiles.h"
 #include "triage/HtmlPage.h"
 #include "triage/ReportParser.h"
 #include "triage/ReportRecords.h"
@@ -23,17 +24,6 @@ namespace fs = std::filesystem;
 namespace {
 constexpr size_t kReadPiece = 1 << 20;
 
-struct FoundFile {
-    fs::path path;
-    std::string shownPath; // as found under the path given, in UTF-8
-};
-
-std::string Utf8Path(const fs::path& path)
-{
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
 std::FILE* OpenToRead(const fs::path& path)
 {
 #ifdef _WIN32
@@ -41,57 +31,6 @@ std::FILE* OpenToRead(const fs::path& path)
 #else
     return std::fopen(path.c_str(), "rb");
 #endif
-}
-
-// Whether a comes before b as paths compare, a folder level at a time: as text, with a separator before any
-// other character. The same order as comparing the paths themselves, for paths listed from one folder, without
-// taking each apart.
-bool InPathOrder(const fs::path::string_type& a, const fs::path::string_type& b)
-{
-    const auto level = [](fs::path::value_type c) {
-        return c == fs::path::preferred_separator || c == '/'
-                   ? 0u
-                   : static_cast<uint32_t>(static_cast<std::make_unsigned_t<fs::path::value_type>>(c)) + 1;
-    };
-    const size_t common = std::min(a.size(), b.size());
-    for (size_t i = 0; i < common; ++i)
-        if (a[i] != b[i])
-            return level(a[i]) < level(b[i]);
-    return a.size() < b.size();
-}
-
-// Every file under the inputs, each folder's in the order of their names, so that the first place of a report
-// does not depend on the order a file system lists them.
-std::vector<FoundFile> FindFiles(const std::vector<fs::path>& inputs, std::ostream& errors, bool& failed)
-{
-    std::vector<FoundFile> files;
-    for (const fs::path& input : inputs) {
-        std::error_code error;
-        if (fs::is_directory(input, error)) {
-            std::vector<FoundFile> below;
-            for (fs::recursive_directory_iterator walk(input, fs::directory_options::skip_permission_denied, error),
-                 end;
-                 !error && walk != end; walk.increment(error)) {
-                std::error_code typeError;
-                if (walk->is_regular_file(typeError))
-                    below.push_back({walk->path(), Utf8Path(walk->path())});
-            }
-            if (error) {
-                errors << "tarvik-triage: could not list " << Utf8Path(input) << ": " << error.message() << "\n";
-                failed = true;
-            }
-            std::sort(below.begin(), below.end(), [](const FoundFile& a, const FoundFile& b) {
-                return InPathOrder(a.path.native(), b.path.native());
-            });
-            files.insert(files.end(), below.begin(), below.end());
-        } else if (fs::exists(input, error)) {
-            files.push_back({input, Utf8Path(input)});
-        } else {
-            errors << "tarvik-triage: " << Utf8Path(input) << " does not exist\n";
-            failed = true;
-        }
-    }
-    return files;
 }
 
 // A report waiting in its reader's spill until every file is read.
@@ -112,13 +51,14 @@ public:
     explicit operator bool() const { return m_file != nullptr; }
     void Write(std::string_view text)
     {
+        // A large text goes out whole, without a copy.
+        if (text.size() >= kPiece / 4) {
+            Flush();
+            if (m_file)
+                m_file->write(text.data(), static_cast<std::streamsize>(text.size()));
+            return;
+        }
         m_pending += text;
-        Written();
-    }
-    // What is appended here is written out in pieces: each append ends with Written().
-    std::string& Pending() { return m_pending; }
-    void Written()
-    {
         if (m_pending.size() >= kPiece)
             Flush();
     }
@@ -226,10 +166,7 @@ bool ReadTriageArguments(const std::vector<fs::path>& arguments, TriageOptions& 
 int RunTriage(const TriageOptions& options, std::ostream& out, std::ostream& errors)
 {
     bool failed = false;
-    const std::vector<FoundFile> files = FindFiles(options.inputs, errors, failed);
-    const unsigned readers =
-        std::max(1u, std::min<unsigned>(options.threads ? options.threads : std::thread::hardware_concurrency(),
-                                        static_cast<unsigned>(std::max<size_t>(files.size(), 1))));
+    const unsigned readers = std::max(1u, options.threads ? options.threads : std::thread::hardware_concurrency());
 
     std::error_code error;
     const fs::path temporary = fs::temp_directory_path(error);
@@ -242,16 +179,22 @@ int RunTriage(const TriageOptions& options, std::ostream& out, std::ostream& err
             options.memoryBudget / readers));
     }
 
+    // The walk runs beside the readers, which take each file as it is found.
+    DeskFiles desk;
+    std::ostringstream walkErrors;
+    std::thread walker([&] { failed = !desk.Walk(options.inputs, walkErrors); });
     const SentenceKinds kinds;
-    std::vector<FileOutcome> outcomes(files.size(), FileOutcome::NoReport);
-    std::atomic<size_t> next{0};
+    // Each reader's files by their number in the walk, and what each held.
+    std::vector<std::vector<std::pair<size_t, FileOutcome>>> outcomesRead(readers);
     auto read = [&](unsigned index) {
         Reader reader(index, *spills[index], spilled[index]);
         std::string piece(kReadPiece, '\0');
-        for (size_t file = next++; file < files.size(); file = next++) {
-            const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(OpenToRead(files[file].path), &std::fclose);
+        size_t file = 0;
+        fs::path path;
+        while (desk.Take(file, path)) {
+            const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(OpenToRead(path), &std::fclose);
             if (!in) {
-                outcomes[file] = FileOutcome::Unreadable;
+                outcomesRead[index].emplace_back(file, FileOutcome::Unreadable);
                 continue;
             }
             // The pieces are large: read straight into them, with no stream buffer between.
@@ -263,9 +206,9 @@ int RunTriage(const TriageOptions& options, std::ostream& out, std::ostream& err
                 lines.Feed(std::string_view(piece.data(), read));
             lines.Finish();
             parser.Finish();
-            outcomes[file] = std::ferror(in.get()) ? FileOutcome::Unreadable
-                             : reader.Reports()    ? FileOutcome::Reports
-                                                   : FileOutcome::NoReport;
+            outcomesRead[index].emplace_back(file, std::ferror(in.get()) ? FileOutcome::Unreadable
+                                                   : reader.Reports()    ? FileOutcome::Reports
+                                                                         : FileOutcome::NoReport);
         }
     };
     std::vector<std::thread> threads;
@@ -274,11 +217,23 @@ int RunTriage(const TriageOptions& options, std::ostream& out, std::ostream& err
     read(0);
     for (std::thread& thread : threads)
         thread.join();
+    walker.join();
+    errors << walkErrors.str();
     for (const std::unique_ptr<ReportSpill>& spill : spills)
         if (!spill->FinishAppending()) {
             errors << "tarvik-triage: could not write the temporary file " << Utf8Path(spill->Path()) << "\n";
             return 2;
         }
+
+    // From here on files are known by their place in order.
+    const std::vector<DeskFiles::File>& files = desk.InOrder();
+    std::vector<FileOutcome> outcomes(files.size(), FileOutcome::NoReport);
+    for (const auto& share : outcomesRead)
+        for (const auto& [file, outcome] : share)
+            outcomes[desk.PlaceOf(file)] = outcome;
+    for (std::vector<SpilledReport>& share : spilled)
+        for (SpilledReport& report : share)
+            report.file = desk.PlaceOf(report.file);
 
     TriageSummary summary;
     for (FileOutcome outcome : outcomes)
@@ -319,60 +274,121 @@ int RunTriage(const TriageOptions& options, std::ostream& out, std::ostream& err
     // The summary, the JSON Lines and the sheet are each drawn on a thread of their own, from the reports in
     // order, each with its own reading of the spills.
     std::atomic<bool> lost{false};
-    // Calls `use` with each report in order, read back with its problems or without them, and its bytes.
-    auto eachReport = [&](bool withProblems,
-                          const std::function<void(TriageReport&, std::string_view, const Unique&)>& use) {
+    auto readingsOfSpills = [&] {
         std::vector<ReportSpill::Reading> readings;
         for (const std::unique_ptr<ReportSpill>& spill : spills)
             readings.emplace_back(*spill);
-        TriageReport report;
-        for (const Unique& unique : uniques) {
-            const SpilledReport& best = all[unique.best];
-            std::string_view record;
-            if (lost || !readings[best.reader].Read(best.offset, best.length, record) ||
-                !Deserialize(record, report, withProblems)) {
-                lost = true;
-                return;
-            }
-            use(report, record, unique);
-        }
+        return readings;
+    };
+    // A report read back, with its problems or without them, and its bytes; false when the spill lost it.
+    auto readBack = [&](std::vector<ReportSpill::Reading>& readings, const Unique& unique, bool withProblems,
+                        TriageReport& report, std::string_view& record) {
+        const SpilledReport& best = all[unique.best];
+        return readings[best.reader].Read(best.offset, best.length, record) &&
+               Deserialize(record, report, withProblems);
     };
     auto placeOf = [&](size_t copy) { return ReportPlace{files[all[copy].file].shownPath, all[copy].ordinal}; };
-    std::vector<std::thread> writers;
-    writers.emplace_back([&] {
-        // Most reports are only counted: the few the page lists are read back whole.
-        eachReport(false, [&](TriageReport& report, std::string_view record, const Unique& unique) {
-            if (summary.WouldList(report.date) && !Deserialize(record, report)) {
+
+    // The summary is drawn on a thread of its own. Most reports are only counted: the few the page lists are
+    // read back whole.
+    std::thread summing([&] {
+        std::vector<ReportSpill::Reading> readings = readingsOfSpills();
+        TriageReport report;
+        std::string_view record;
+        for (const Unique& unique : uniques) {
+            if (lost || !readBack(readings, unique, false, report, record) ||
+                (summary.WouldList(report.date) && !Deserialize(record, report))) {
                 lost = true;
                 return;
             }
             summary.AddReport(report, placeOf(unique.copies.front()), unique.copies.size());
-        });
+        }
     });
+
+    // The JSON Lines and the sheet are made in blocks of reports, each block by whichever worker takes it, and
+    // written here in order. Workers run at most kBlocksAhead blocks ahead of the writing, each block in the
+    // slot of the one that many before it, so that memory is reused rather than asked for again.
     Output jsonl(OpenOutput(options.jsonl, errors, failed));
     Output csv(OpenOutput(options.csv, errors, failed));
-    if (jsonl)
-        writers.emplace_back([&] {
-            std::vector<ReportPlace> places;
-            eachReport(true, [&](const TriageReport& report, std::string_view, const Unique& unique) {
-                places.clear();
-                for (size_t copy : unique.copies)
-                    places.push_back(placeOf(copy));
-                AppendJsonPlaces(places, jsonl.Pending());
-                AppendJsonFields(report, jsonl.Pending());
-                jsonl.Written();
-            });
-        });
+    struct Block {
+        std::string json;
+        std::string csv;
+        bool made = false;
+    };
+    constexpr size_t kBlockReports = 256;
+    constexpr size_t kBlocksAhead = 8;
+    const size_t blockCount = jsonl || csv ? (uniques.size() + kBlockReports - 1) / kBlockReports : 0;
+    std::vector<Block> slots(kBlocksAhead);
+    std::mutex blockMutex;
+    std::condition_variable blockChanged;
+    size_t nextBlock = 0;
+    size_t writtenBlocks = 0;
+    auto makeBlocks = [&] {
+        std::vector<ReportSpill::Reading> readings = readingsOfSpills();
+        TriageReport report;
+        std::string_view record;
+        std::vector<ReportPlace> places;
+        for (;;) {
+            size_t taken = 0;
+            {
+                std::unique_lock<std::mutex> lock(blockMutex);
+                blockChanged.wait(lock, [&] {
+                    return nextBlock == blockCount || nextBlock < writtenBlocks + kBlocksAhead;
+                });
+                if (nextBlock == blockCount)
+                    return;
+                taken = nextBlock++;
+            }
+            Block& block = slots[taken % kBlocksAhead];
+            block.json.clear();
+            block.csv.clear();
+            const size_t end = std::min(uniques.size(), (taken + 1) * kBlockReports);
+            for (size_t i = taken * kBlockReports; i < end && !lost; ++i) {
+                const Unique& unique = uniques[i];
+                if (!readBack(readings, unique, true, report, record)) {
+                    lost = true;
+                    break;
+                }
+                if (jsonl) {
+                    places.clear();
+                    for (size_t copy : unique.copies)
+                        places.push_back(placeOf(copy));
+                    AppendJsonPlaces(places, block.json);
+                    AppendJsonFields(report, block.json);
+                }
+                if (csv)
+                    AppendCsvRows(report, placeOf(unique.copies.front()), block.csv);
+            }
+            {
+                const std::lock_guard<std::mutex> lock(blockMutex);
+                block.made = true;
+            }
+            blockChanged.notify_all();
+        }
+    };
+    std::vector<std::thread> makers;
+    for (unsigned i = 0; i < readers && blockCount > 0; ++i)
+        makers.emplace_back(makeBlocks);
     if (csv)
-        writers.emplace_back([&] {
-            csv.Write(CsvHeader());
-            eachReport(true, [&](const TriageReport& report, std::string_view, const Unique& unique) {
-                AppendCsvRows(report, placeOf(unique.copies.front()), csv.Pending());
-                csv.Written();
-            });
-        });
-    for (std::thread& writer : writers)
-        writer.join();
+        csv.Write(CsvHeader());
+    for (size_t i = 0; i < blockCount; ++i) {
+        Block& block = slots[i % kBlocksAhead];
+        {
+            std::unique_lock<std::mutex> lock(blockMutex);
+            blockChanged.wait(lock, [&] { return block.made; });
+            block.made = false;
+        }
+        jsonl.Write(block.json);
+        csv.Write(block.csv);
+        {
+            const std::lock_guard<std::mutex> lock(blockMutex);
+            writtenBlocks = i + 1;
+        }
+        blockChanged.notify_all();
+    }
+    for (std::thread& maker : makers)
+        maker.join();
+    summing.join();
     if (lost) {
         errors << "tarvik-triage: the temporary file lost a report\n";
         return 2;
