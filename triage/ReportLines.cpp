@@ -226,4 +226,5 @@ void ReportLines::Finish()
         EndLine(m_partial);
         m_partial.clear();
     }
+    m_form = Form::Unknown;
 }

@@ -20,7 +20,7 @@ class ReportLines {
 public:
     explicit ReportLines(LineSink& sink) : m_sink(sink) {}
     void Feed(std::string_view bytes);
-    // Ends the last line, which may lack its line end.
+    // Ends the last line, which may lack its line end; another file's bytes may follow.
     void Finish();
 
 private:

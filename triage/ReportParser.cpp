@@ -129,7 +129,7 @@ void ReportParser::Begin()
     End();
     m_open = true;
     m_part = Part::Body;
-    m_report = TriageReport();
+    Recycle();
     m_valueNext = nullptr;
     m_lastKind = kUnknownKind;
     m_heldBack.clear();
@@ -145,12 +145,49 @@ void ReportParser::End()
     m_open = false;
     if (m_report.created)
         m_report.date = ReadCreatedDate(*m_report.created);
-    m_reports.Report(std::move(m_report), ReportIdentity{m_hashFirst, m_hashSecond});
+    m_reports.Report(m_report, ReportIdentity{m_hashFirst, m_hashSecond});
 }
 
 void ReportParser::Finish()
 {
     End();
+    m_part = Part::Body;
+    m_valueNext = nullptr;
+    m_lastWasBlank = false;
+    m_lastWasStars = false;
+    m_beforeLastWasStars = false;
+    m_afterListPath = false;
+}
+
+void ReportParser::Recycle()
+{
+    const auto keep = [&](std::string& text) { m_spareTexts.push_back(std::move(text)); };
+    for (std::optional<std::string>* text :
+         {&m_report.created, &m_report.windows, &m_report.simulator, &m_report.title, &m_report.version})
+        if (*text) {
+            keep(**text);
+            text->reset();
+        }
+    for (ShownProblem& problem : m_report.problems)
+        keep(problem.sentence);
+    m_report.problems.clear();
+    for (std::string& line : m_report.repairs)
+        keep(line);
+    m_report.repairs.clear();
+    m_report.status = ReportStatus::NoSupportChecks;
+    m_report.date.reset();
+    m_report.problemsFound.reset();
+    m_report.counts.fill(0);
+}
+
+std::string ReportParser::Text(std::string_view text)
+{
+    if (m_spareTexts.empty())
+        return std::string(text);
+    std::string spare = std::move(m_spareTexts.back());
+    m_spareTexts.pop_back();
+    spare.assign(text);
+    return spare;
 }
 
 void ReportParser::ReadProblemLine(std::string_view line)
@@ -172,7 +209,7 @@ void ReportParser::ReadProblemLine(std::string_view line)
     const std::optional<ProblemKind> kind = m_kinds.KindOf(line);
     m_lastKind = kind ? static_cast<size_t>(*kind) : kUnknownKind;
     ++m_report.counts[m_lastKind];
-    m_report.problems.push_back({m_lastKind, std::string(line)});
+    m_report.problems.push_back({m_lastKind, Text(line)});
 }
 
 void ReportParser::Line(std::string_view line)
@@ -197,7 +234,7 @@ void ReportParser::Line(std::string_view line)
     }
     if (m_part == Part::Repairs) {
         if (!IsSeparator(line))
-            m_report.repairs.emplace_back(line);
+            m_report.repairs.push_back(Text(line));
         return;
     }
     if (IsSeparator(line)) {
@@ -209,7 +246,7 @@ void ReportParser::Line(std::string_view line)
     // A REPAIRS block follows the finished support checks under its rule.
     if (Begins(line, kRepairs) && m_report.status == ReportStatus::Complete && m_heldBackRule) {
         m_part = Part::Repairs;
-        m_report.repairs.emplace_back(line);
+        m_report.repairs.push_back(Text(line));
         return;
     }
     for (size_t held : m_heldBack) {
@@ -225,7 +262,7 @@ void ReportParser::Line(std::string_view line)
 
     if (m_valueNext) {
         if (!*m_valueNext)
-            m_valueNext->emplace(line);
+            m_valueNext->emplace(Text(line));
         m_valueNext = nullptr;
         return;
     }
@@ -236,7 +273,7 @@ void ReportParser::Line(std::string_view line)
     if (m_part == Part::SupportDetails) {
         uint64_t found = 0;
         if (Begins(line, kWrittenBy)) {
-            m_report.version.emplace(line.substr(kWrittenBy.size()));
+            m_report.version.emplace(Text(line.substr(kWrittenBy.size())));
             m_report.status = ReportStatus::Complete;
         } else if (!m_report.problemsFound && Begins(line, kProblemsFound) &&
                    ReadCount(line.substr(kProblemsFound.size()), found)) {
@@ -246,13 +283,13 @@ void ReportParser::Line(std::string_view line)
         return;
     }
     if (Begins(line, kCreated) && !m_report.created) {
-        m_report.created.emplace(line.substr(kCreated.size()));
+        m_report.created.emplace(Text(line.substr(kCreated.size())));
     } else if (line == kWindows) {
         m_valueNext = &m_report.windows;
     } else if (line == kSimulator) {
         m_valueNext = &m_report.simulator;
     } else if (Begins(line, kTitle) && !m_report.title) {
-        m_report.title.emplace(line.substr(kTitle.size()));
+        m_report.title.emplace(Text(line.substr(kTitle.size())));
     } else if (Begins(line, kListPath)) {
         m_afterListPath = true;
     } else if (Begins(line, kLoaderListStart) && afterListPath) {

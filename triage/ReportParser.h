@@ -11,7 +11,7 @@
 class ParsedReports {
 public:
     virtual ~ParsedReports() = default;
-    virtual void Report(TriageReport&& report, const ReportIdentity& identity) = 0;
+    virtual void Report(const TriageReport& report, const ReportIdentity& identity) = 0;
 };
 
 // Reads a file's lines into its reports, in one pass: a report begins at its line "Test Data Report" and runs
@@ -22,7 +22,7 @@ class ReportParser : public LineSink {
 public:
     ReportParser(const SentenceKinds& kinds, ParsedReports& reports) : m_kinds(kinds), m_reports(reports) {}
     void Line(std::string_view line) override;
-    // Hands over the report still open at the end of the file.
+    // Hands over the report still open at the end of the file; the parser may then read another file.
     void Finish();
 
 private:
@@ -32,12 +32,16 @@ private:
     void End();
     void HashLine(std::string_view line);
     void ReadProblemLine(std::string_view line);
+    // Empties the report, keeping its texts' memory for the next one's.
+    void Recycle();
+    std::string Text(std::string_view text);
 
     const SentenceKinds& m_kinds;
     ParsedReports& m_reports;
     bool m_open = false;
     Part m_part = Part::Body;
     TriageReport m_report;
+    std::vector<std::string> m_spareTexts;
     // The value lines that follow "Operating System:" and "Simulator Platform:".
     std::optional<std::string>* m_valueNext = nullptr;
     size_t m_lastKind = kUnknownKind;

@@ -94,7 +94,7 @@ public:
         m_ordinal = 0;
     }
     uint64_t Reports() const { return m_ordinal; }
-    void Report(TriageReport&& report, const ReportIdentity& identity) override
+    void Report(const TriageReport& report, const ReportIdentity& identity) override
     {
         m_bytes.clear();
         AppendSerialized(report, m_bytes);
@@ -191,6 +191,9 @@ int RunTriage(const TriageOptions& options, std::ostream& out, std::ostream& err
         std::string piece(kReadPiece, '\0');
         size_t file = 0;
         fs::path path;
+        // One parser and one line reader serve every file of this reader, their memory kept from file to file.
+        ReportParser parser(kinds, reader);
+        ReportLines lines(parser);
         while (desk.Take(file, path)) {
             const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(OpenToRead(path), &std::fclose);
             if (!in) {
@@ -200,8 +203,6 @@ int RunTriage(const TriageOptions& options, std::ostream& out, std::ostream& err
             // The pieces are large: read straight into them, with no stream buffer between.
             std::setvbuf(in.get(), nullptr, _IONBF, 0);
             reader.Begin(file);
-            ReportParser parser(kinds, reader);
-            ReportLines lines(parser);
             while (const size_t read = std::fread(piece.data(), 1, piece.size(), in.get()))
                 lines.Feed(std::string_view(piece.data(), read));
             lines.Finish();

@@ -112,10 +112,11 @@ protected:
     }
     void TearDown() override { fs::remove_all(m_desk); }
 
-    std::string Run(std::string& summary, size_t memoryBudget = TriageOptions().memoryBudget)
+    std::string Run(std::string& summary, size_t memoryBudget = TriageOptions().memoryBudget, unsigned threads = 0)
     {
         TriageOptions options;
         options.memoryBudget = memoryBudget;
+        options.threads = threads;
         options.inputs = {m_desk};
         options.jsonl = m_desk.parent_path() / (m_desk.filename().string() + ".jsonl");
         options.csv = m_desk.parent_path() / (m_desk.filename().string() + ".csv");
@@ -199,6 +200,22 @@ TEST_F(TriageRunTest, ReportsWaitingOnDiskReadAsInMemory)
         EXPECT_EQ(m_csv, csv) << budget;
         EXPECT_EQ(m_html, html) << budget;
     }
+}
+
+// One reader reads file after file: a file that ends inside its dll.xml's lines, or in another encoding, leaves
+// nothing behind for the next.
+TEST_F(TriageRunTest, OneReaderReadsEachFileAsItsOwn)
+{
+    const std::string text = Read(m_desk / "DataReport.txt");
+    Lay(m_desk / "sub" / "cut in list.txt", text.substr(0, text.find("CONTENTS OF DLL.XML") + 60));
+    std::string summary;
+    const std::vector<std::string> lines = Lines(Run(summary, TriageOptions().memoryBudget, 1));
+    ASSERT_EQ(lines.size(), 5u) << summary;
+    EXPECT_NE(lines[0].find("/Re_ ticket 4411 - DataReport.txt\",\"report\":1},"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[2].find("/sub/cut in list.txt\",\"report\":1}],\"status\":\"no-support-checks\""),
+              std::string::npos)
+        << lines[2];
+    EXPECT_NE(lines[3].find("/sub/cut.txt\",\"report\":1}],\"status\":\"truncated\""), std::string::npos) << lines[3];
 }
 
 // A customer's names stay text: no formula in the sheet, no markup in the page.
