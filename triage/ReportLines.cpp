@@ -19,8 +19,8 @@ std::string_view WithoutCarriageReturns(std::string_view line)
 
 bool HasHighByte(std::string_view bytes)
 {
-    // Eight bytes at a time, the last eight overlapping those before where the length is not a multiple of
-    // eight: most lines are ASCII.
+    // Eight bytes at a time, in four runs side by side, the last eight overlapping those before where the length
+    // is not a multiple of eight.
     constexpr uint64_t kHighBits = 0x8080808080808080ull;
     const auto word = [&](size_t at) {
         uint64_t value;
@@ -33,10 +33,14 @@ bool HasHighByte(std::string_view bytes)
             high |= static_cast<unsigned char>(c) >= 0x80;
         return high;
     }
-    uint64_t any = word(bytes.size() - 8);
-    for (size_t i = 0; i + 8 <= bytes.size(); i += 8)
-        any |= word(i);
-    return (any & kHighBits) != 0;
+    uint64_t any[4] = {word(bytes.size() - 8), 0, 0, 0};
+    size_t i = 0;
+    for (; i + 32 <= bytes.size(); i += 32)
+        for (size_t k = 0; k < 4; ++k)
+            any[k] |= word(i + 8 * k);
+    for (; i + 8 <= bytes.size(); i += 8)
+        any[0] |= word(i);
+    return ((any[0] | any[1] | any[2] | any[3]) & kHighBits) != 0;
 }
 } // namespace
 
@@ -96,6 +100,8 @@ void ReportLines::Feed(std::string_view bytes)
 
 void ReportLines::FeedBytes(std::string_view bytes)
 {
+    // Most pieces are ASCII through and through: then no line of them needs a look of its own.
+    const bool ascii = !HasHighByte(bytes);
     while (!bytes.empty()) {
         const void* found = std::memchr(bytes.data(), '\n', bytes.size());
         if (!found) {
@@ -104,10 +110,10 @@ void ReportLines::FeedBytes(std::string_view bytes)
         }
         const size_t end = static_cast<size_t>(static_cast<const char*>(found) - bytes.data());
         if (m_partial.empty()) {
-            EndLine(bytes.substr(0, end));
+            EndLine(bytes.substr(0, end), ascii);
         } else {
             m_partial.append(bytes.substr(0, end));
-            EndLine(m_partial);
+            EndLine(m_partial, false);
             m_partial.clear();
         }
         bytes.remove_prefix(end + 1);
@@ -179,10 +185,10 @@ void ReportLines::FeedUtf16(std::string_view bytes)
     FeedBytes(m_decoded);
 }
 
-void ReportLines::EndLine(std::string_view line)
+void ReportLines::EndLine(std::string_view line, bool ascii)
 {
     line = WithoutCarriageReturns(line);
-    if (!HasHighByte(line) || IsWellFormedUtf8(line)) {
+    if (ascii || !HasHighByte(line) || IsWellFormedUtf8(line)) {
         m_sink.Line(line);
         return;
     }
@@ -223,7 +229,7 @@ void ReportLines::Finish()
         FeedBytes(replacement);
     }
     if (!m_partial.empty()) {
-        EndLine(m_partial);
+        EndLine(m_partial, false);
         m_partial.clear();
     }
     m_form = Form::Unknown;

@@ -28,7 +28,8 @@ private:
 
     void FeedBytes(std::string_view bytes);
     void FeedUtf16(std::string_view bytes);
-    void EndLine(std::string_view line);
+    // Hands the line over as UTF-8; `ascii` where it is known to hold no byte from 0x80 up.
+    void EndLine(std::string_view line, bool ascii);
 
     LineSink& m_sink;
     Form m_form = Form::Unknown;
