@@ -1,5 +1,6 @@
 #include "triage/TriageReport.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "checks/common/ProblemSentences.h"
@@ -130,8 +131,15 @@ void AppendSerialized(const TriageReport& report, std::string& bytes)
     PutOptional(report.title, bytes);
     PutOptional(report.version, bytes);
     PutNumber(report.problemsFound ? *report.problemsFound : kAbsent, bytes);
-    for (uint64_t count : report.counts)
-        PutNumber(count, bytes);
+    // The kinds counted, each with its count: most reports name few of them.
+    PutNumber(static_cast<uint64_t>(std::count_if(report.counts.begin(), report.counts.end(),
+                                                  [](uint64_t count) { return count != 0; })),
+              bytes);
+    for (size_t kind = 0; kind < report.counts.size(); ++kind)
+        if (report.counts[kind]) {
+            PutNumber(kind, bytes);
+            PutNumber(report.counts[kind], bytes);
+        }
     PutNumber(report.problems.size(), bytes);
     for (const ShownProblem& problem : report.problems) {
         PutNumber(problem.kind, bytes);
@@ -163,9 +171,15 @@ bool Deserialize(std::string_view bytes, TriageReport& report, bool withProblems
         !in.Optional(report.version) || !in.Number(found))
         return false;
     report.problemsFound = found == kAbsent ? std::nullopt : std::optional<uint64_t>(found);
-    for (uint64_t& count : report.counts)
-        if (!in.Number(count))
+    uint64_t counted = 0;
+    if (!in.Number(counted) || counted > report.counts.size())
+        return false;
+    report.counts.fill(0);
+    for (uint64_t i = 0; i < counted; ++i) {
+        uint64_t kind = 0;
+        if (!in.Number(kind) || kind >= report.counts.size() || !in.Number(report.counts[kind]))
             return false;
+    }
     if (!withProblems) {
         report.problems.clear();
         report.repairs.clear();

@@ -296,13 +296,17 @@ int RunTriage(const TriageOptions& options, std::ostream& out, std::ostream& err
         std::vector<ReportSpill::Reading> readings = readingsOfSpills();
         TriageReport report;
         std::string_view record;
+        ReportPlace first;
         for (const Unique& unique : uniques) {
             if (lost || !readBack(readings, unique, false, report, record) ||
                 (summary.WouldList(report.date) && !Deserialize(record, report))) {
                 lost = true;
                 return;
             }
-            summary.AddReport(report, placeOf(unique.copies.front()), unique.copies.size());
+            const SpilledReport& firstCopy = all[unique.copies.front()];
+            first.path.assign(files[firstCopy.file].shownPath);
+            first.report = firstCopy.ordinal;
+            summary.AddReport(report, first, unique.copies.size());
         }
     });
 

@@ -64,13 +64,16 @@ void TriageSummary::AddReport(const TriageReport& report, const ReportPlace& fir
         ++m_byWeek[date->week];
     if (!WouldList(date))
         return;
-    ListedReport listed{date ? date->sortable : std::string(), firstPlace, report};
-    m_listed.push_back(std::move(listed));
-    std::push_heap(m_listed.begin(), m_listed.end(), NewerFirst);
-    if (m_listed.size() > kListed) {
+    // Once the list is full, the oldest listed gives up its place, and its memory, to this one.
+    if (m_listed.size() == kListed)
         std::pop_heap(m_listed.begin(), m_listed.end(), NewerFirst);
-        m_listed.pop_back();
-    }
+    else
+        m_listed.emplace_back();
+    ListedReport& listed = m_listed.back();
+    listed.sortable = date ? date->sortable : std::string();
+    listed.place = firstPlace;
+    listed.report = report;
+    std::push_heap(m_listed.begin(), m_listed.end(), NewerFirst);
 }
 
 bool TriageSummary::WouldList(const std::optional<CreatedDate>& date) const
