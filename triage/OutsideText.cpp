@@ -1,6 +1,7 @@
 #include "triage/OutsideText.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -28,25 +29,25 @@ size_t WideControlAt(std::string_view text, size_t at, unsigned& codePoint)
     return 0;
 }
 
-std::string Hex4(const char* format, unsigned codePoint)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, format, codePoint);
-    return text;
-}
-
 constexpr uint64_t kEveryByte = 0x0101010101010101ull;
 constexpr uint64_t kHighBits = 0x8080808080808080ull;
+constexpr uint64_t kLowBits = ~kHighBits;
 
-// Whether a byte of the word is below `limit` (at most 0x80); exact for the word as a whole.
-constexpr uint64_t AnyBelow(uint64_t word, unsigned char limit)
+// Masks of a word's bytes: the high bit of each byte that is below `limit` (at most 0x80), equal to `value`, or
+// from `limit` up; exactly those, no carry from one byte reaching the next.
+constexpr uint64_t BytesBelow(uint64_t word, unsigned char limit)
 {
-    return (word - kEveryByte * limit) & ~word & kHighBits;
+    return ~(((word & kLowBits) + kEveryByte * (0x80 - limit)) | word) & kHighBits;
 }
 
-constexpr uint64_t AnyEqual(uint64_t word, char value)
+constexpr uint64_t BytesEqual(uint64_t word, char value)
 {
-    return AnyBelow(word ^ (kEveryByte * static_cast<unsigned char>(value)), 1);
+    return BytesBelow(word ^ (kEveryByte * static_cast<unsigned char>(value)), 1);
+}
+
+constexpr uint64_t BytesFrom(uint64_t word, unsigned char limit)
+{
+    return (((word & kLowBits) + kEveryByte * (0x80 - limit)) | word) & kHighBits;
 }
 
 uint64_t LoadWord(const char* bytes)
@@ -56,68 +57,106 @@ uint64_t LoadWord(const char* bytes)
     return word;
 }
 
-// The first place at or after `at` where `special` holds, or the text's size. Eight bytes are passed over at a
-// time where `maybe` rules every one of them out.
-template <typename Maybe, typename Special>
-size_t FindSpecial(std::string_view text, size_t at, Maybe maybe, Special special)
+// The place in its word of the first byte a mask marks, the word read from memory as it lies.
+size_t FirstMarked(uint64_t mask)
 {
-    for (; at + 8 <= text.size(); at += 8) {
-        if (!maybe(LoadWord(text.data() + at)))
-            continue;
-        for (const size_t end = at + 8; at < end; ++at)
-            if (special(text[at]))
-                return at;
-        at -= 8;
-    }
+    if constexpr (std::endian::native == std::endian::little)
+        return static_cast<size_t>(std::countr_zero(mask)) / 8;
+    else
+        return static_cast<size_t>(std::countl_zero(mask)) / 8;
+}
+
+// The first place at or after `at` that `marks` marks in its word of eight bytes (the last fewer than eight are
+// tested one by one with `marked`), or the text's size.
+template <typename Marks, typename Marked>
+size_t FindMarked(std::string_view text, size_t at, Marks marks, Marked marked)
+{
+    for (; at + 8 <= text.size(); at += 8)
+        if (const uint64_t mask = marks(LoadWord(text.data() + at)))
+            return at + FirstMarked(mask);
     for (; at < text.size(); ++at)
-        if (special(text[at]))
+        if (marked(text[at]))
             return at;
     return text.size();
 }
 
 // Appends the text with each control character and line or paragraph separator written by its number in
 // `format`, and with `escapes`, a quote and a backslash after a backslash.
-void AppendNumberedControls(std::string_view text, const char* format, bool escapes, std::string& out)
+template <bool escapes>
+void AppendNumberedControls(std::string_view text, const char* format, std::string& out)
 {
-    // Most bytes need nothing written otherwise: all but a control, a separator's or C1 control's first byte, or
-    // an escaped character. Runs of them are copied whole.
-    const auto special = [&](char c) {
+    // Most bytes need nothing written otherwise: all but a control, an escaped character, and those from 0x7F
+    // up, of which only a separator's or C1 control's first byte is written otherwise. Runs of them are copied
+    // whole.
+    const auto marks = [](uint64_t word) {
+        const uint64_t marked = BytesBelow(word, 0x20) | BytesFrom(word, 0x7F);
+        if constexpr (escapes)
+            return marked | BytesEqual(word, '"') | BytesEqual(word, '\\');
+        else
+            return marked;
+    };
+    const auto marked = [](char c) {
         const auto byte = static_cast<unsigned char>(c);
-        return byte < 0x20 || byte == 0x7F || byte == 0xC2 || byte == 0xE2 || (escapes && (c == '"' || c == '\\'));
+        return byte < 0x20 || byte >= 0x7F || (escapes && (c == '"' || c == '\\'));
     };
-    // Every byte from 0x80 up is looked at alone: only two of them begin something to write otherwise.
-    const auto maybe = [&](uint64_t word) {
-        return AnyBelow(word, 0x20) | (word & kHighBits) | AnyEqual(word, 0x7F) |
-               (escapes ? AnyEqual(word, '"') | AnyEqual(word, '\\') : 0);
+    size_t i = FindMarked(text, 0, marks, marked);
+    if (i == text.size()) {
+        out.append(text);
+        return;
+    }
+    out.append(text.data(), i);
+    // From the first byte written otherwise on, what is written gathers here and goes to out in large pieces.
+    char buffer[512];
+    size_t used = 0;
+    const auto flush = [&] {
+        if (used > 0)
+            out.append(buffer, used);
+        used = 0;
     };
-    for (size_t i = 0; i < text.size(); ++i) {
-        const size_t run = FindSpecial(text, i, maybe, special);
-        out.append(text.data() + i, run - i);
+    const auto put = [&](const char* bytes, size_t count) {
+        if (used + count > sizeof buffer) {
+            flush();
+            if (count > sizeof buffer) {
+                out.append(bytes, count);
+                return;
+            }
+        }
+        std::memcpy(buffer + used, bytes, count);
+        used += count;
+    };
+    for (; i < text.size(); ++i) {
+        const size_t run = FindMarked(text, i, marks, marked);
+        put(text.data() + i, run - i);
         i = run;
         if (i == text.size())
             break;
         const auto c = static_cast<unsigned char>(text[i]);
         unsigned codePoint = 0;
+        char written[16];
         if (escapes && (c == '"' || c == '\\')) {
-            out += '\\';
-            out += static_cast<char>(c);
+            // Written straight into the buffer: two bytes stored one by one and read back as one are slow.
+            if (used + 2 > sizeof buffer)
+                flush();
+            buffer[used++] = '\\';
+            buffer[used++] = static_cast<char>(c);
         } else if (c < 0x20 || c == 0x7F) {
-            out += Hex4(format, c);
+            put(written, static_cast<size_t>(std::snprintf(written, sizeof written, format, c)));
         } else if (const size_t length = WideControlAt(text, i, codePoint)) {
-            out += Hex4(format, codePoint);
+            put(written, static_cast<size_t>(std::snprintf(written, sizeof written, format, codePoint)));
             i += length - 1;
         } else {
-            out += static_cast<char>(c);
+            put(text.data() + i, 1);
         }
     }
+    flush();
 }
 } // namespace
 
 void AppendJsonString(std::string_view text, std::string& out)
 {
-    out += '"';
-    AppendNumberedControls(text, "\\u%04X", true, out);
-    out += '"';
+    out.append(1, '"');
+    AppendNumberedControls<true>(text, "\\u%04X", out);
+    out.append(1, '"');
 }
 
 std::string JsonString(std::string_view text)
@@ -130,11 +169,11 @@ std::string JsonString(std::string_view text)
 void AppendCsvCell(std::string_view text, std::string& out)
 {
     const bool formula = !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
-    const auto special = [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; };
-    const auto maybe = [](uint64_t word) {
-        return AnyEqual(word, ',') | AnyEqual(word, '"') | AnyEqual(word, '\r') | AnyEqual(word, '\n');
+    const auto marks = [](uint64_t word) {
+        return BytesEqual(word, ',') | BytesEqual(word, '"') | BytesEqual(word, '\r') | BytesEqual(word, '\n');
     };
-    size_t quote = FindSpecial(text, 0, maybe, special);
+    const auto marked = [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; };
+    size_t quote = FindMarked(text, 0, marks, marked);
     if (quote == text.size()) {
         if (formula)
             out += '\'';
@@ -144,8 +183,8 @@ void AppendCsvCell(std::string_view text, std::string& out)
     out += formula ? "\"'" : "\"";
     // Every quote doubled.
     for (size_t from = 0;; from = quote + 1) {
-        quote = FindSpecial(text, from, [](uint64_t word) { return AnyEqual(word, '"'); },
-                            [](char c) { return c == '"'; });
+        quote = FindMarked(text, from, [](uint64_t word) { return BytesEqual(word, '"'); },
+                           [](char c) { return c == '"'; });
         out.append(text.data() + from, quote - from);
         if (quote == text.size())
             break;
@@ -194,6 +233,6 @@ std::string HtmlText(std::string_view text)
 std::string TerminalText(std::string_view text)
 {
     std::string out;
-    AppendNumberedControls(text, "<U+%04X>", false, out);
+    AppendNumberedControls<false>(text, "<U+%04X>", out);
     return out;
 }

@@ -1,16 +1,32 @@
 #include "triage/ReportRecords.h"
 
+#include <array>
 #include <charconv>
+#include <string_view>
 
 #include "triage/OutsideText.h"
 
+using namespace std::string_view_literals;
+
 namespace {
+// The kinds' ids as views, their lengths found once: they are written on every row.
+std::string_view KindId(size_t slot)
+{
+    static const std::array<std::string_view, kKindSlots> ids = [] {
+        std::array<std::string_view, kKindSlots> all;
+        for (size_t i = 0; i < all.size(); ++i)
+            all[i] = KindSlotId(i);
+        return all;
+    }();
+    return ids[slot];
+}
+
 void AppendJsonOptional(const std::optional<std::string>& text, std::string& line)
 {
     if (text)
         AppendJsonString(*text, line);
     else
-        line += "null";
+        line += "null"sv;
 }
 
 void AppendNumber(uint64_t value, std::string& line)
@@ -23,62 +39,62 @@ void AppendNumber(uint64_t value, std::string& line)
 
 void AppendJsonPlaces(const std::vector<ReportPlace>& places, std::string& line)
 {
-    line += "{\"files\":[";
+    line += "{\"files\":["sv;
     for (size_t i = 0; i < places.size(); ++i) {
-        line += i ? ",{\"path\":" : "{\"path\":";
+        line += i ? ",{\"path\":"sv : "{\"path\":"sv;
         AppendJsonString(places[i].path, line);
-        line += ",\"report\":";
+        line += ",\"report\":"sv;
         AppendNumber(places[i].report, line);
-        line += '}';
+        line += "}"sv;
     }
-    line += "],";
+    line += "],"sv;
 }
 
 void AppendJsonFields(const TriageReport& report, std::string& line)
 {
-    line += "\"status\":\"";
+    line += "\"status\":\""sv;
     line += StatusName(report.status);
-    line += "\",\"created\":";
+    line += "\",\"created\":"sv;
     AppendJsonOptional(report.created, line);
-    line += ",\"windows\":";
+    line += ",\"windows\":"sv;
     AppendJsonOptional(report.windows, line);
-    line += ",\"simulator\":";
+    line += ",\"simulator\":"sv;
     AppendJsonOptional(report.simulator, line);
-    line += ",\"title\":";
+    line += ",\"title\":"sv;
     AppendJsonOptional(report.title, line);
-    line += ",\"version\":";
+    line += ",\"version\":"sv;
     AppendJsonOptional(report.version, line);
-    line += ",\"problems_found\":";
+    line += ",\"problems_found\":"sv;
     if (report.problemsFound)
         AppendNumber(*report.problemsFound, line);
     else
-        line += "null";
-    line += ",\"problems\":[";
+        line += "null"sv;
+    line += ",\"problems\":["sv;
     for (size_t i = 0; i < report.problems.size(); ++i) {
-        line += i ? ",{\"kind\":\"" : "{\"kind\":\"";
-        line += KindSlotId(report.problems[i].kind);
-        line += "\",\"text\":";
+        line += i ? ",{\"kind\":\""sv : "{\"kind\":\""sv;
+        line += KindId(report.problems[i].kind);
+        line += "\",\"text\":"sv;
         AppendJsonString(report.problems[i].sentence, line);
-        line += '}';
+        line += "}"sv;
     }
-    line += "],\"counts\":{";
+    line += "],\"counts\":{"sv;
     bool first = true;
     for (size_t kind = 0; kind < kKindSlots; ++kind) {
         if (!report.counts[kind])
             continue;
-        line += first ? "\"" : ",\"";
-        line += KindSlotId(kind);
-        line += "\":";
+        line += first ? "\""sv : ",\""sv;
+        line += KindId(kind);
+        line += "\":"sv;
         AppendNumber(report.counts[kind], line);
         first = false;
     }
-    line += "},\"repairs\":[";
+    line += "},\"repairs\":["sv;
     for (size_t i = 0; i < report.repairs.size(); ++i) {
         if (i)
-            line += ',';
+            line += ","sv;
         AppendJsonString(report.repairs[i], line);
     }
-    line += "]}\n";
+    line += "]}\n"sv;
 }
 
 std::string CsvHeader()
@@ -93,18 +109,18 @@ void AppendCsvRows(const TriageReport& report, const ReportPlace& place, std::st
     // The cells every row of the report shares.
     std::string shared;
     AppendCsvCell(place.path, shared);
-    shared += ',';
+    shared += ","sv;
     AppendNumber(place.report, shared);
-    shared += ',';
+    shared += ","sv;
     for (const std::optional<std::string>* cell : {&report.created, &report.simulator, &report.title}) {
         AppendCsvCell(cell->has_value() ? std::string_view(**cell) : std::string_view(), shared);
-        shared += ',';
+        shared += ","sv;
     }
     for (const ShownProblem& problem : report.problems) {
         rows += shared;
-        rows += KindSlotId(problem.kind);
-        rows += ',';
+        rows += KindId(problem.kind);
+        rows += ","sv;
         AppendCsvCell(problem.sentence, rows);
-        rows += "\r\n";
+        rows += "\r\n"sv;
     }
 }
