@@ -1,11 +1,13 @@
 #include "triage/DeskFiles.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <numeric>
-#include <type_traits>
 
 namespace fs = std::filesystem;
+
+namespace {
+constexpr size_t kBatch = 64;
+} // namespace
 
 std::string Utf8Path(const fs::path& path)
 {
@@ -13,28 +15,26 @@ std::string Utf8Path(const fs::path& path)
     return std::string(text.begin(), text.end());
 }
 
-bool InPathOrder(const fs::path::string_type& a, const fs::path::string_type& b)
+// The path as text that sorts as paths compare, a folder level at a time: each separator made the least character
+// of all, NUL, which no name holds.
+fs::path::string_type SortKey(const fs::path& path)
 {
-    // As text, with a separator before any other character: the same order, without taking each path apart.
-    const auto level = [](fs::path::value_type c) {
-        return c == fs::path::preferred_separator || c == '/'
-                   ? 0u
-                   : static_cast<uint32_t>(static_cast<std::make_unsigned_t<fs::path::value_type>>(c)) + 1;
-    };
-    const size_t common = std::min(a.size(), b.size());
-    const auto differ = std::mismatch(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(common), b.begin());
-    if (differ.first != a.begin() + static_cast<std::ptrdiff_t>(common))
-        return level(*differ.first) < level(*differ.second);
-    return a.size() < b.size();
+    fs::path::string_type key = path.native();
+    for (fs::path::value_type& c : key)
+        if (c == fs::path::preferred_separator || c == '/')
+            c = 0;
+    return key;
 }
 
-void DeskFiles::Found(File file)
+void DeskFiles::HandOver()
 {
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
-        m_found.push_back(std::move(file));
+        for (File& file : m_walked)
+            m_found.push_back(std::move(file));
     }
-    m_more.notify_one();
+    m_walked.clear();
+    m_more.notify_all();
 }
 
 bool DeskFiles::Walk(const std::vector<fs::path>& inputs, std::ostream& errors)
@@ -52,8 +52,11 @@ bool DeskFiles::Walk(const std::vector<fs::path>& inputs, std::ostream& errors)
                  !error && walk != end; walk.increment(error)) {
                 std::error_code typeError;
                 if (walk->is_regular_file(typeError)) {
-                    Found({walk->path(), Utf8Path(walk->path())});
+                    m_walked.push_back({walk->path(), {}});
                     ++found;
+                    // Files go over in batches, or at once to a reader that has none.
+                    if (m_walked.size() >= kBatch || m_waiting.load(std::memory_order_relaxed) > 0)
+                        HandOver();
                 }
             }
             if (error) {
@@ -61,13 +64,14 @@ bool DeskFiles::Walk(const std::vector<fs::path>& inputs, std::ostream& errors)
                 whole = false;
             }
         } else if (fs::exists(input, error)) {
-            Found({input, Utf8Path(input)});
+            m_walked.push_back({input, {}});
             ++found;
         } else {
             errors << "tarvik-triage: " << Utf8Path(input) << " does not exist\n";
             whole = false;
         }
     }
+    HandOver();
     Settle(groupStarts);
     return whole;
 }
@@ -81,31 +85,38 @@ void DeskFiles::Settle(const std::vector<size_t>& groupStarts)
     lock.unlock();
     m_more.notify_all();
 
-    std::vector<size_t> order(count);
-    std::iota(order.begin(), order.end(), size_t{0});
+    m_order.resize(count);
+    std::iota(m_order.begin(), m_order.end(), size_t{0});
+    std::vector<fs::path::string_type> keys;
+    keys.reserve(count);
+    for (const File& file : m_found)
+        keys.push_back(SortKey(file.path));
     for (size_t group = 0; group < groupStarts.size(); ++group) {
-        const auto begin = order.begin() + static_cast<std::ptrdiff_t>(groupStarts[group]);
+        const auto begin = m_order.begin() + static_cast<std::ptrdiff_t>(groupStarts[group]);
         const auto end = group + 1 < groupStarts.size()
-                             ? order.begin() + static_cast<std::ptrdiff_t>(groupStarts[group + 1])
-                             : order.end();
-        std::sort(begin, end,
-                  [&](size_t a, size_t b) { return InPathOrder(m_found[a].path.native(), m_found[b].path.native()); });
+                             ? m_order.begin() + static_cast<std::ptrdiff_t>(groupStarts[group + 1])
+                             : m_order.end();
+        std::sort(begin, end, [&](size_t a, size_t b) { return keys[a] < keys[b]; });
     }
-    m_inOrder.reserve(count);
     m_placeOf.resize(count);
-    for (size_t place = 0; place < count; ++place) {
-        m_placeOf[order[place]] = place;
-        m_inOrder.push_back(m_found[order[place]]);
-    }
+    for (size_t place = 0; place < count; ++place)
+        m_placeOf[m_order[place]] = place;
+    // Readers may still read the paths; only the shown paths beside them are written.
+    for (File& file : m_found)
+        file.shownPath = Utf8Path(file.path);
 }
 
-bool DeskFiles::Take(size_t& found, fs::path& path)
+bool DeskFiles::Take(size_t& found, const fs::path*& path)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_more.wait(lock, [&] { return m_taken < m_found.size() || m_ended; });
+    if (m_taken == m_found.size() && !m_ended) {
+        ++m_waiting;
+        m_more.wait(lock, [&] { return m_taken < m_found.size() || m_ended; });
+        --m_waiting;
+    }
     if (m_taken == m_found.size())
         return false;
     found = m_taken++;
-    path = m_found[found].path;
+    path = &m_found[found].path;
     return true;
 }

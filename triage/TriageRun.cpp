@@ -190,12 +190,12 @@ int RunTriage(const TriageOptions& options, std::ostream& out, std::ostream& err
         Reader reader(index, *spills[index], spilled[index]);
         std::string piece(kReadPiece, '\0');
         size_t file = 0;
-        fs::path path;
+        const fs::path* path = nullptr;
         // One parser and one line reader serve every file of this reader, their memory kept from file to file.
         ReportParser parser(kinds, reader);
         ReportLines lines(parser);
         while (desk.Take(file, path)) {
-            const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(OpenToRead(path), &std::fclose);
+            const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(OpenToRead(*path), &std::fclose);
             if (!in) {
                 outcomesRead[index].emplace_back(file, FileOutcome::Unreadable);
                 continue;
@@ -227,8 +227,7 @@ int RunTriage(const TriageOptions& options, std::ostream& out, std::ostream& err
         }
 
     // From here on files are known by their place in order.
-    const std::vector<DeskFiles::File>& files = desk.InOrder();
-    std::vector<FileOutcome> outcomes(files.size(), FileOutcome::NoReport);
+    std::vector<FileOutcome> outcomes(desk.Count(), FileOutcome::NoReport);
     for (const auto& share : outcomesRead)
         for (const auto& [file, outcome] : share)
             outcomes[desk.PlaceOf(file)] = outcome;
@@ -240,9 +239,9 @@ int RunTriage(const TriageOptions& options, std::ostream& out, std::ostream& err
     for (FileOutcome outcome : outcomes)
         outcome == FileOutcome::Unreadable ? summary.AddUnreadableFile()
                                            : summary.AddFile(outcome == FileOutcome::Reports);
-    for (size_t file = 0; file < files.size(); ++file)
+    for (size_t file = 0; file < desk.Count(); ++file)
         if (outcomes[file] == FileOutcome::Unreadable)
-            errors << "tarvik-triage: could not read " << files[file].shownPath << "\n";
+            errors << "tarvik-triage: could not read " << desk.ShownPath(file) << "\n";
 
     // The reports in the order of their files and places; each identity once, at its first place.
     std::vector<SpilledReport> all;
@@ -288,7 +287,7 @@ int RunTriage(const TriageOptions& options, std::ostream& out, std::ostream& err
         return readings[best.reader].Read(best.offset, best.length, record) &&
                Deserialize(record, report, withProblems);
     };
-    auto placeOf = [&](size_t copy) { return ReportPlace{files[all[copy].file].shownPath, all[copy].ordinal}; };
+    auto placeOf = [&](size_t copy) { return ReportPlace{desk.ShownPath(all[copy].file), all[copy].ordinal}; };
 
     // The summary is drawn on a thread of its own. Most reports are only counted: the few the page lists are
     // read back whole.
@@ -304,7 +303,7 @@ int RunTriage(const TriageOptions& options, std::ostream& out, std::ostream& err
                 return;
             }
             const SpilledReport& firstCopy = all[unique.copies.front()];
-            first.path.assign(files[firstCopy.file].shownPath);
+            first.path.assign(desk.ShownPath(firstCopy.file));
             first.report = firstCopy.ordinal;
             summary.AddReport(report, first, unique.copies.size());
         }
