@@ -146,26 +146,32 @@ void ReportLines::FeedUtf16(std::string_view bytes)
 {
     // Decoded to UTF-8 piece by piece, then split into lines as UTF-8 is. A unit gives at most three bytes, and
     // a high surrogate left from the piece before adds a replacement character's three.
-    m_decoded.resize((bytes.size() / 2 + 2) * 3 + 8);
-    char* out = m_decoded.data();
+    const size_t most = (bytes.size() / 2 + 2) * 3 + 8;
+    if (m_decoded.size() < most)
+        m_decoded.resize(most);
+    // Locals rather than members: a store through a char pointer could change any member, so that members
+    // would be read again after every byte written.
+    char* const start = m_decoded.data();
+    char* out = start;
+    char16_t high = m_highSurrogate;
     const bool littleEndian = m_form == Form::Utf16Le;
     auto unit = [&](unsigned char first, unsigned char second) {
         const auto value = static_cast<char16_t>(littleEndian ? first | (second << 8) : (first << 8) | second);
-        if (value < 0x80 && !m_highSurrogate) {
+        if (value < 0x80 && !high) {
             *out++ = static_cast<char>(value);
             return;
         }
-        if (m_highSurrogate) {
-            const char16_t high = m_highSurrogate;
-            m_highSurrogate = 0;
+        if (high) {
+            const char16_t before = high;
+            high = 0;
             if (value >= 0xDC00 && value <= 0xDFFF) {
-                PutUtf8(0x10000 + ((static_cast<char32_t>(high) - 0xD800) << 10) + (value - 0xDC00), out);
+                PutUtf8(0x10000 + ((static_cast<char32_t>(before) - 0xD800) << 10) + (value - 0xDC00), out);
                 return;
             }
             PutUtf8(kReplacement, out);
         }
         if (value >= 0xD800 && value <= 0xDBFF)
-            m_highSurrogate = value;
+            high = value;
         else if (value >= 0xDC00 && value <= 0xDFFF)
             PutUtf8(kReplacement, out);
         else
@@ -177,12 +183,34 @@ void ReportLines::FeedUtf16(std::string_view bytes)
         m_pendingUnit.clear();
         i = 1;
     }
-    for (; i + 1 < bytes.size(); i += 2)
+    // Four ASCII units at a time where they are: each unit's high byte 0, its low byte below 0x80. The mask is
+    // laid out in the units' own byte order and read as they are, whatever this processor's.
+    static constexpr unsigned char kLittle[8] = {0x80, 0xFF, 0x80, 0xFF, 0x80, 0xFF, 0x80, 0xFF};
+    static constexpr unsigned char kBig[8] = {0xFF, 0x80, 0xFF, 0x80, 0xFF, 0x80, 0xFF, 0x80};
+    uint64_t notAscii;
+    std::memcpy(&notAscii, littleEndian ? kLittle : kBig, sizeof notAscii);
+    const size_t low = littleEndian ? 0 : 1;
+    while (i + 1 < bytes.size()) {
+        if (!high && i + 8 <= bytes.size()) {
+            uint64_t units;
+            std::memcpy(&units, bytes.data() + i, sizeof units);
+            if ((units & notAscii) == 0) {
+                out[0] = bytes[i + low];
+                out[1] = bytes[i + 2 + low];
+                out[2] = bytes[i + 4 + low];
+                out[3] = bytes[i + 6 + low];
+                out += 4;
+                i += 8;
+                continue;
+            }
+        }
         unit(static_cast<unsigned char>(bytes[i]), static_cast<unsigned char>(bytes[i + 1]));
+        i += 2;
+    }
     if (i < bytes.size())
         m_pendingUnit.assign(1, bytes[i]);
-    m_decoded.resize(static_cast<size_t>(out - m_decoded.data()));
-    FeedBytes(m_decoded);
+    m_highSurrogate = high;
+    FeedBytes(std::string_view(start, static_cast<size_t>(out - start)));
 }
 
 void ReportLines::EndLine(std::string_view line, bool ascii)
