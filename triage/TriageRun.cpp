@@ -1,6 +1,8 @@
 #include "triage/TriageRun.h"
 
 #include <algorithm>
+#include <bit>
+#include <numeric>
 #include <cstdio>
 #include <cstdlib>
 #include <atomic>
@@ -11,7 +13,6 @@
 #include <mutex>
 #include <sstream>
 #include <thread>
-#include <unordered_map>
 
 #include "triage/DeskFiles.h"
 #include "triage/HtmlPage.h"
@@ -112,10 +113,6 @@ private:
 };
 
 enum class FileOutcome : unsigned char { Reports, NoReport, Unreadable };
-
-struct IdentityHash {
-    size_t operator()(const ReportIdentity& identity) const { return static_cast<size_t>(identity.first); }
-};
 
 std::unique_ptr<std::ofstream> OpenOutput(const std::optional<fs::path>& path, std::ostream& errors, bool& failed)
 {
@@ -243,33 +240,50 @@ int RunTriage(const TriageOptions& options, std::ostream& out, std::ostream& err
         if (outcomes[file] == FileOutcome::Unreadable)
             errors << "tarvik-triage: could not read " << desk.ShownPath(file) << "\n";
 
-    // The reports in the order of their files and places; each identity once, at its first place.
-    std::vector<SpilledReport> all;
+    // The reports in the order of their files and places. A reader reads a file whole, so each file's reports
+    // stand in order in its reader's share: each is put in place by its file's alone.
+    std::vector<size_t> nextOfFile(desk.Count() + 1, 0);
+    for (const std::vector<SpilledReport>& share : spilled)
+        for (const SpilledReport& report : share)
+            ++nextOfFile[report.file + 1];
+    std::partial_sum(nextOfFile.begin(), nextOfFile.end(), nextOfFile.begin());
+    std::vector<SpilledReport> all(nextOfFile.back());
     for (std::vector<SpilledReport>& share : spilled) {
-        all.insert(all.end(), share.begin(), share.end());
+        for (const SpilledReport& report : share)
+            all[nextOfFile[report.file]++] = report;
         std::vector<SpilledReport>().swap(share);
     }
-    std::sort(all.begin(), all.end(), [](const SpilledReport& a, const SpilledReport& b) {
-        return a.file != b.file ? a.file < b.file : a.ordinal < b.ordinal;
-    });
+    // Each identity once, at its first place, its copies linked in order.
+    constexpr size_t kNone = ~size_t{0};
     struct Unique {
-        size_t best;                // the copy written: the one with the most repair lines
-        std::vector<size_t> copies; // indexes into all, first place first
+        size_t best;   // the copy written: the first with the most repair lines
+        size_t first;  // indexes into all
+        size_t last;
+        size_t copies;
     };
     std::vector<Unique> uniques;
-    std::unordered_map<ReportIdentity, size_t, IdentityHash> byIdentity;
-    for (size_t i = 0; i < all.size(); ++i) {
-        const auto [found, isNew] = byIdentity.emplace(all[i].identity, uniques.size());
-        if (isNew) {
-            uniques.push_back({i, {i}});
-            continue;
+    std::vector<size_t> nextCopy(all.size(), kNone);
+    {
+        // Open addressing on the identity's first half, already well mixed.
+        const size_t slotCount = std::bit_ceil(2 * all.size() + 1);
+        std::vector<size_t> slots(slotCount, kNone);
+        for (size_t i = 0; i < all.size(); ++i) {
+            size_t slot = static_cast<size_t>(all[i].identity.first) & (slotCount - 1);
+            while (slots[slot] != kNone && !(all[uniques[slots[slot]].first].identity == all[i].identity))
+                slot = (slot + 1) & (slotCount - 1);
+            if (slots[slot] == kNone) {
+                slots[slot] = uniques.size();
+                uniques.push_back({i, i, i, 1});
+                continue;
+            }
+            Unique& unique = uniques[slots[slot]];
+            nextCopy[unique.last] = i;
+            unique.last = i;
+            ++unique.copies;
+            if (all[i].repairLines > all[unique.best].repairLines)
+                unique.best = i;
         }
-        Unique& unique = uniques[found->second];
-        unique.copies.push_back(i);
-        if (all[i].repairLines > all[unique.best].repairLines)
-            unique.best = i;
     }
-    decltype(byIdentity)().swap(byIdentity);
 
     // The summary, the JSON Lines and the sheet are each drawn on a thread of their own, from the reports in
     // order, each with its own reading of the spills.
@@ -287,7 +301,6 @@ int RunTriage(const TriageOptions& options, std::ostream& out, std::ostream& err
         return readings[best.reader].Read(best.offset, best.length, record) &&
                Deserialize(record, report, withProblems);
     };
-    auto placeOf = [&](size_t copy) { return ReportPlace{desk.ShownPath(all[copy].file), all[copy].ordinal}; };
 
     // The summary is drawn on a thread of its own. Most reports are only counted: the few the page lists are
     // read back whole.
@@ -302,10 +315,10 @@ int RunTriage(const TriageOptions& options, std::ostream& out, std::ostream& err
                 lost = true;
                 return;
             }
-            const SpilledReport& firstCopy = all[unique.copies.front()];
+            const SpilledReport& firstCopy = all[unique.first];
             first.path.assign(desk.ShownPath(firstCopy.file));
             first.report = firstCopy.ordinal;
-            summary.AddReport(report, first, unique.copies.size());
+            summary.AddReport(report, first, unique.copies);
         }
     });
 
@@ -353,15 +366,18 @@ int RunTriage(const TriageOptions& options, std::ostream& out, std::ostream& err
                     lost = true;
                     break;
                 }
+                // Every place of the report, each kept from report to report with its memory.
+                places.resize(unique.copies);
+                for (size_t copy = unique.first, place = 0; copy != kNone; copy = nextCopy[copy], ++place) {
+                    places[place].path.assign(desk.ShownPath(all[copy].file));
+                    places[place].report = all[copy].ordinal;
+                }
                 if (jsonl) {
-                    places.clear();
-                    for (size_t copy : unique.copies)
-                        places.push_back(placeOf(copy));
                     AppendJsonPlaces(places, block.json);
                     AppendJsonFields(report, block.json);
                 }
                 if (csv)
-                    AppendCsvRows(report, placeOf(unique.copies.front()), block.csv);
+                    AppendCsvRows(report, places.front(), block.csv);
             }
             {
                 const std::lock_guard<std::mutex> lock(blockMutex);
