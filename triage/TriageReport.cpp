@@ -150,7 +150,7 @@ void AppendSerialized(const TriageReport& report, std::string& bytes)
         PutText(line, bytes);
 }
 
-bool Deserialize(std::string_view bytes, TriageReport& report, bool withProblems)
+bool Deserialize(std::string_view bytes, TriageReport& report)
 {
     Reader in(bytes);
     uint64_t status = 0;
@@ -180,12 +180,6 @@ bool Deserialize(std::string_view bytes, TriageReport& report, bool withProblems
         if (!in.Number(kind) || kind >= report.counts.size() || !in.Number(report.counts[kind]))
             return false;
     }
-    if (!withProblems) {
-        report.problems.clear();
-        report.repairs.clear();
-        return true;
-    }
-    // A report read into again keeps its strings' room: most reports need no new memory.
     if (!in.Number(problems) || problems > bytes.size())
         return false;
     report.problems.resize(static_cast<size_t>(problems));

@@ -51,7 +51,7 @@ struct ReportIdentity {
     bool operator==(const ReportIdentity&) const = default;
 };
 
-// A report in bytes and back, so that reports can wait on disk until every file is read. Without its problems,
-// only what precedes them is read back (the problems and the repairs are left empty): what a summary counts.
+// A report in bytes and back, so that reports can wait on disk until every file is read. A report read into
+// again keeps its texts' memory.
 void AppendSerialized(const TriageReport& report, std::string& bytes);
-bool Deserialize(std::string_view bytes, TriageReport& report, bool withProblems = true);
+bool Deserialize(std::string_view bytes, TriageReport& report);

@@ -288,62 +288,31 @@ int RunTriage(const TriageOptions& options, std::ostream& out, std::ostream& err
     // The summary, the JSON Lines and the sheet are each drawn on a thread of their own, from the reports in
     // order, each with its own reading of the spills.
     std::atomic<bool> lost{false};
-    auto readingsOfSpills = [&] {
-        std::vector<ReportSpill::Reading> readings;
-        for (const std::unique_ptr<ReportSpill>& spill : spills)
-            readings.emplace_back(*spill);
-        return readings;
-    };
-    // A report read back, with its problems or without them, and its bytes; false when the spill lost it.
-    auto readBack = [&](std::vector<ReportSpill::Reading>& readings, const Unique& unique, bool withProblems,
-                        TriageReport& report, std::string_view& record) {
-        const SpilledReport& best = all[unique.best];
-        return readings[best.reader].Read(best.offset, best.length, record) &&
-               Deserialize(record, report, withProblems);
-    };
 
-    // The summary is drawn on a thread of its own. Most reports are only counted: the few the page lists are
-    // read back whole.
-    std::thread summing([&] {
-        std::vector<ReportSpill::Reading> readings = readingsOfSpills();
-        TriageReport report;
-        std::string_view record;
-        ReportPlace first;
-        for (const Unique& unique : uniques) {
-            if (lost || !readBack(readings, unique, false, report, record) ||
-                (summary.WouldList(report.date) && !Deserialize(record, report))) {
-                lost = true;
-                return;
-            }
-            const SpilledReport& firstCopy = all[unique.first];
-            first.path.assign(desk.ShownPath(firstCopy.file));
-            first.report = firstCopy.ordinal;
-            summary.AddReport(report, first, unique.copies);
-        }
-    });
-
-    // The JSON Lines and the sheet are made in blocks of reports, each block by whichever worker takes it, and
-    // written here in order. Workers run at most kBlocksAhead blocks ahead of the writing, each block in the
-    // slot of the one that many before it, so that memory is reused rather than asked for again.
+    // The reports are read back in blocks, each block by whichever worker takes it: the worker makes the block's
+    // JSON Lines and sheet rows; here the blocks are taken in order, their reports added to the summary and their
+    // text written. Workers run at most kBlocksAhead blocks ahead of this, each block in the slot of the one that
+    // many before it, so that memory is reused rather than asked for again.
     Output jsonl(OpenOutput(options.jsonl, errors, failed));
     Output csv(OpenOutput(options.csv, errors, failed));
     struct Block {
+        std::vector<TriageReport> reports;
         std::string json;
         std::string csv;
         bool made = false;
     };
     constexpr size_t kBlockReports = 256;
     constexpr size_t kBlocksAhead = 8;
-    const size_t blockCount = jsonl || csv ? (uniques.size() + kBlockReports - 1) / kBlockReports : 0;
+    const size_t blockCount = (uniques.size() + kBlockReports - 1) / kBlockReports;
     std::vector<Block> slots(kBlocksAhead);
     std::mutex blockMutex;
     std::condition_variable blockChanged;
     size_t nextBlock = 0;
     size_t writtenBlocks = 0;
     auto makeBlocks = [&] {
-        std::vector<ReportSpill::Reading> readings = readingsOfSpills();
-        TriageReport report;
-        std::string_view record;
+        std::vector<ReportSpill::Reading> readings;
+        for (const std::unique_ptr<ReportSpill>& spill : spills)
+            readings.emplace_back(*spill);
         std::vector<ReportPlace> places;
         for (;;) {
             size_t taken = 0;
@@ -357,12 +326,17 @@ int RunTriage(const TriageOptions& options, std::ostream& out, std::ostream& err
                 taken = nextBlock++;
             }
             Block& block = slots[taken % kBlocksAhead];
+            const size_t begin = taken * kBlockReports;
+            const size_t end = std::min(uniques.size(), begin + kBlockReports);
+            block.reports.resize(end - begin);
             block.json.clear();
             block.csv.clear();
-            const size_t end = std::min(uniques.size(), (taken + 1) * kBlockReports);
-            for (size_t i = taken * kBlockReports; i < end && !lost; ++i) {
+            for (size_t i = begin; i < end && !lost; ++i) {
                 const Unique& unique = uniques[i];
-                if (!readBack(readings, unique, true, report, record)) {
+                const SpilledReport& best = all[unique.best];
+                TriageReport& report = block.reports[i - begin];
+                std::string_view record;
+                if (!readings[best.reader].Read(best.offset, best.length, record) || !Deserialize(record, report)) {
                     lost = true;
                     break;
                 }
@@ -391,12 +365,19 @@ int RunTriage(const TriageOptions& options, std::ostream& out, std::ostream& err
         makers.emplace_back(makeBlocks);
     if (csv)
         csv.Write(CsvHeader());
-    for (size_t i = 0; i < blockCount; ++i) {
+    ReportPlace first;
+    for (size_t i = 0; i < blockCount && !lost; ++i) {
         Block& block = slots[i % kBlocksAhead];
         {
             std::unique_lock<std::mutex> lock(blockMutex);
             blockChanged.wait(lock, [&] { return block.made; });
             block.made = false;
+        }
+        for (size_t k = 0; k < block.reports.size() && !lost; ++k) {
+            const Unique& unique = uniques[i * kBlockReports + k];
+            first.path.assign(desk.ShownPath(all[unique.first].file));
+            first.report = all[unique.first].ordinal;
+            summary.AddReport(block.reports[k], first, unique.copies);
         }
         jsonl.Write(block.json);
         csv.Write(block.csv);
@@ -406,9 +387,15 @@ int RunTriage(const TriageOptions& options, std::ostream& out, std::ostream& err
         }
         blockChanged.notify_all();
     }
+    {
+        // A worker that lost a report stops the others waiting for the writing.
+        const std::lock_guard<std::mutex> lock(blockMutex);
+        writtenBlocks = blockCount;
+        nextBlock = lost ? blockCount : nextBlock;
+    }
+    blockChanged.notify_all();
     for (std::thread& maker : makers)
         maker.join();
-    summing.join();
     if (lost) {
         errors << "tarvik-triage: the temporary file lost a report\n";
         return 2;

@@ -40,8 +40,6 @@ public:
 
     void AddFile(bool heldReports) { heldReports ? ++m_filesWithReports : ++m_filesSkipped; }
     void AddUnreadableFile() { ++m_filesUnreadable; }
-    // Whether a report of this date would be listed now: the page lists the newest kListed reports.
-    bool WouldList(const std::optional<CreatedDate>& date) const;
     // One report, met at `places` places, the first of them `firstPlace` (every place after it is a duplicate).
     void AddReport(const TriageReport& report, const ReportPlace& firstPlace, size_t places);
 
@@ -64,6 +62,8 @@ public:
     void WriteTerminal(std::ostream& out) const;
 
 private:
+    // Whether a report of this date would be listed now: the page lists the newest kListed reports.
+    bool WouldList(const std::optional<CreatedDate>& date) const;
     static void Tally(NameTable& table, const std::optional<std::string>& name,
                       uint64_t problems);
 
