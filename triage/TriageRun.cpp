@@ -301,8 +301,8 @@ int RunTriage(const TriageOptions& options, std::ostream& out, std::ostream& err
         std::string csv;
         bool made = false;
     };
-    constexpr size_t kBlockReports = 256;
-    constexpr size_t kBlocksAhead = 8;
+    constexpr size_t kBlockReports = 128;
+    constexpr size_t kBlocksAhead = 4;
     const size_t blockCount = (uniques.size() + kBlockReports - 1) / kBlockReports;
     std::vector<Block> slots(kBlocksAhead);
     std::mutex blockMutex;
