@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "triage/LargeMemory.h"
+
 // Reports in bytes, kept in memory up to a budget and on disk after it, so that memory stays bounded whatever
 // the number of reports. On disk they are written and read back in pieces of kPiece bytes: they are read back in
 // about the order they were written, so a piece read serves the reports after it too. One thread appends; once
@@ -40,13 +42,15 @@ public:
     const std::filesystem::path& Path() const { return m_path; }
 
 private:
-    static constexpr size_t kPiece = 1 << 20;
+    // Pieces of four megabytes, a string's end mark included.
+    static constexpr size_t kPiece = (4 << 20) - 1;
+    using Chunk = std::basic_string<char, std::char_traits<char>, LargeAllocator<char>>;
 
     void WritePending();
 
     std::filesystem::path m_path;
     size_t m_memoryBudget;
-    std::vector<std::string> m_chunks; // what is kept in memory, in pieces never moved once written
+    std::vector<Chunk> m_chunks; // what is kept in memory, in pieces never moved once written
     std::vector<uint64_t> m_chunkStarts;
     uint64_t m_inMemory = 0;
     bool m_onDisk = false; // once the budget is spent, everything after goes to the file

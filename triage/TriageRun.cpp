@@ -5,6 +5,7 @@
 #include <numeric>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -85,7 +86,7 @@ private:
 // One reader's share: files taken in turn, their reports spilled as they end.
 class Reader : public ParsedReports {
 public:
-    Reader(unsigned index, ReportSpill& spill, std::vector<SpilledReport>& spilled)
+    Reader(unsigned index, ReportSpill& spill, std::deque<SpilledReport>& spilled)
         : m_index(index), m_spill(spill), m_spilled(spilled)
     {
     }
@@ -106,7 +107,7 @@ public:
 private:
     unsigned m_index;
     ReportSpill& m_spill;
-    std::vector<SpilledReport>& m_spilled;
+    std::deque<SpilledReport>& m_spilled;
     size_t m_file = 0;
     uint64_t m_ordinal = 0;
     std::string m_bytes;
@@ -168,7 +169,8 @@ int RunTriage(const TriageOptions& options, std::ostream& out, std::ostream& err
     std::error_code error;
     const fs::path temporary = fs::temp_directory_path(error);
     std::vector<std::unique_ptr<ReportSpill>> spills;
-    std::vector<std::vector<SpilledReport>> spilled(readers);
+    // Each reader's reports, in a deque: it grows without moving what it holds.
+    std::vector<std::deque<SpilledReport>> spilled(readers);
     for (unsigned i = 0; i < readers; ++i) {
         const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
         spills.push_back(std::make_unique<ReportSpill>(
@@ -185,7 +187,8 @@ int RunTriage(const TriageOptions& options, std::ostream& out, std::ostream& err
     std::vector<std::vector<std::pair<size_t, FileOutcome>>> outcomesRead(readers);
     auto read = [&](unsigned index) {
         Reader reader(index, *spills[index], spilled[index]);
-        std::string piece(kReadPiece, '\0');
+        // Not filled beforehand: only the bytes a file needs are touched.
+        const std::unique_ptr<char[]> piece(new char[kReadPiece]);
         size_t file = 0;
         const fs::path* path = nullptr;
         // One parser and one line reader serve every file of this reader, their memory kept from file to file.
@@ -200,8 +203,8 @@ int RunTriage(const TriageOptions& options, std::ostream& out, std::ostream& err
             // The pieces are large: read straight into them, with no stream buffer between.
             std::setvbuf(in.get(), nullptr, _IONBF, 0);
             reader.Begin(file);
-            while (const size_t read = std::fread(piece.data(), 1, piece.size(), in.get()))
-                lines.Feed(std::string_view(piece.data(), read));
+            while (const size_t read = std::fread(piece.get(), 1, kReadPiece, in.get()))
+                lines.Feed(std::string_view(piece.get(), read));
             lines.Finish();
             parser.Finish();
             outcomesRead[index].emplace_back(file, std::ferror(in.get()) ? FileOutcome::Unreadable
@@ -228,7 +231,7 @@ int RunTriage(const TriageOptions& options, std::ostream& out, std::ostream& err
     for (const auto& share : outcomesRead)
         for (const auto& [file, outcome] : share)
             outcomes[desk.PlaceOf(file)] = outcome;
-    for (std::vector<SpilledReport>& share : spilled)
+    for (std::deque<SpilledReport>& share : spilled)
         for (SpilledReport& report : share)
             report.file = desk.PlaceOf(report.file);
 
@@ -243,15 +246,15 @@ int RunTriage(const TriageOptions& options, std::ostream& out, std::ostream& err
     // The reports in the order of their files and places. A reader reads a file whole, so each file's reports
     // stand in order in its reader's share: each is put in place by its file's alone.
     std::vector<size_t> nextOfFile(desk.Count() + 1, 0);
-    for (const std::vector<SpilledReport>& share : spilled)
+    for (const std::deque<SpilledReport>& share : spilled)
         for (const SpilledReport& report : share)
             ++nextOfFile[report.file + 1];
     std::partial_sum(nextOfFile.begin(), nextOfFile.end(), nextOfFile.begin());
     std::vector<SpilledReport> all(nextOfFile.back());
-    for (std::vector<SpilledReport>& share : spilled) {
+    for (std::deque<SpilledReport>& share : spilled) {
         for (const SpilledReport& report : share)
             all[nextOfFile[report.file]++] = report;
-        std::vector<SpilledReport>().swap(share);
+        std::deque<SpilledReport>().swap(share);
     }
     // Each identity once, at its first place, its copies linked in order.
     constexpr size_t kNone = ~size_t{0};
@@ -262,6 +265,7 @@ int RunTriage(const TriageOptions& options, std::ostream& out, std::ostream& err
         size_t copies;
     };
     std::vector<Unique> uniques;
+    uniques.reserve(all.size());
     std::vector<size_t> nextCopy(all.size(), kNone);
     {
         // Open addressing on the identity's first half, already well mixed.

@@ -1,0 +1,56 @@
+#include "triage/LargeMemory.h"
+
+#include <new>
+
+#if defined(__linux__)
+#include <cstdint>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+constexpr uintptr_t kLargePage = uintptr_t{2} << 20;
+
+uintptr_t RoundUp(uintptr_t value, uintptr_t unit)
+{
+    return (value + unit - 1) / unit * unit;
+}
+
+size_t MappedSize(size_t bytes)
+{
+    return RoundUp(bytes, static_cast<uintptr_t>(sysconf(_SC_PAGESIZE)));
+}
+} // namespace
+
+void* AllocateLarge(size_t bytes)
+{
+    // Mapped with a large page's worth to spare, then trimmed to begin on a large page's bound.
+    const size_t size = MappedSize(bytes);
+    void* mapped = mmap(nullptr, size + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        throw std::bad_alloc();
+    const auto base = reinterpret_cast<uintptr_t>(mapped);
+    const uintptr_t start = RoundUp(base, kLargePage);
+    if (start > base)
+        munmap(mapped, start - base);
+    if (base + size + kLargePage > start + size)
+        munmap(reinterpret_cast<void*>(start + size), base + size + kLargePage - (start + size));
+    // Only advice: without it, or where it is refused, the memory is the same.
+    madvise(reinterpret_cast<void*>(start), size, MADV_HUGEPAGE);
+    return reinterpret_cast<void*>(start);
+}
+
+void FreeLarge(void* memory, size_t bytes)
+{
+    munmap(memory, MappedSize(bytes));
+}
+#else
+void* AllocateLarge(size_t bytes)
+{
+    return ::operator new(bytes);
+}
+
+void FreeLarge(void* memory, size_t)
+{
+    ::operator delete(memory);
+}
+#endif
