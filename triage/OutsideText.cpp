@@ -66,14 +66,27 @@ size_t FirstMarked(uint64_t mask)
         return static_cast<size_t>(std::countl_zero(mask)) / 8;
 }
 
-// The first place at or after `at` that `marks` marks in its word of eight bytes (the last fewer than eight are
-// tested one by one with `marked`), or the text's size.
+// The first place at or after `at` that `marks` marks in its word of eight bytes, or the text's size. The last
+// word overlaps the one before it where the text's length is not a multiple of eight, its bytes before `at`
+// left out; a text shorter than a word is tested a byte at a time with `marked`.
 template <typename Marks, typename Marked>
 size_t FindMarked(std::string_view text, size_t at, Marks marks, Marked marked)
 {
     for (; at + 8 <= text.size(); at += 8)
         if (const uint64_t mask = marks(LoadWord(text.data() + at)))
             return at + FirstMarked(mask);
+    if (at == text.size())
+        return at;
+    if (text.size() >= 8) {
+        const size_t last = text.size() - 8;
+        const size_t before = at - last; // 1 to 7 bytes already passed over
+        uint64_t mask = marks(LoadWord(text.data() + last));
+        if constexpr (std::endian::native == std::endian::little)
+            mask &= ~uint64_t{0} << (8 * before);
+        else
+            mask &= ~uint64_t{0} >> (8 * before);
+        return mask ? last + FirstMarked(mask) : text.size();
+    }
     for (; at < text.size(); ++at)
         if (marked(text[at]))
             return at;
