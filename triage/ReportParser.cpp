@@ -50,8 +50,8 @@ bool ReadCount(std::string_view text, uint64_t& value)
     return error == std::errc() && end == text.data() + text.size() && !text.empty();
 }
 
-// The 128-bit product of two words, its halves folded into one: the mixing step of the identity hash. Two chains
-// of it, with different constants, name a report's text.
+// The 128-bit product of two words, its halves folded into one: the mixing step of the identity hash, sixteen
+// bytes a step.
 uint64_t FoldedProduct(uint64_t a, uint64_t b)
 {
 #if defined(__SIZEOF_INT128__)
@@ -85,9 +85,8 @@ uint64_t Load32(const char* bytes)
 // Each constant's low byte is 0xFF, which UTF-8 text never holds, so that no word of text cancels one.
 constexpr uint64_t HashConstant(int i)
 {
-    constexpr uint64_t kConstants[8] = {0xa0761d6478bd642full, 0xe7037ed1a0b428dbull, 0x8ebc6af09c88c6e3ull,
-                                        0x589965cc75374cc3ull, 0x1d8e4e27c47d124full, 0xbf58476d1ce4e5b9ull,
-                                        0x94d049bb133111ebull, 0x2545f4914f6cdd1dull};
+    constexpr uint64_t kConstants[5] = {0xa0761d6478bd642full, 0xe7037ed1a0b428dbull, 0x8ebc6af09c88c6e3ull,
+                                        0x589965cc75374cc3ull, 0x1d8e4e27c47d124full};
     return kConstants[i] | 0xFF;
 }
 } // namespace
@@ -96,14 +95,9 @@ void ReportParser::HashLine(std::string_view line)
 {
     const char* bytes = line.data();
     size_t left = line.size();
-    uint64_t first = m_hashFirst;
-    uint64_t second = m_hashSecond;
-    for (; left >= 16; bytes += 16, left -= 16) {
-        const uint64_t a = Load64(bytes);
-        const uint64_t b = Load64(bytes + 8);
-        first = FoldedProduct(a ^ first ^ HashConstant(0), b ^ HashConstant(1));
-        second = FoldedProduct(a ^ HashConstant(2), b ^ second ^ HashConstant(3));
-    }
+    uint64_t hash = m_hashFirst;
+    for (; left >= 16; bytes += 16, left -= 16)
+        hash = FoldedProduct(Load64(bytes) ^ hash ^ HashConstant(0), Load64(bytes + 8) ^ HashConstant(1));
     // The last 0 to 15 bytes in two words that together hold each of them, overlapping where they are fewer
     // than 16: beside the line's length they stand for those bytes alone.
     uint64_t a = 0;
@@ -120,8 +114,10 @@ void ReportParser::HashLine(std::string_view line)
     }
     // The length ends each line, so that lines never run into each other.
     const uint64_t length = line.size();
-    m_hashFirst = FoldedProduct(a ^ first ^ HashConstant(4), b ^ length ^ HashConstant(5));
-    m_hashSecond = FoldedProduct(a ^ length ^ HashConstant(6), b ^ second ^ HashConstant(7));
+    m_hashFirst = FoldedProduct(a ^ hash ^ HashConstant(2), b ^ length ^ HashConstant(3));
+    // The second half is the lines' hashes summed another way: an identity is one 64-bit hash of the text, and
+    // the second half parts two texts in the rare case where it meets another's.
+    m_hashSecond = (m_hashSecond ^ m_hashFirst) * HashConstant(4) + length;
 }
 
 void ReportParser::Begin()
