@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <type_traits>
 
 namespace fs = std::filesystem;
 
@@ -11,8 +12,13 @@ constexpr size_t kBatch = 64;
 
 std::string Utf8Path(const fs::path& path)
 {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
+    // Where paths are bytes, as on Linux, they are shown as they are.
+    if constexpr (std::is_same_v<fs::path::value_type, char>) {
+        return path.native();
+    } else {
+        const std::u8string text = path.u8string();
+        return std::string(text.begin(), text.end());
+    }
 }
 
 // The path as text that sorts as paths compare, a folder level at a time: each separator made the least character
