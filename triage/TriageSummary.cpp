@@ -5,12 +5,14 @@
 #include "triage/OutsideText.h"
 
 namespace {
-// Newer first; a report without a date after every dated one.
+// Newer first, then the first met; a report without a date after every dated one.
 bool NewerFirst(const ListedReport& a, const ListedReport& b)
 {
     if (a.sortable.empty() != b.sortable.empty())
         return !a.sortable.empty();
-    return a.sortable > b.sortable;
+    if (a.sortable != b.sortable)
+        return a.sortable > b.sortable;
+    return a.met < b.met;
 }
 
 std::vector<std::pair<std::string, NameTally>> MostFirst(const NameTable& table)
@@ -71,6 +73,7 @@ void TriageSummary::AddReport(const TriageReport& report, const ReportPlace& fir
         m_listed.emplace_back();
     ListedReport& listed = m_listed.back();
     listed.sortable = date ? date->sortable : std::string();
+    listed.met = m_reports - 1;
     listed.place = firstPlace;
     listed.report = report;
     std::push_heap(m_listed.begin(), m_listed.end(), NewerFirst);

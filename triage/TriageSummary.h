@@ -27,6 +27,7 @@ using NameTable = std::map<std::string, NameTally, std::less<>>;
 // A report as the page lists it.
 struct ListedReport {
     std::string sortable; // its creation time as ordered text; empty when unknown
+    uint64_t met = 0;     // how many reports were added before it: of two of one time, the first met comes first
     ReportPlace place;
     TriageReport report;
 };
@@ -55,7 +56,8 @@ public:
     const NameTable& ByTitle() const { return m_byTitle; }
     const NameTable& ByWindows() const { return m_byWindows; }
     const std::map<std::string, uint64_t>& ByWeek() const { return m_byWeek; }
-    // The newest reports first; those without a date of creation after them.
+    // The newest reports first, those of one time in the order they were met; those without a date of creation
+    // after them.
     std::vector<ListedReport> Newest() const;
     uint64_t NotListed() const { return m_reports - m_listed.size(); }
 
