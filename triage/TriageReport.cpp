@@ -1,7 +1,6 @@
 #include "triage/TriageReport.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "checks/common/ProblemSentences.h"
 
@@ -32,11 +31,16 @@ uint64_t TriageReport::CountedProblems() const
 }
 
 namespace {
+// A number in seven bits a byte, the lowest first, each byte but the last with its high bit set: most numbers
+// here are lengths and kinds that take one byte.
 void PutNumber(uint64_t value, std::string& bytes)
 {
-    char raw[sizeof value];
-    std::memcpy(raw, &value, sizeof value);
-    bytes.append(raw, sizeof raw);
+    char raw[10];
+    size_t used = 0;
+    for (; value >= 0x80; value >>= 7)
+        raw[used++] = static_cast<char>(value | 0x80);
+    raw[used++] = static_cast<char>(value);
+    bytes.append(raw, used);
 }
 
 void PutText(std::string_view text, std::string& bytes)
@@ -61,11 +65,16 @@ public:
     explicit Reader(std::string_view bytes) : m_bytes(bytes) {}
     bool Number(uint64_t& value)
     {
-        if (m_bytes.size() < sizeof value)
-            return false;
-        std::memcpy(&value, m_bytes.data(), sizeof value);
-        m_bytes.remove_prefix(sizeof value);
-        return true;
+        value = 0;
+        for (size_t i = 0; i < m_bytes.size() && i < 10; ++i) {
+            const auto byte = static_cast<unsigned char>(m_bytes[i]);
+            value |= static_cast<uint64_t>(byte & 0x7F) << (7 * i);
+            if (!(byte & 0x80)) {
+                m_bytes.remove_prefix(i + 1);
+                return true;
+            }
+        }
+        return false;
     }
     bool Text(std::string& text)
     {
