@@ -5,7 +5,11 @@
 #include "tests/bench/BenchCompare.h"
 
 #include <cstdio>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -103,6 +107,23 @@ void LayDesk(const fs::path& folder, size_t reports)
     std::ofstream(complete) << "laid\n";
 }
 
+// Runs the program with its arguments, its output thrown away, and waits for it: started directly rather than by
+// a shell, so that only the program is timed.
+void RunQuietly(const std::vector<std::string>& command)
+{
+    std::vector<char*> arguments;
+    for (const std::string& argument : command)
+        arguments.push_back(const_cast<char*>(argument.c_str()));
+    arguments.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    if (posix_spawn(&child, arguments[0], &actions, nullptr, arguments.data(), environ) == 0)
+        waitpid(child, nullptr, 0);
+    posix_spawn_file_actions_destroy(&actions);
+}
+
 // User and system time of this process or of its children ended so far.
 double ProcessorSeconds(int who)
 {
@@ -153,15 +174,14 @@ int main(int argc, char** argv)
     for (size_t reports : {size_t{20000}, size_t{200000}}) {
         const fs::path desk = bench / ("triage-desk-" + std::to_string(reports));
         LayDesk(desk, reports);
-        const std::string command =
-            "\"" + triage + "\" --jsonl /dev/null --csv /dev/null \"" + desk.string() + "\" >/dev/null";
+        const std::vector<std::string> command = {triage, "--jsonl", "/dev/null", "--csv", "/dev/null", desk.string()};
         const int runs = reports > 20000 ? 3 : 5;
         // Processor time beside the wall's: on a machine shared with other work the wall time is mostly waiting.
         std::vector<double> oursProcessor;
         std::vector<double> bareProcessor;
         const bench::Side ours{
             "tarvik-triage --jsonl --csv, both processors",
-            [&] { return Timed(RUSAGE_CHILDREN, oursProcessor, [&] { (void)std::system(command.c_str()); }); }};
+            [&] { return Timed(RUSAGE_CHILDREN, oursProcessor, [&] { RunQuietly(command); }); }};
         const bench::Side bare{"every file's bytes read once, one thread",
                                [&] { return Timed(RUSAGE_SELF, bareProcessor, [&] { ReadEveryByte(desk); }); }};
         bare.run();
