@@ -1,17 +1,17 @@
 #include "triage/TriageRun.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
-#include <numeric>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <memory>
 #include <fstream>
+#include <memory>
 #include <mutex>
+#include <numeric>
 #include <sstream>
 #include <thread>
 
