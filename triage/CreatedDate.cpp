@@ -107,7 +107,7 @@ std::optional<CreatedDate> ReadCreatedDate(std::string_view text)
         return std::nullopt;
     std::string sortable;
     AppendDigits(year, 4, sortable);
-    for (const auto [separator, value] : {std::pair{'-', month}, {'-', day}, {' ', hour}, {':', minute}, {':', second}}) {
+    for (const auto& [separator, value] : {std::pair{'-', month}, {'-', day}, {' ', hour}, {':', minute}, {':', second}}) {
         sortable += separator;
         AppendDigits(value, 2, sortable);
     }

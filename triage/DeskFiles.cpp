@@ -2,24 +2,22 @@
 
 #include <algorithm>
 #include <numeric>
-#include <type_traits>
 
 namespace fs = std::filesystem;
 
-namespace {
-constexpr size_t kBatch = 64;
-} // namespace
-
 std::string Utf8Path(const fs::path& path)
 {
-    // Where paths are bytes, as on Linux, they are shown as they are.
-    if constexpr (std::is_same_v<fs::path::value_type, char>) {
-        return path.native();
-    } else {
-        const std::u8string text = path.u8string();
-        return std::string(text.begin(), text.end());
-    }
+#ifdef _WIN32
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+#else
+    // Paths are bytes here: they are shown as they are.
+    return path.native();
+#endif
 }
+
+namespace {
+constexpr size_t kBatch = 64;
 
 // The path as text that sorts as paths compare, a folder level at a time: each separator made the least character
 // of all, NUL, which no name holds.
@@ -31,6 +29,7 @@ fs::path::string_type SortKey(const fs::path& path)
             c = 0;
     return key;
 }
+} // namespace
 
 void DeskFiles::HandOver()
 {
