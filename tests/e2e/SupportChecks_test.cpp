@@ -611,16 +611,23 @@ TEST_F(SupportChecksFlow, RepairsRecordedWhileTheReportIsHeldOpen)
     EXPECT_TRUE(program.WaitForExit());
 }
 
-// Closed as soon as the repairs begin: each file is swapped whole or left as it was, never half, and the
-// program ends once the repair under way has finished.
+// Closed while the repairs are under way: each file is swapped whole or left as it was, never half, and the
+// program ends once the repair under way has finished, with no box about it. The report is held open until the
+// close is asked for, so that the repairs are still waiting to record themselves when it comes: repairs that
+// had ended first would have put up their box already, which a close does not take away.
 TEST_F(SupportChecksFlow, ClosedDuringTheRepairs)
 {
     std::string list, config;
     HWND main = nullptr, dialog = nullptr;
     ASSERT_NO_FATAL_FAILURE(OpenRepairable(list, config, main, dialog));
+    const HANDLE holder =
+        CreateFileW(ReportPath().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
     UiDriver::Click(dialog, IDOK);
     UiDriver::WaitUntilClosed(dialog);
+    // Posted before the report is let go, so the window has the close before the repairs can end.
     UiDriver::CloseWindow(main);
+    CloseHandle(holder);
     EXPECT_TRUE(program.WaitForExit(30000));
 
     // A file either has its copy and its new text whole, or is as it was with no copy.
