@@ -93,7 +93,8 @@ fuzz: deps-fuzz
 # The layer order of README.md, then clang-tidy over the portable core (the files that build without Windows).
 lint: lint-layers native
 	@clang-tidy --quiet -p build/native $$(git ls-files 'core/*.cpp' 'catalogue/*.cpp' 'app/*.cpp' 'sim/*.cpp' \
-	    'probes/*.cpp' 'report/*.cpp' 'repairs/*.cpp' 'checks/*.cpp' | grep -v -e '_win\.cpp$$' -e 'app/TarvikApp.cpp' -e 'app/WinMain.cpp')
+	    'probes/*.cpp' 'report/*.cpp' 'repairs/*.cpp' 'checks/*.cpp' 'triage/*.cpp' \
+	    | grep -v -e '_win\.cpp$$' -e 'app/TarvikApp.cpp' -e 'app/WinMain.cpp')
 
 lint-layers:
 	@tools/check-layers.sh

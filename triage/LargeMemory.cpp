@@ -29,14 +29,15 @@ void* AllocateLarge(size_t bytes)
     if (mapped == MAP_FAILED)
         throw std::bad_alloc();
     const auto base = reinterpret_cast<uintptr_t>(mapped);
-    const uintptr_t start = RoundUp(base, kLargePage);
-    if (start > base)
-        munmap(mapped, start - base);
-    if (base + size + kLargePage > start + size)
-        munmap(reinterpret_cast<void*>(start + size), base + size + kLargePage - (start + size));
+    const size_t before = RoundUp(base, kLargePage) - base;
+    char* const start = static_cast<char*>(mapped) + before;
+    if (before > 0)
+        munmap(mapped, before);
+    if (kLargePage > before)
+        munmap(start + size, kLargePage - before);
     // Only advice: without it, or where it is refused, the memory is the same.
-    madvise(reinterpret_cast<void*>(start), size, MADV_HUGEPAGE);
-    return reinterpret_cast<void*>(start);
+    madvise(start, size, MADV_HUGEPAGE);
+    return start;
 }
 
 void FreeLarge(void* memory, size_t bytes)

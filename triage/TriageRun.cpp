@@ -315,6 +315,7 @@ int RunTriage(const TriageOptions& options, std::ostream& out, std::ostream& err
     size_t writtenBlocks = 0;
     auto makeBlocks = [&] {
         std::vector<ReportSpill::Reading> readings;
+        readings.reserve(spills.size());
         for (const std::unique_ptr<ReportSpill>& spill : spills)
             readings.emplace_back(*spill);
         std::vector<ReportPlace> places;

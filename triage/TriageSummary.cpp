@@ -98,7 +98,8 @@ std::vector<ListedReport> TriageSummary::Newest() const
 
 void TriageSummary::WriteTerminal(std::ostream& out) const
 {
-    out << "Reports read: " << m_reports << " (" << m_duplicates << " duplicates met again, in " << m_filesWithReports
+    out << "Reports read: " << m_reports << " (" << m_duplicates
+        << (m_duplicates == 1 ? " duplicate met again, in " : " duplicates met again, in ") << m_filesWithReports
         << (m_filesWithReports == 1 ? " file)\n" : " files)\n");
     out << "Files skipped, holding no report: " << m_filesSkipped << "\n";
     if (m_filesUnreadable)

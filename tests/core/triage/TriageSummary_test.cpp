@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 namespace {
 // The page lists the newest reports; of those of one time, the first met, in the order they were met, so that
 // the list never depends on how the reports happened to be kept.
@@ -29,5 +31,16 @@ TEST(TriageSummary, ListsTheNewestAndOfOneTimeTheFirstMet)
         listed.push_back(newest.place.report);
     EXPECT_EQ(listed, expected);
     EXPECT_EQ(summary.NotListed(), 100u);
+}
+// The terminal's first line counts one duplicate as one.
+TEST(TriageSummary, CountsOneDuplicateAsOne)
+{
+    TriageSummary summary;
+    summary.AddFile(true);
+    summary.AddFile(true);
+    summary.AddReport(TriageReport(), ReportPlace{"DataReport.txt", 1}, 2);
+    std::ostringstream out;
+    summary.WriteTerminal(out);
+    EXPECT_EQ(out.str().substr(0, out.str().find('\n')), "Reports read: 1 (1 duplicate met again, in 2 files)");
 }
 } // namespace
