@@ -5,7 +5,6 @@
 #include <bit>
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <fstream>
@@ -16,6 +15,7 @@
 #include <thread>
 
 #include "triage/DeskFiles.h"
+#include "triage/FileBytes.h"
 #include "triage/HtmlPage.h"
 #include "triage/ReportParser.h"
 #include "triage/ReportRecords.h"
@@ -25,15 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr size_t kReadPiece = 1 << 20;
-
-std::FILE* OpenToRead(const fs::path& path)
-{
-#ifdef _WIN32
-    return _wfopen(path.c_str(), L"rb");
-#else
-    return std::fopen(path.c_str(), "rb");
-#endif
-}
 
 // A report waiting in its reader's spill until every file is read.
 struct SpilledReport {
@@ -195,21 +186,19 @@ int RunTriage(const TriageOptions& options, std::ostream& out, std::ostream& err
         ReportParser parser(kinds, reader);
         ReportLines lines(parser);
         while (desk.Take(file, path)) {
-            const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(OpenToRead(*path), &std::fclose);
-            if (!in) {
+            FileBytes in(*path);
+            if (!in.IsOpen()) {
                 outcomesRead[index].emplace_back(file, FileOutcome::Unreadable);
                 continue;
             }
-            // The pieces are large: read straight into them, with no stream buffer between.
-            std::setvbuf(in.get(), nullptr, _IONBF, 0);
             reader.Begin(file);
-            while (const size_t read = std::fread(piece.get(), 1, kReadPiece, in.get()))
+            while (const size_t read = in.Read(piece.get(), kReadPiece))
                 lines.Feed(std::string_view(piece.get(), read));
             lines.Finish();
             parser.Finish();
-            outcomesRead[index].emplace_back(file, std::ferror(in.get()) ? FileOutcome::Unreadable
-                                                   : reader.Reports()    ? FileOutcome::Reports
-                                                                         : FileOutcome::NoReport);
+            outcomesRead[index].emplace_back(file, in.Failed()         ? FileOutcome::Unreadable
+                                                   : reader.Reports() ? FileOutcome::Reports
+                                                                      : FileOutcome::NoReport);
         }
     };
     std::vector<std::thread> threads;
