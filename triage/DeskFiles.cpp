@@ -85,7 +85,8 @@ void DeskFiles::Settle(const std::vector<size_t>& groupStarts)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     m_ended = true;
-    // Readers hold the paths they took by value; the files found are not changed again from here.
+    // No file is found after this; readers may still read the paths they took, beside which only the shown paths
+    // are written below.
     const size_t count = m_found.size();
     lock.unlock();
     m_more.notify_all();
@@ -106,7 +107,6 @@ void DeskFiles::Settle(const std::vector<size_t>& groupStarts)
     m_placeOf.resize(count);
     for (size_t place = 0; place < count; ++place)
         m_placeOf[m_order[place]] = place;
-    // Readers may still read the paths; only the shown paths beside them are written.
     for (File& file : m_found)
         file.shownPath = Utf8Path(file.path);
 }

@@ -1,5 +1,6 @@
 #include "triage/ReportLines.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "report/ReportEncoding.h"
@@ -124,21 +125,9 @@ namespace {
 // Writes the character's UTF-8 bytes at `out` and moves past them.
 void PutUtf8(char32_t c, char*& out)
 {
-    if (c < 0x80) {
-        *out++ = static_cast<char>(c);
-    } else if (c < 0x800) {
-        *out++ = static_cast<char>(0xC0 | (c >> 6));
-        *out++ = static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        *out++ = static_cast<char>(0xE0 | (c >> 12));
-        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *out++ = static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        *out++ = static_cast<char>(0xF0 | (c >> 18));
-        *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *out++ = static_cast<char>(0x80 | (c & 0x3F));
-    }
+    std::string bytes; // four bytes at most: held in the string itself
+    AppendUtf8(c, bytes);
+    out = std::copy(bytes.begin(), bytes.end(), out);
 }
 } // namespace
 

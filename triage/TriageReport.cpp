@@ -76,16 +76,7 @@ public:
         }
         return false;
     }
-    bool Text(std::string& text)
-    {
-        uint64_t length = 0;
-        if (!Number(length) || length > m_bytes.size())
-            return false;
-        text.assign(m_bytes.substr(0, static_cast<size_t>(length)));
-        m_bytes.remove_prefix(static_cast<size_t>(length));
-        return true;
-    }
-    // A text, or the mark of an absent one.
+    // A text after its length, or the mark of an absent one.
     bool MaybeText(std::string& text, bool& present)
     {
         uint64_t length = 0;
@@ -100,22 +91,21 @@ public:
         m_bytes.remove_prefix(static_cast<size_t>(length));
         return true;
     }
+    bool Text(std::string& text)
+    {
+        bool present = false;
+        return MaybeText(text, present) && present;
+    }
+    // Read into the text already there, if any, so that its memory serves again.
     bool Optional(std::optional<std::string>& text)
     {
-        uint64_t length = 0;
-        if (!Number(length))
+        if (!text)
+            text.emplace();
+        bool present = false;
+        if (!MaybeText(*text, present))
             return false;
-        if (length == kAbsent) {
+        if (!present)
             text.reset();
-            return true;
-        }
-        if (length > m_bytes.size())
-            return false;
-        if (text)
-            text->assign(m_bytes.substr(0, static_cast<size_t>(length)));
-        else
-            text.emplace(m_bytes.substr(0, static_cast<size_t>(length)));
-        m_bytes.remove_prefix(static_cast<size_t>(length));
         return true;
     }
     bool AtEnd() const { return m_bytes.empty(); }

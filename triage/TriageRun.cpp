@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -13,6 +12,7 @@
 #include <numeric>
 #include <sstream>
 #include <thread>
+#include <unordered_map>
 
 #include "triage/DeskFiles.h"
 #include "triage/FileBytes.h"
@@ -105,6 +105,11 @@ private:
 };
 
 enum class FileOutcome : unsigned char { Reports, NoReport, Unreadable };
+
+// The identity's first half is already well mixed.
+struct IdentityHash {
+    size_t operator()(const ReportIdentity& identity) const { return static_cast<size_t>(identity.first); }
+};
 
 std::unique_ptr<std::ofstream> OpenOutput(const std::optional<fs::path>& path, std::ostream& errors, bool& failed)
 {
@@ -256,30 +261,22 @@ int RunTriage(const TriageOptions& options, std::ostream& out, std::ostream& err
     std::vector<Unique> uniques;
     uniques.reserve(all.size());
     std::vector<size_t> nextCopy(all.size(), kNone);
-    {
-        // Open addressing on the identity's first half, already well mixed.
-        const size_t slotCount = std::bit_ceil(2 * all.size() + 1);
-        std::vector<size_t> slots(slotCount, kNone);
-        for (size_t i = 0; i < all.size(); ++i) {
-            size_t slot = static_cast<size_t>(all[i].identity.first) & (slotCount - 1);
-            while (slots[slot] != kNone && !(all[uniques[slots[slot]].first].identity == all[i].identity))
-                slot = (slot + 1) & (slotCount - 1);
-            if (slots[slot] == kNone) {
-                slots[slot] = uniques.size();
-                uniques.push_back({i, i, i, 1});
-                continue;
-            }
-            Unique& unique = uniques[slots[slot]];
-            nextCopy[unique.last] = i;
-            unique.last = i;
-            ++unique.copies;
-            if (all[i].repairLines > all[unique.best].repairLines)
-                unique.best = i;
+    std::unordered_map<ReportIdentity, size_t, IdentityHash> byIdentity(all.size());
+    for (size_t i = 0; i < all.size(); ++i) {
+        const auto [found, isNew] = byIdentity.emplace(all[i].identity, uniques.size());
+        if (isNew) {
+            uniques.push_back({i, i, i, 1});
+            continue;
         }
+        Unique& unique = uniques[found->second];
+        nextCopy[unique.last] = i;
+        unique.last = i;
+        ++unique.copies;
+        if (all[i].repairLines > all[unique.best].repairLines)
+            unique.best = i;
     }
+    decltype(byIdentity)().swap(byIdentity);
 
-    // The summary, the JSON Lines and the sheet are each drawn on a thread of their own, from the reports in
-    // order, each with its own reading of the spills.
     std::atomic<bool> lost{false};
 
     // The reports are read back in blocks, each block by whichever worker takes it: the worker makes the block's

@@ -5,14 +5,20 @@
 #include "triage/OutsideText.h"
 
 namespace {
-// Newer first, then the first met; a report without a date after every dated one.
+// Whether a report comes before another in the list: newer first, then the first met; a report without a date
+// after every dated one.
+bool ListedBefore(std::string_view aSortable, uint64_t aMet, std::string_view bSortable, uint64_t bMet)
+{
+    if (aSortable.empty() != bSortable.empty())
+        return !aSortable.empty();
+    if (aSortable != bSortable)
+        return aSortable > bSortable;
+    return aMet < bMet;
+}
+
 bool NewerFirst(const ListedReport& a, const ListedReport& b)
 {
-    if (a.sortable.empty() != b.sortable.empty())
-        return !a.sortable.empty();
-    if (a.sortable != b.sortable)
-        return a.sortable > b.sortable;
-    return a.met < b.met;
+    return ListedBefore(a.sortable, a.met, b.sortable, b.met);
 }
 
 std::vector<std::pair<std::string, NameTally>> MostFirst(const NameTable& table)
@@ -64,7 +70,10 @@ void TriageSummary::AddReport(const TriageReport& report, const ReportPlace& fir
     const std::optional<CreatedDate>& date = report.date;
     if (date)
         ++m_byWeek[date->week];
-    if (!WouldList(date))
+    // Listed while the list has room, then only where newer than the oldest listed.
+    const std::string_view sortable = date ? std::string_view(date->sortable) : std::string_view();
+    if (m_listed.size() == kListed &&
+        !ListedBefore(sortable, m_reports - 1, m_listed.front().sortable, m_listed.front().met))
         return;
     // Once the list is full, the oldest listed gives up its place, and its memory, to this one.
     if (m_listed.size() == kListed)
@@ -72,21 +81,11 @@ void TriageSummary::AddReport(const TriageReport& report, const ReportPlace& fir
     else
         m_listed.emplace_back();
     ListedReport& listed = m_listed.back();
-    listed.sortable = date ? date->sortable : std::string();
+    listed.sortable = sortable;
     listed.met = m_reports - 1;
     listed.place = firstPlace;
     listed.report = report;
     std::push_heap(m_listed.begin(), m_listed.end(), NewerFirst);
-}
-
-bool TriageSummary::WouldList(const std::optional<CreatedDate>& date) const
-{
-    if (m_listed.size() < kListed)
-        return true;
-    const ListedReport& oldest = m_listed.front();
-    if (!date || date->sortable.empty())
-        return false;
-    return oldest.sortable.empty() || date->sortable > oldest.sortable;
 }
 
 std::vector<ListedReport> TriageSummary::Newest() const

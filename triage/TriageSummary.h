@@ -64,8 +64,6 @@ public:
     void WriteTerminal(std::ostream& out) const;
 
 private:
-    // Whether a report of this date would be listed now: the page lists the newest kListed reports.
-    bool WouldList(const std::optional<CreatedDate>& date) const;
     static void Tally(NameTable& table, const std::optional<std::string>& name,
                       uint64_t problems);
 
