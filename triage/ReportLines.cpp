@@ -1,7 +1,11 @@
 #include "triage/ReportLines.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "report/ReportEncoding.h"
 
@@ -71,10 +75,15 @@ bool IsWellFormedUtf8(std::string_view bytes)
 void ReportLines::Feed(std::string_view bytes)
 {
     if (m_form == Form::Unknown) {
-        m_start.append(bytes);
-        if (m_start.size() < kUtf8Mark.size())
-            return;
-        std::string_view start = m_start;
+        // The form is told by the first three bytes; only a start shorter than that waits for more, so that a
+        // file's first piece is read where it lies.
+        std::string_view start = bytes;
+        if (!m_start.empty() || bytes.size() < kUtf8Mark.size()) {
+            m_start.append(bytes);
+            if (m_start.size() < kUtf8Mark.size())
+                return;
+            start = m_start;
+        }
         if (start.starts_with(kUtf8Mark)) {
             m_form = Form::Utf8;
             start.remove_prefix(kUtf8Mark.size());
@@ -87,9 +96,12 @@ void ReportLines::Feed(std::string_view bytes)
         } else {
             m_form = Form::EightBit;
         }
-        const std::string begun = std::string(start);
+        if (m_start.empty()) {
+            Feed(start);
+            return;
+        }
+        const std::string begun(start);
         m_start.clear();
-        m_start.shrink_to_fit();
         Feed(begun);
         return;
     }
@@ -99,26 +111,78 @@ void ReportLines::Feed(std::string_view bytes)
         FeedBytes(bytes);
 }
 
+namespace {
+#if defined(__SSE2__)
+// Of 64 bytes, a bit each, the first byte's the lowest: those that are '\n', and those from 0x80 up.
+struct BlockMarks {
+    uint64_t lineEnds = 0;
+    uint64_t high = 0;
+};
+
+BlockMarks MarksOf(const char* bytes)
+{
+    const __m128i newline = _mm_set1_epi8('\n');
+    BlockMarks marks;
+    for (int part = 0; part < 4; ++part) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
+        const auto lineEnds = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, newline)));
+        const auto high = static_cast<uint32_t>(_mm_movemask_epi8(chunk));
+        marks.lineEnds |= static_cast<uint64_t>(lineEnds) << (16 * part);
+        marks.high |= static_cast<uint64_t>(high) << (16 * part);
+    }
+    return marks;
+}
+#endif
+} // namespace
+
 void ReportLines::FeedBytes(std::string_view bytes)
 {
-    // Most pieces are ASCII through and through: then no line of them needs a look of its own.
-    const bool ascii = !HasHighByte(bytes);
-    while (!bytes.empty()) {
-        const void* found = std::memchr(bytes.data(), '\n', bytes.size());
-        if (!found) {
-            m_partial.append(bytes);
-            return;
-        }
-        const size_t end = static_cast<size_t>(static_cast<const char*>(found) - bytes.data());
+    size_t lineStart = 0;
+    const auto lineEnd = [&](size_t end, bool ascii) {
         if (m_partial.empty()) {
-            EndLine(bytes.substr(0, end), ascii);
+            std::string_view line = bytes.substr(lineStart, end - lineStart);
+            if (ascii)
+                m_sink.Line(WithoutCarriageReturns(line));
+            else
+                EndLine(line, false);
         } else {
-            m_partial.append(bytes.substr(0, end));
+            m_partial.append(bytes.substr(lineStart, end - lineStart));
             EndLine(m_partial, false);
             m_partial.clear();
         }
-        bytes.remove_prefix(end + 1);
+        lineStart = end + 1;
+    };
+    size_t looked = 0;
+#if defined(__SSE2__)
+    // Line ends and bytes from 0x80 up are found 64 bytes at a time, since most lines are short: a call a line to
+    // find its end would cost more than the line's other work. A line holding no byte from 0x80 up needs no look
+    // of its own.
+    size_t highAfter = 0; // one past the last byte from 0x80 up met so far, 0 for none
+    for (; looked + 64 <= bytes.size(); looked += 64) {
+        const BlockMarks marks = MarksOf(bytes.data() + looked);
+        for (uint64_t ends = marks.lineEnds; ends != 0; ends &= ends - 1) {
+            const int at = std::countr_zero(ends);
+            if (const uint64_t highBefore = marks.high & ((uint64_t{1} << at) - 1))
+                highAfter = looked + 64 - static_cast<size_t>(std::countl_zero(highBefore));
+            lineEnd(looked + static_cast<size_t>(at), highAfter <= lineStart);
+        }
+        if (marks.high)
+            highAfter = looked + 64 - static_cast<size_t>(std::countl_zero(marks.high));
     }
+    const bool ascii = false; // the rest: each line looked at alone
+#else
+    // Most pieces are ASCII through and through: then no line of them needs a look of its own.
+    const bool ascii = !HasHighByte(bytes);
+#endif
+    while (looked < bytes.size()) {
+        const void* found = std::memchr(bytes.data() + looked, '\n', bytes.size() - looked);
+        if (!found)
+            break;
+        looked = static_cast<size_t>(static_cast<const char*>(found) - bytes.data());
+        lineEnd(looked, ascii);
+        ++looked;
+    }
+    m_partial.append(bytes.substr(lineStart));
 }
 
 namespace {

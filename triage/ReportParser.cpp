@@ -27,9 +27,15 @@ bool Begins(std::string_view line, std::string_view prefix)
     return !line.empty() && line.front() == prefix.front() && line.starts_with(prefix);
 }
 
+// A line of stars only, told by its first byte before the rest is read.
+bool IsStars(std::string_view line)
+{
+    return !line.empty() && line.front() == '*' && line.find_first_not_of('*') == std::string_view::npos;
+}
+
 bool IsSeparator(std::string_view line)
 {
-    return line.empty() || line == kBlockRule || line.find_first_not_of('*') == std::string_view::npos;
+    return line.empty() || IsStars(line) || (line.front() == '-' && line == kBlockRule);
 }
 
 constexpr size_t kHeldRule = ~size_t{0};
@@ -213,9 +219,10 @@ void ReportParser::Line(std::string_view line)
     // Within the dll.xml's lines only the list's end, or a report appended after a report cut short there, counts.
     const bool afterSeparator = m_lastWasBlank && m_beforeLastWasStars;
     m_beforeLastWasStars = m_lastWasStars;
-    m_lastWasStars = !line.empty() && line.find_first_not_of('*') == std::string_view::npos;
+    m_lastWasStars = IsStars(line);
     m_lastWasBlank = line.empty();
-    if (line == kReportStart && (m_part != Part::LoaderList || afterSeparator)) {
+    if (Begins(line, kReportStart) && line.size() == kReportStart.size() &&
+        (m_part != Part::LoaderList || afterSeparator)) {
         Begin();
         HashLine(line);
         return;
@@ -223,7 +230,7 @@ void ReportParser::Line(std::string_view line)
     if (!m_open)
         return;
     if (m_part == Part::LoaderList) {
-        if (line == kLoaderListEnd)
+        if (Begins(line, kLoaderListEnd) && line.size() == kLoaderListEnd.size())
             m_part = Part::Body;
         HashLine(line);
         return;

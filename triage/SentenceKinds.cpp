@@ -64,10 +64,23 @@ SentenceKinds::SentenceKinds()
     for (size_t i = 0; i < m_patterns.size(); ++i) {
         const Piece& last = m_patterns[i].pieces.back();
         if (last.type == Piece::Type::Words && last.words.size() >= sizeof(uint64_t))
-            m_byLastBytes[LastBytes(last.words)].push_back(i);
+        {
+            const uint64_t lastBytes = LastBytes(last.words);
+            std::vector<Ending>& slot = m_byLastBytes[EndingSlot(lastBytes)];
+            auto ending = std::find_if(slot.begin(), slot.end(),
+                                       [&](const Ending& known) { return known.lastBytes == lastBytes; });
+            if (ending == slot.end())
+                ending = slot.insert(slot.end(), Ending{lastBytes, {}});
+            ending->patterns.push_back(i);
+        }
         else
             m_others.push_back(i);
     }
+}
+
+size_t SentenceKinds::EndingSlot(uint64_t lastBytes)
+{
+    return static_cast<size_t>((lastBytes * 0x9E3779B97F4A7C15ull) >> 56);
 }
 
 size_t SentenceKinds::Find(std::string_view text, const Piece& words, size_t from)
@@ -130,9 +143,12 @@ std::optional<ProblemKind> SentenceKinds::KindOf(std::string_view sentence) cons
 {
     static const std::vector<size_t> kNone;
     const std::vector<size_t>* named = &kNone;
-    if (sentence.size() >= sizeof(uint64_t))
-        if (const auto found = m_byLastBytes.find(LastBytes(sentence)); found != m_byLastBytes.end())
-            named = &found->second;
+    if (sentence.size() >= sizeof(uint64_t)) {
+        const uint64_t lastBytes = LastBytes(sentence);
+        for (const Ending& ending : m_byLastBytes[EndingSlot(lastBytes)])
+            if (ending.lastBytes == lastBytes)
+                named = &ending.patterns;
+    }
     // The two lists merged, the order above kept.
     for (size_t i = 0, j = 0; i < named->size() || j < m_others.size();) {
         const size_t candidate =

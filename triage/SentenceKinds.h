@@ -1,9 +1,9 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "checks/common/ProblemList.h"
@@ -36,6 +36,14 @@ private:
     // The patterns that end in eight or more bytes of fixed words, by those last eight bytes, and the others:
     // a sentence need only be tried against those its own last eight bytes name and the others, in the order
     // above.
-    std::unordered_map<uint64_t, std::vector<size_t>> m_byLastBytes;
+    struct Ending {
+        uint64_t lastBytes = 0;
+        std::vector<size_t> patterns;
+    };
+    // The endings in slots by a hash of their bytes, a slot's few endings side by side: a lookup a sentence,
+    // without the division a standard map's buckets take.
+    static constexpr size_t kEndingSlots = 256;
+    static size_t EndingSlot(uint64_t lastBytes);
+    std::array<std::vector<Ending>, kEndingSlots> m_byLastBytes;
     std::vector<size_t> m_others;
 };

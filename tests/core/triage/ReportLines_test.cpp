@@ -33,6 +33,20 @@ TEST(ReportLines, EveryEncodingReadsTheSameInAnyPieces)
     const std::vector<std::string> wanted = {"Operating System:",
                                              "Windows 10/64 \xD0\x9F\xD0\xB8\xD0\xBB\xD0\xBE\xD1\x82 \xF0\x9F\x98\x80 end",
                                              "lone \xEF\xBF\xBD high", "", "last line without its end"};
+    // Lines of every length from 0 to 99, some with a Latin-1 byte at a varying place, so that line ends and
+    // bytes from 0x80 up fall everywhere within and across the blocks that are looked at together.
+    std::string eightBit;
+    std::vector<std::string> eightBitLines;
+    for (size_t length = 0; length < 100; ++length) {
+        std::string line(length, static_cast<char>('a' + length % 26));
+        std::string read = line;
+        if (length % 3 == 1) {
+            line.insert(length / 2, "\xE9");
+            read.insert(length / 2, "\xC3\xA9");
+        }
+        eightBit += line + (length % 2 ? "\r\n" : "\n");
+        eightBitLines.push_back(read);
+    }
     const struct {
         const char* name;
         std::string bytes;
@@ -42,6 +56,7 @@ TEST(ReportLines, EveryEncodingReadsTheSameInAnyPieces)
         {"UTF-16 BE", Utf16(text, false), wanted},
         {"UTF-8 with its mark, LF", "\xEF\xBB\xBFOne\ncaf\xC3\xA9\n\nx", {"One", "caf\xC3\xA9", "", "x"}},
         {"8-bit, CR LF", "Pilot caf\xE9\r\nC:\\FSX\r\n", {"Pilot caf\xC3\xA9", "C:\\FSX"}},
+        {"8-bit lines of every length", eightBit, eightBitLines},
         {"UTF-16 LE cut inside a unit", Utf16(u"ab\r\ncd", true).substr(0, 13), {"ab", "c\xEF\xBF\xBD"}},
     };
     for (const auto& c : cases)
