@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 // The C1 controls in UTF-8 (U+0080 to U+009F) and the line and paragraph separators (U+2028, U+2029), with
@@ -66,12 +69,33 @@ size_t FirstMarked(uint64_t mask)
         return static_cast<size_t>(std::countl_zero(mask)) / 8;
 }
 
-// The first place at or after `at` that `marks` marks in its word of eight bytes, or the text's size. The last
-// word overlaps the one before it where the text's length is not a multiple of eight, its bytes before `at`
-// left out; a text shorter than a word is tested a byte at a time with `marked`.
-template <typename Marks, typename Marked>
-size_t FindMarked(std::string_view text, size_t at, Marks marks, Marked marked)
+#if defined(__SSE2__)
+__m128i Equal(__m128i bytes, char value)
 {
+    return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(value));
+}
+
+// The bytes below 0x20 or from 0x7F up: read as signed, those from 0x80 up are below 0x20 too.
+__m128i ControlOrHigh(__m128i bytes)
+{
+    return _mm_or_si128(_mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)), Equal(bytes, 0x7F));
+}
+#endif
+
+// The first place at or after `at` that `marks` marks in its word of eight bytes, or the text's size; where the
+// processor compares sixteen bytes at once, `wideMarks` marks them first, sixteen at a time. The last word
+// overlaps the one before it where the text's length is not a multiple of eight, its bytes before `at` left
+// out; a text shorter than a word is tested a byte at a time with `marked`.
+template <typename WideMarks, typename Marks, typename Marked>
+size_t FindMarked(std::string_view text, size_t at, [[maybe_unused]] WideMarks wideMarks, Marks marks, Marked marked)
+{
+#if defined(__SSE2__)
+    for (; at + 16 <= text.size(); at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+        if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(wideMarks(bytes))))
+            return at + static_cast<size_t>(std::countr_zero(mask));
+    }
+#endif
     for (; at + 8 <= text.size(); at += 8)
         if (const uint64_t mask = marks(LoadWord(text.data() + at)))
             return at + FirstMarked(mask);
@@ -112,7 +136,17 @@ void AppendNumberedControls(std::string_view text, const char* format, std::stri
         const auto byte = static_cast<unsigned char>(c);
         return byte < 0x20 || byte >= 0x7F || (escapes && (c == '"' || c == '\\'));
     };
-    size_t i = FindMarked(text, 0, marks, marked);
+#if defined(__SSE2__)
+    const auto wideMarks = [](__m128i bytes) {
+        if constexpr (escapes)
+            return _mm_or_si128(ControlOrHigh(bytes), _mm_or_si128(Equal(bytes, '"'), Equal(bytes, '\\')));
+        else
+            return ControlOrHigh(bytes);
+    };
+#else
+    const auto wideMarks = nullptr;
+#endif
+    size_t i = FindMarked(text, 0, wideMarks, marks, marked);
     if (i == text.size()) {
         out.append(text);
         return;
@@ -138,7 +172,7 @@ void AppendNumberedControls(std::string_view text, const char* format, std::stri
         used += count;
     };
     for (; i < text.size(); ++i) {
-        const size_t run = FindMarked(text, i, marks, marked);
+        const size_t run = FindMarked(text, i, wideMarks, marks, marked);
         put(text.data() + i, run - i);
         i = run;
         if (i == text.size())
@@ -186,7 +220,17 @@ void AppendCsvCell(std::string_view text, std::string& out)
         return BytesEqual(word, ',') | BytesEqual(word, '"') | BytesEqual(word, '\r') | BytesEqual(word, '\n');
     };
     const auto marked = [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; };
-    size_t quote = FindMarked(text, 0, marks, marked);
+#if defined(__SSE2__)
+    const auto wideMarks = [](__m128i bytes) {
+        return _mm_or_si128(_mm_or_si128(Equal(bytes, ','), Equal(bytes, '"')),
+                            _mm_or_si128(Equal(bytes, '\r'), Equal(bytes, '\n')));
+    };
+    const auto wideQuotes = [](__m128i bytes) { return Equal(bytes, '"'); };
+#else
+    const auto wideMarks = nullptr;
+    const auto wideQuotes = nullptr;
+#endif
+    size_t quote = FindMarked(text, 0, wideMarks, marks, marked);
     if (quote == text.size()) {
         if (formula)
             out += '\'';
@@ -196,7 +240,7 @@ void AppendCsvCell(std::string_view text, std::string& out)
     out += formula ? "\"'" : "\"";
     // Every quote doubled.
     for (size_t from = 0;; from = quote + 1) {
-        quote = FindMarked(text, from, [](uint64_t word) { return BytesEqual(word, '"'); },
+        quote = FindMarked(text, from, wideQuotes, [](uint64_t word) { return BytesEqual(word, '"'); },
                            [](char c) { return c == '"'; });
         out.append(text.data() + from, quote - from);
         if (quote == text.size())
