@@ -37,10 +37,11 @@ target_include_directories(bench_loader_list PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
 target_compile_options(bench_loader_list PRIVATE -O2)
 
 # `make triage`: the support desk's program, release code without sanitizers.
+# At -O3, as the Windows release builds are.
 add_executable(tarvik-triage triage/TriageMain.cpp ${TARVIK_TRIAGE_SOURCES} checks/common/ProblemSentences.cpp
                              report/ReportEncoding.cpp core/TextFormat.cpp core/Utf8.cpp)
 target_include_directories(tarvik-triage PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-target_compile_options(tarvik-triage PRIVATE -O2 -Wall -Wextra)
+target_compile_options(tarvik-triage PRIVATE -O3 -Wall -Wextra)
 target_link_libraries(tarvik-triage PRIVATE Threads::Threads)
 
 # `make bench`: tarvik-triage over a desk of reports against a bare read of the same bytes.

@@ -1,6 +1,7 @@
 #include "triage/ReportParser.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 
@@ -39,6 +40,19 @@ bool IsSeparator(std::string_view line)
 }
 
 constexpr size_t kHeldRule = ~size_t{0};
+
+// The first bytes of the lines the body and the support details look for (a separator's among them): a line
+// that begins otherwise only joins the report's identity.
+using FirstBytes = std::array<bool, 256>;
+constexpr FirstBytes LookedFor(std::string_view firsts)
+{
+    FirstBytes table = {};
+    for (char c : firsts)
+        table[static_cast<unsigned char>(c)] = true;
+    return table;
+}
+constexpr FirstBytes kBodyLooksFor = LookedFor("TCOSP*-");
+constexpr FirstBytes kDetailsLookFor = LookedFor("TWP*-");
 
 // A held-back line again from what was kept of it: a blank line, the block rule or a line of stars.
 std::string HeldBackLine(size_t length)
@@ -233,6 +247,15 @@ void ReportParser::Line(std::string_view line)
         if (Begins(line, kLoaderListEnd) && line.size() == kLoaderListEnd.size())
             m_part = Part::Body;
         HashLine(line);
+        return;
+    }
+    // Most lines of the body and the support details are none of those looked for, with nothing held back
+    // before them and no value awaited.
+    if (!line.empty() && m_heldBack.empty() && !m_valueNext &&
+        ((m_part == Part::Body && !kBodyLooksFor[static_cast<unsigned char>(line.front())]) ||
+         (m_part == Part::SupportDetails && !kDetailsLookFor[static_cast<unsigned char>(line.front())]))) {
+        HashLine(line);
+        m_afterListPath = false;
         return;
     }
     if (m_part == Part::Repairs) {

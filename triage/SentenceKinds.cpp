@@ -42,6 +42,24 @@ SentenceKinds::SentenceKinds()
         endWords();
         m_patterns.push_back(std::move(pattern));
     }
+    for (Pattern& pattern : m_patterns) {
+        // The bytes and their mask laid out as they stand in a sentence, then read as words in this processor's
+        // order, as a sentence's are.
+        const auto word = [](std::string_view bytes, bool atEnd, uint64_t& value, uint64_t& mask) {
+            const size_t count = std::min(bytes.size(), sizeof value);
+            const size_t at = atEnd ? sizeof value - count : 0;
+            char laid[sizeof value] = {};
+            char marks[sizeof value] = {};
+            std::memcpy(laid + at, atEnd ? bytes.data() + bytes.size() - count : bytes.data(), count);
+            std::memset(marks + at, 0xFF, count);
+            std::memcpy(&value, laid, sizeof value);
+            std::memcpy(&mask, marks, sizeof mask);
+        };
+        if (pattern.pieces.front().type == Piece::Type::Words)
+            word(pattern.pieces.front().words, false, pattern.head, pattern.headMask);
+        if (pattern.pieces.back().type == Piece::Type::Words)
+            word(pattern.pieces.back().words, true, pattern.tail, pattern.tailMask);
+    }
     // Words are looked for by their rarest byte, which stands in few places of a sentence: a space or an "e" would
     // stand in most.
     std::array<size_t, 256> seen = {};
@@ -149,11 +167,21 @@ std::optional<ProblemKind> SentenceKinds::KindOf(std::string_view sentence) cons
             if (ending.lastBytes == lastBytes)
                 named = &ending.patterns;
     }
+    // A sentence of eight bytes or more is tested against each pattern's ends as words first.
+    const bool asWords = sentence.size() >= sizeof(uint64_t);
+    uint64_t head = 0;
+    uint64_t tail = 0;
+    if (asWords) {
+        std::memcpy(&head, sentence.data(), sizeof head);
+        tail = LastBytes(sentence);
+    }
     // The two lists merged, the order above kept.
     for (size_t i = 0, j = 0; i < named->size() || j < m_others.size();) {
         const size_t candidate =
             j == m_others.size() || (i < named->size() && (*named)[i] < m_others[j]) ? (*named)[i++] : m_others[j++];
         const Pattern& pattern = m_patterns[candidate];
+        if (asWords && ((head & pattern.headMask) != pattern.head || (tail & pattern.tailMask) != pattern.tail))
+            continue;
         // The fixed words at either end reject most patterns at once.
         const Piece& first = pattern.pieces.front();
         const Piece& last = pattern.pieces.back();

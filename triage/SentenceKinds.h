@@ -28,6 +28,12 @@ private:
         ProblemKind kind;
         std::vector<Piece> pieces;
         size_t fixedLength = 0;
+        // Up to eight bytes of the fixed words a sentence begins and ends with, where it has them, and which of
+        // the eight they are: most patterns are rejected by two words compared, before any call.
+        uint64_t head = 0;
+        uint64_t headMask = 0;
+        uint64_t tail = 0;
+        uint64_t tailMask = 0;
     };
     static bool Matches(const std::vector<Piece>& pieces, size_t piece, std::string_view text);
     static size_t Find(std::string_view text, const Piece& words, size_t from);
