@@ -132,7 +132,7 @@ Declaration ScanDeclaration(std::string_view text)
 }
 
 // A declaration longer than this is not waited for: the file is read as if it had none.
-constexpr size_t kLongestDeclarationWait = 64 * 1024;
+constexpr size_t kLongestDeclarationWait = size_t{64} * 1024;
 } // namespace
 
 bool LoaderListLines::SettleEncoding(bool atEnd)

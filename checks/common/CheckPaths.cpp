@@ -1,5 +1,6 @@
 #include "checks/common/CheckPaths.h"
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -24,7 +25,7 @@ namespace {
 // full-width Latin of East Asian input. Scripts without case, CJK among them, stay as they are.
 wchar_t CapitalOf(wchar_t c)
 {
-    const unsigned code = static_cast<unsigned>(c);
+    const unsigned code = std::char_traits<wchar_t>::to_int_type(c);
     if ((code >= 'a' && code <= 'z') || (code >= 0xE0 && code <= 0xFE && code != 0xF7))
         return static_cast<wchar_t>(code - 0x20);
     if (code == 0xFF)
