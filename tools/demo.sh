@@ -18,14 +18,20 @@ if [ -n "${DISPLAY:-}" ] && [ -z "${TARVIK_DEMO_DRIVE:-}" ]; then
          cd \"$out\" && \"\$TARVIK_WINE\" \"$build/Tarvik.exe\""
 fi
 
-# The walk-through at 100 %, then again at 150 % and 200 % into dpi144/ and dpi192/, under the same names.
+# The walk-through at 100 %, then again at 150 % and 200 % into dpi144/ and dpi192/, under the same names. It runs
+# where a customer would unpack the program, a folder on the prefix's own drive C:, so that the report's path the
+# window and the screenshots show is such a folder's; what it leaves there is then moved here.
 "$top/tools/wine-session.sh" --display bash -c '
     for dpi in 96 144 192; do
         folder="$1"
         [ "$dpi" = 96 ] || folder="$1/dpi$dpi"
         mkdir -p "$folder"
+        run="$("$TARVIK_WINE" winepath -u "C:\\users\\Public\\Downloads\\Tarvik" 2>/dev/null)"
+        rm -rf "$run"
+        mkdir -p "$run"
         echo "At $dpi dots per inch:"
-        (cd "$folder" && "$TARVIK_WINE" "$2" --dpi "$dpi" "$("$TARVIK_WINE" winepath -w "$folder" 2>/dev/null)")
+        (cd "$run" && "$TARVIK_WINE" "$2" --dpi "$dpi" "$("$TARVIK_WINE" winepath -w "$run" 2>/dev/null)")
+        mv "$run"/* "$folder"/
     done' demo "$out" "$build/Walkthrough.exe" | tr -d '\r'
 shopt -s nullglob
 for shot in "$out"/*.bmp "$out"/dpi*/*.bmp; do
