@@ -18,9 +18,10 @@ if [ -n "${DISPLAY:-}" ] && [ -z "${TARVIK_DEMO_DRIVE:-}" ]; then
          cd \"$out\" && \"\$TARVIK_WINE\" \"$build/Tarvik.exe\""
 fi
 
-# The walk-through at 100 %, then again at 150 % and 200 % into dpi144/ and dpi192/, under the same names. It runs
-# where a customer would unpack the program, a folder on the prefix's own drive C:, so that the report's path the
-# window and the screenshots show is such a folder's; what it leaves there is then moved here.
+# The walk-through at 100 %, then again at 150 % and 200 % into dpi144/ and dpi192/, under the same names. Its
+# working folder, where the report is written, is one on the prefix's own drive C:, where a customer would unpack
+# the program, so that the report's path the window and the screenshots show is such a folder's; what it leaves
+# there is then moved here.
 "$top/tools/wine-session.sh" --display bash -c '
     for dpi in 96 144 192; do
         folder="$1"
