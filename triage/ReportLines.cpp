@@ -141,11 +141,17 @@ void ReportLines::FeedBytes(std::string_view bytes)
     const auto lineEnd = [&](size_t end, bool ascii) {
         if (m_partial.empty()) {
             std::string_view line = bytes.substr(lineStart, end - lineStart);
-            if (ascii)
-                m_sink.Line(WithoutCarriageReturns(line));
-            else
+            if (ascii) {
+                // Gathered, since it lies in the piece until this call ends.
+                m_batch[m_batched++] = WithoutCarriageReturns(line);
+                if (m_batched == m_batch.size())
+                    HandOverBatch();
+            } else {
+                HandOverBatch();
                 EndLine(line, false);
+            }
         } else {
+            HandOverBatch();
             m_partial.append(bytes.substr(lineStart, end - lineStart));
             EndLine(m_partial, false);
             m_partial.clear();
@@ -182,7 +188,15 @@ void ReportLines::FeedBytes(std::string_view bytes)
         lineEnd(looked, ascii);
         ++looked;
     }
+    HandOverBatch();
     m_partial.append(bytes.substr(lineStart));
+}
+
+void ReportLines::HandOverBatch()
+{
+    if (m_batched > 0)
+        m_sink.Lines(m_batch.data(), m_batched);
+    m_batched = 0;
 }
 
 namespace {

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,6 +10,13 @@ class LineSink {
 public:
     virtual ~LineSink() = default;
     virtual void Line(std::string_view line) = 0;
+    // Lines that follow each other, handed over together so that a sink may pass over most of them without a
+    // call each; by default one at a time.
+    virtual void Lines(const std::string_view* lines, size_t count)
+    {
+        for (size_t i = 0; i < count; ++i)
+            Line(lines[i]);
+    }
 };
 
 // Turns the bytes of a file as a support desk keeps it, fed in pieces of any size, into UTF-8 lines: UTF-8
@@ -31,7 +39,13 @@ private:
     // Hands the line over as UTF-8; `ascii` where it is known to hold no byte from 0x80 up.
     void EndLine(std::string_view line, bool ascii);
 
+    // Hands over the lines gathered so far.
+    void HandOverBatch();
+
     LineSink& m_sink;
+    // ASCII lines of the piece being fed, gathered to be handed over together.
+    std::array<std::string_view, 256> m_batch;
+    size_t m_batched = 0;
     Form m_form = Form::Unknown;
     std::string m_start;       // the first bytes, until the form is known
     std::string m_partial;     // a line begun in an earlier piece

@@ -41,8 +41,8 @@ bool IsSeparator(std::string_view line)
 
 constexpr size_t kHeldRule = ~size_t{0};
 
-// The first bytes of the lines the body and the support details look for (a separator's among them): a line
-// that begins otherwise only joins the report's identity.
+// The first bytes of the lines the dll.xml's lines, the body and the support details look for (a separator's
+// and a report's start among them): a line that begins otherwise only joins the report's identity.
 using FirstBytes = std::array<bool, 256>;
 constexpr FirstBytes LookedFor(std::string_view firsts)
 {
@@ -51,6 +51,7 @@ constexpr FirstBytes LookedFor(std::string_view firsts)
         table[static_cast<unsigned char>(c)] = true;
     return table;
 }
+constexpr FirstBytes kListLooksFor = LookedFor("TE*");
 constexpr FirstBytes kBodyLooksFor = LookedFor("TCOSP*-");
 constexpr FirstBytes kDetailsLookFor = LookedFor("TWP*-");
 
@@ -111,7 +112,7 @@ constexpr uint64_t HashConstant(int i)
 }
 } // namespace
 
-void ReportParser::HashLine(std::string_view line)
+inline void ReportParser::HashLine(std::string_view line)
 {
     const char* bytes = line.data();
     size_t left = line.size();
@@ -228,8 +229,50 @@ void ReportParser::ReadProblemLine(std::string_view line)
     m_report.problems.push_back({m_lastKind, Text(line)});
 }
 
+inline bool ReportParser::IsOrdinary(std::string_view line) const
+{
+    if (line.empty() || !m_open)
+        return false;
+    const auto first = static_cast<unsigned char>(line.front());
+    switch (m_part) {
+    case Part::LoaderList:
+        return !kListLooksFor[first];
+    case Part::Body:
+        return !kBodyLooksFor[first] && m_heldBack.empty() && !m_valueNext;
+    case Part::SupportDetails:
+        return !kDetailsLookFor[first] && m_heldBack.empty() && !m_valueNext;
+    case Part::Problems:
+    case Part::Repairs:
+        break;
+    }
+    return false;
+}
+
+inline void ReportParser::PassOrdinary(std::string_view line)
+{
+    m_beforeLastWasStars = m_lastWasStars;
+    m_lastWasStars = false;
+    m_lastWasBlank = false;
+    m_afterListPath = false;
+    HashLine(line);
+}
+
+void ReportParser::Lines(const std::string_view* lines, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        if (IsOrdinary(lines[i]))
+            PassOrdinary(lines[i]);
+        else
+            Line(lines[i]);
+    }
+}
+
 void ReportParser::Line(std::string_view line)
 {
+    if (IsOrdinary(line)) {
+        PassOrdinary(line);
+        return;
+    }
     // Within the dll.xml's lines only the list's end, or a report appended after a report cut short there, counts.
     const bool afterSeparator = m_lastWasBlank && m_beforeLastWasStars;
     m_beforeLastWasStars = m_lastWasStars;
@@ -247,15 +290,6 @@ void ReportParser::Line(std::string_view line)
         if (Begins(line, kLoaderListEnd) && line.size() == kLoaderListEnd.size())
             m_part = Part::Body;
         HashLine(line);
-        return;
-    }
-    // Most lines of the body and the support details are none of those looked for, with nothing held back
-    // before them and no value awaited.
-    if (!line.empty() && m_heldBack.empty() && !m_valueNext &&
-        ((m_part == Part::Body && !kBodyLooksFor[static_cast<unsigned char>(line.front())]) ||
-         (m_part == Part::SupportDetails && !kDetailsLookFor[static_cast<unsigned char>(line.front())]))) {
-        HashLine(line);
-        m_afterListPath = false;
         return;
     }
     if (m_part == Part::Repairs) {

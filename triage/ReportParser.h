@@ -22,6 +22,7 @@ class ReportParser : public LineSink {
 public:
     ReportParser(const SentenceKinds& kinds, ParsedReports& reports) : m_kinds(kinds), m_reports(reports) {}
     void Line(std::string_view line) override;
+    void Lines(const std::string_view* lines, size_t count) override;
     // Hands over the report still open at the end of the file; the parser may then read another file.
     void Finish();
 
@@ -31,6 +32,11 @@ private:
     void Begin();
     void End();
     void HashLine(std::string_view line);
+    // Whether the line only joins the report's identity: a line of an open report's dll.xml, body or support
+    // details that begins as none of the lines looked for there begins, with nothing held back before it and no
+    // value awaited.
+    bool IsOrdinary(std::string_view line) const;
+    void PassOrdinary(std::string_view line);
     void ReadProblemLine(std::string_view line);
     // Empties the report, keeping its texts' memory for the next one's.
     void Recycle();
