@@ -123,7 +123,7 @@ BlockMarks MarksOf(const char* bytes)
 {
     const __m128i newline = _mm_set1_epi8('\n');
     BlockMarks marks;
-    for (int part = 0; part < 4; ++part) {
+    for (size_t part = 0; part < 4; ++part) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
         const auto lineEnds = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, newline)));
         const auto high = static_cast<uint32_t>(_mm_movemask_epi8(chunk));
