@@ -22,10 +22,11 @@ constexpr std::string_view kRepairs = "REPAIRS ";
 constexpr std::string_view kMore = "... and ";
 constexpr std::string_view kMoreEnd = " more like these";
 
-// starts_with, its first byte tested here: most lines differ there, before a call to compare the rest.
+// starts_with, its length and first two bytes tested here: most lines differ there, before a call to compare
+// the rest. Every prefix looked for has two bytes or more.
 bool Begins(std::string_view line, std::string_view prefix)
 {
-    return !line.empty() && line.front() == prefix.front() && line.starts_with(prefix);
+    return line.size() >= prefix.size() && line[0] == prefix[0] && line[1] == prefix[1] && line.starts_with(prefix);
 }
 
 // A line of stars only, told by its first byte before the rest is read.
