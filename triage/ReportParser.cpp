@@ -37,7 +37,7 @@ bool IsStars(std::string_view line)
 
 bool IsSeparator(std::string_view line)
 {
-    return line.empty() || IsStars(line) || (line.front() == '-' && line == kBlockRule);
+    return line.empty() || IsStars(line) || line == kBlockRule;
 }
 
 constexpr size_t kHeldRule = ~size_t{0};
@@ -264,23 +264,26 @@ void ReportParser::Lines(const std::string_view* lines, size_t count)
         if (IsOrdinary(lines[i]))
             PassOrdinary(lines[i]);
         else
-            Line(lines[i]);
+            ReadLookedFor(lines[i]);
     }
 }
 
 void ReportParser::Line(std::string_view line)
 {
-    if (IsOrdinary(line)) {
+    if (IsOrdinary(line))
         PassOrdinary(line);
-        return;
-    }
+    else
+        ReadLookedFor(line);
+}
+
+void ReportParser::ReadLookedFor(std::string_view line)
+{
     // Within the dll.xml's lines only the list's end, or a report appended after a report cut short there, counts.
     const bool afterSeparator = m_lastWasBlank && m_beforeLastWasStars;
     m_beforeLastWasStars = m_lastWasStars;
     m_lastWasStars = IsStars(line);
     m_lastWasBlank = line.empty();
-    if (Begins(line, kReportStart) && line.size() == kReportStart.size() &&
-        (m_part != Part::LoaderList || afterSeparator)) {
+    if (line == kReportStart && (m_part != Part::LoaderList || afterSeparator)) {
         Begin();
         HashLine(line);
         return;
@@ -288,7 +291,7 @@ void ReportParser::Line(std::string_view line)
     if (!m_open)
         return;
     if (m_part == Part::LoaderList) {
-        if (Begins(line, kLoaderListEnd) && line.size() == kLoaderListEnd.size())
+        if (line == kLoaderListEnd)
             m_part = Part::Body;
         HashLine(line);
         return;

@@ -37,6 +37,8 @@ private:
     // value awaited.
     bool IsOrdinary(std::string_view line) const;
     void PassOrdinary(std::string_view line);
+    // Any other line: one looked for, a separator, or a line of the problems or the REPAIRS blocks.
+    void ReadLookedFor(std::string_view line);
     void ReadProblemLine(std::string_view line);
     // Empties the report, keeping its texts' memory for the next one's.
     void Recycle();

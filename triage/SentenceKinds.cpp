@@ -81,8 +81,7 @@ SentenceKinds::SentenceKinds()
     });
     for (size_t i = 0; i < m_patterns.size(); ++i) {
         const Piece& last = m_patterns[i].pieces.back();
-        if (last.type == Piece::Type::Words && last.words.size() >= sizeof(uint64_t))
-        {
+        if (last.type == Piece::Type::Words && last.words.size() >= sizeof(uint64_t)) {
             const uint64_t lastBytes = LastBytes(last.words);
             std::vector<Ending>& slot = m_byLastBytes[EndingSlot(lastBytes)];
             auto ending = std::find_if(slot.begin(), slot.end(),
@@ -90,9 +89,9 @@ SentenceKinds::SentenceKinds()
             if (ending == slot.end())
                 ending = slot.insert(slot.end(), Ending{lastBytes, {}});
             ending->patterns.push_back(i);
-        }
-        else
+        } else {
             m_others.push_back(i);
+        }
     }
 }
 
@@ -161,12 +160,6 @@ std::optional<ProblemKind> SentenceKinds::KindOf(std::string_view sentence) cons
 {
     static const std::vector<size_t> kNone;
     const std::vector<size_t>* named = &kNone;
-    if (sentence.size() >= sizeof(uint64_t)) {
-        const uint64_t lastBytes = LastBytes(sentence);
-        for (const Ending& ending : m_byLastBytes[EndingSlot(lastBytes)])
-            if (ending.lastBytes == lastBytes)
-                named = &ending.patterns;
-    }
     // A sentence of eight bytes or more is tested against each pattern's ends as words first.
     const bool asWords = sentence.size() >= sizeof(uint64_t);
     uint64_t head = 0;
@@ -174,6 +167,9 @@ std::optional<ProblemKind> SentenceKinds::KindOf(std::string_view sentence) cons
     if (asWords) {
         std::memcpy(&head, sentence.data(), sizeof head);
         tail = LastBytes(sentence);
+        for (const Ending& ending : m_byLastBytes[EndingSlot(tail)])
+            if (ending.lastBytes == tail)
+                named = &ending.patterns;
     }
     // The two lists merged, the order above kept.
     for (size_t i = 0, j = 0; i < named->size() || j < m_others.size();) {
