@@ -35,11 +35,6 @@ bool IsStars(std::string_view line)
     return !line.empty() && line.front() == '*' && line.find_first_not_of('*') == std::string_view::npos;
 }
 
-bool IsSeparator(std::string_view line)
-{
-    return line.empty() || IsStars(line) || line == kBlockRule;
-}
-
 constexpr size_t kHeldRule = ~size_t{0};
 
 // The first bytes of the lines the dll.xml's lines, the body and the support details look for (a separator's
@@ -258,22 +253,19 @@ inline void ReportParser::PassOrdinary(std::string_view line)
     HashLine(line);
 }
 
-void ReportParser::Lines(const std::string_view* lines, size_t count)
-{
-    for (size_t i = 0; i < count; ++i) {
-        if (IsOrdinary(lines[i]))
-            PassOrdinary(lines[i]);
-        else
-            ReadLookedFor(lines[i]);
-    }
-}
-
 void ReportParser::Line(std::string_view line)
 {
     if (IsOrdinary(line))
         PassOrdinary(line);
     else
         ReadLookedFor(line);
+}
+
+void ReportParser::Lines(const std::string_view* lines, size_t count)
+{
+    // Named, so that each call is direct rather than through the virtual table, and is made inline here.
+    for (size_t i = 0; i < count; ++i)
+        ReportParser::Line(lines[i]);
 }
 
 void ReportParser::ReadLookedFor(std::string_view line)
@@ -283,6 +275,7 @@ void ReportParser::ReadLookedFor(std::string_view line)
     m_beforeLastWasStars = m_lastWasStars;
     m_lastWasStars = IsStars(line);
     m_lastWasBlank = line.empty();
+    const bool separator = m_lastWasBlank || m_lastWasStars || line == kBlockRule;
     if (line == kReportStart && (m_part != Part::LoaderList || afterSeparator)) {
         Begin();
         HashLine(line);
@@ -297,11 +290,11 @@ void ReportParser::ReadLookedFor(std::string_view line)
         return;
     }
     if (m_part == Part::Repairs) {
-        if (!IsSeparator(line))
+        if (!separator)
             m_report.repairs.push_back(Text(line));
         return;
     }
-    if (IsSeparator(line)) {
+    if (separator) {
         const bool rule = line == kBlockRule;
         m_heldBack.push_back(rule ? kHeldRule : line.size());
         m_heldBackRule = m_heldBackRule || rule;
