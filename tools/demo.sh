@@ -28,6 +28,8 @@ fi
         [ "$dpi" = 96 ] || folder="$1/dpi$dpi"
         mkdir -p "$folder"
         run="$("$TARVIK_WINE" winepath -u "C:\\users\\Public\\Downloads\\Tarvik" 2>/dev/null)"
+        # Without an answer the removal and the move below would act on / itself.
+        [ -n "$run" ] || { echo "demo: winepath gave no folder for C:\\users\\Public\\Downloads\\Tarvik" >&2; exit 1; }
         rm -rf "$run"
         mkdir -p "$run"
         echo "At $dpi dots per inch:"

@@ -28,8 +28,9 @@ TEST(OutsideText, EachOutputKeepsTextAsText)
         {"\xC2\x85|\xE2\x80\xA8|\xE2\x80\xA9|\xC3\xA9", "\"\\u0085|\\u2028|\\u2029|\xC3\xA9\"",
          "\xC2\x85|\xE2\x80\xA8|\xE2\x80\xA9|\xC3\xA9", "\xC2\x85|\xE2\x80\xA8|\xE2\x80\xA9|\xC3\xA9",
          "<U+0085>|<U+2028>|<U+2029>|\xC3\xA9"},
-        // Longer texts, read sixteen or eight bytes at a time: what needs writing otherwise past the first eight, after a run
-        // of letters beyond ASCII that need nothing, and just before the last eight bytes, which are read again.
+        // Longer texts, read sixteen or eight bytes at a time: what needs writing otherwise past the first eight,
+        // after a run of letters beyond ASCII that need nothing, and just before the last eight bytes, which are
+        // read again.
         {"0123456789abcdef0123456789abcdef0\"23456", "\"0123456789abcdef0123456789abcdef0\\\"23456\"",
          "\"0123456789abcdef0123456789abcdef0\"\"23456\"", "0123456789abcdef0123456789abcdef0&quot;23456",
          "0123456789abcdef0123456789abcdef0\"23456"},
