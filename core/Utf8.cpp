@@ -50,3 +50,38 @@ void AppendWideCharacter(char32_t c, std::wstring& text)
     }
     text += static_cast<wchar_t>(c);
 }
+
+std::string_view Utf8PrefixWithin(std::string_view text, size_t maxBytes)
+{
+    if (text.size() <= maxBytes)
+        return text;
+    // A character's continuation bytes are 10xxxxxx; a sequence is at most four bytes long.
+    size_t end = maxBytes;
+    for (size_t back = 0; back < 3 && end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80; ++back)
+        --end;
+    if ((static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        end = maxBytes; // not UTF-8 there: cut at the limit
+    return text.substr(0, end);
+}
+
+std::string Utf8WithBytesShown(std::string_view bytes)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string shown;
+    shown.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size();) {
+        char32_t character = 0;
+        bool needMore = false;
+        if (const size_t length = ReadUtf8Character(bytes.substr(i), character, needMore)) {
+            shown.append(bytes.substr(i, length));
+            i += length;
+            continue;
+        }
+        const auto byte = static_cast<unsigned char>(bytes[i++]);
+        shown += "<0x";
+        shown += kDigits[byte >> 4];
+        shown += kDigits[byte & 0xF];
+        shown += '>';
+    }
+    return shown;
+}

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <charconv>
-#include <cstdio>
 #include <utility>
 
 namespace {
@@ -10,9 +9,10 @@ constexpr std::array<std::string_view, 12> kMonths = {"January",   "February", "
                                                       "May",       "June",     "July",     "August",
                                                       "September", "October",  "November", "December"};
 
+// Exactly `digits` decimal digits, no sign.
 bool ReadNumber(std::string_view& text, int& value, size_t digits)
 {
-    if (text.size() < digits)
+    if (text.size() < digits || text.substr(0, digits).find_first_not_of("0123456789") != std::string_view::npos)
         return false;
     const auto [end, error] = std::from_chars(text.data(), text.data() + digits, value);
     if (error != std::errc() || end != text.data() + digits)
@@ -40,24 +40,27 @@ long long DaysFromCivil(int year, int month, int day)
     return era * 146097 + dayOfEra - 719468;
 }
 
+bool IsLeapYear(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int DaysInMonth(int year, int month)
+{
+    constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+}
+
 // Monday 0 to Sunday 6.
 int Weekday(long long days)
 {
     return static_cast<int>(((days % 7) + 7 + 3) % 7);
 }
 
-// The value in `width` digits, zeros before; a value that does not fit as printf's %0*d writes it.
+// The value, from 0 to below 10^width, in `width` digits, zeros before.
 void AppendDigits(int value, int width, std::string& text)
 {
     char digits[16];
-    int limit = 1;
-    for (int i = 0; i < width; ++i)
-        limit *= 10;
-    if (value < 0 || value >= limit) {
-        std::snprintf(digits, sizeof digits, "%0*d", width, value);
-        text += digits;
-        return;
-    }
     for (int i = width - 1; i >= 0; --i, value /= 10)
         digits[i] = static_cast<char>('0' + value % 10);
     text.append(digits, static_cast<size_t>(width));
@@ -103,13 +106,13 @@ std::optional<CreatedDate> ReadCreatedDate(std::string_view text)
         !ReadNumber(text, hour, 2) || !Skip(text, ":") || !ReadNumber(text, minute, 2) || !Skip(text, ":") ||
         !ReadNumber(text, second, 2) || !text.empty())
         return std::nullopt;
-    if (day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60)
+    if (year < 1601 || day < 1 || day > DaysInMonth(year, month) || hour > 23 || minute > 59 || second > 59)
         return std::nullopt;
-    std::string sortable;
-    AppendDigits(year, 4, sortable);
-    for (const auto& [separator, value] : {std::pair{'-', month}, {'-', day}, {' ', hour}, {':', minute}, {':', second}}) {
-        sortable += separator;
-        AppendDigits(value, 2, sortable);
+    std::string iso;
+    AppendDigits(year, 4, iso);
+    for (const auto& [separator, value] : {std::pair{'-', month}, {'-', day}, {'T', hour}, {':', minute}, {':', second}}) {
+        iso += separator;
+        AppendDigits(value, 2, iso);
     }
-    return CreatedDate{sortable, IsoWeek(year, month, day)};
+    return CreatedDate{iso, IsoWeek(year, month, day)};
 }

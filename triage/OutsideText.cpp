@@ -10,26 +10,32 @@
 #endif
 
 namespace {
-// The C1 controls in UTF-8 (U+0080 to U+009F) and the line and paragraph separators (U+2028, U+2029), with
-// their length; 0 for anything else.
+// The C1 controls in UTF-8 (U+0080 to U+009F), the line and paragraph separators (U+2028, U+2029) and the
+// marks and overrides that change the direction text is shown in (U+061C, U+200E, U+200F, U+202A to U+202E,
+// U+2066 to U+2069), with their length; 0 for anything else.
 size_t WideControlAt(std::string_view text, size_t at, unsigned& codePoint)
 {
-    const auto first = static_cast<unsigned char>(text[at]);
-    if (first == 0xC2 && at + 1 < text.size()) {
-        const auto second = static_cast<unsigned char>(text[at + 1]);
-        if (second >= 0x80 && second <= 0x9F) {
-            codePoint = second;
-            return 2;
-        }
+    const auto byte = [&](size_t offset) {
+        return at + offset < text.size() ? static_cast<unsigned char>(text[at + offset]) : 0u;
+    };
+    const unsigned first = byte(0);
+    if (first == 0xC2 && byte(1) >= 0x80 && byte(1) <= 0x9F) {
+        codePoint = byte(1);
+        return 2;
     }
-    if (first == 0xE2 && at + 2 < text.size() && static_cast<unsigned char>(text[at + 1]) == 0x80) {
-        const auto third = static_cast<unsigned char>(text[at + 2]);
-        if (third == 0xA8 || third == 0xA9) {
-            codePoint = 0x2000 | (third - 0xA8 + 0x28);
-            return 3;
-        }
+    if (first == 0xD8 && byte(1) == 0x9C) {
+        codePoint = 0x061C;
+        return 2;
     }
-    return 0;
+    if (first != 0xE2 || (byte(1) != 0x80 && byte(1) != 0x81))
+        return 0;
+    const unsigned third = byte(2);
+    const bool wanted = byte(1) == 0x80 ? third == 0x8E || third == 0x8F || (third >= 0xA8 && third <= 0xAE)
+                                        : third >= 0xA6 && third <= 0xA9;
+    if (!wanted)
+        return 0;
+    codePoint = 0x2000 | ((byte(1) & 0x3F) << 6) | (third & 0x3F);
+    return 3;
 }
 
 constexpr uint64_t kEveryByte = 0x0101010101010101ull;
@@ -216,14 +222,18 @@ std::string JsonString(std::string_view text)
 void AppendCsvCell(std::string_view text, std::string& out)
 {
     const bool formula = !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+    // A semicolon is quoted too: a spreadsheet set to split on it would otherwise begin a cell, and perhaps a
+    // formula, after it.
     const auto marks = [](uint64_t word) {
-        return BytesEqual(word, ',') | BytesEqual(word, '"') | BytesEqual(word, '\r') | BytesEqual(word, '\n');
+        return BytesEqual(word, ',') | BytesEqual(word, '"') | BytesEqual(word, '\r') | BytesEqual(word, '\n') |
+               BytesEqual(word, ';');
     };
-    const auto marked = [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; };
+    const auto marked = [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n' || c == ';'; };
 #if defined(__SSE2__)
     const auto wideMarks = [](__m128i bytes) {
-        return _mm_or_si128(_mm_or_si128(Equal(bytes, ','), Equal(bytes, '"')),
-                            _mm_or_si128(Equal(bytes, '\r'), Equal(bytes, '\n')));
+        return _mm_or_si128(_mm_or_si128(_mm_or_si128(Equal(bytes, ','), Equal(bytes, '"')),
+                                         _mm_or_si128(Equal(bytes, '\r'), Equal(bytes, '\n'))),
+                            Equal(bytes, ';'));
     };
     const auto wideQuotes = [](__m128i bytes) { return Equal(bytes, '"'); };
 #else

@@ -7,6 +7,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/Utf8.h"
 #include "report/ReportEncoding.h"
 
 namespace {
@@ -141,7 +142,10 @@ void ReportLines::FeedBytes(std::string_view bytes)
     const auto lineEnd = [&](size_t end, bool ascii) {
         if (m_partial.empty()) {
             std::string_view line = bytes.substr(lineStart, end - lineStart);
-            if (ascii) {
+            if (line.size() > kLongestLine) {
+                HandOverBatch();
+                EndLine(line, ascii);
+            } else if (ascii) {
                 // Gathered, since it lies in the piece until this call ends.
                 m_batch[m_batched++] = WithoutCarriageReturns(line);
                 if (m_batched == m_batch.size())
@@ -152,7 +156,7 @@ void ReportLines::FeedBytes(std::string_view bytes)
             }
         } else {
             HandOverBatch();
-            m_partial.append(bytes.substr(lineStart, end - lineStart));
+            AppendPartial(bytes.substr(lineStart, end - lineStart));
             EndLine(m_partial, false);
             m_partial.clear();
         }
@@ -189,7 +193,28 @@ void ReportLines::FeedBytes(std::string_view bytes)
         ++looked;
     }
     HandOverBatch();
-    m_partial.append(bytes.substr(lineStart));
+    AppendPartial(bytes.substr(lineStart));
+}
+
+void ReportLines::AppendPartial(std::string_view bytes)
+{
+    if (m_partialCut)
+        return;
+    if (m_partial.size() + bytes.size() > kLongestLine) {
+        // One byte past the limit is kept, so that the line is known to be longer and is cut where it ends.
+        m_partial.append(bytes.substr(0, kLongestLine + 1 - m_partial.size()));
+        m_partialCut = true;
+        return;
+    }
+    m_partial.append(bytes);
+}
+
+std::string_view ReportLines::Within(std::string_view line)
+{
+    if (line.size() <= kLongestLine)
+        return line;
+    ++m_linesCut;
+    return Utf8PrefixWithin(line, kLongestLine);
 }
 
 void ReportLines::HandOverBatch()
@@ -282,7 +307,8 @@ void ReportLines::FeedUtf16(std::string_view bytes)
 
 void ReportLines::EndLine(std::string_view line, bool ascii)
 {
-    line = WithoutCarriageReturns(line);
+    m_partialCut = false;
+    line = Within(WithoutCarriageReturns(line));
     if (ascii || !HasHighByte(line) || IsWellFormedUtf8(line)) {
         m_sink.Line(line);
         return;

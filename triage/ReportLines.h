@@ -23,13 +23,20 @@ public:
 // after its mark, UTF-16 of either byte order after its mark (Notepad's "Unicode" re-save), else the 8-bit
 // form of older reports, where a line that is well-formed UTF-8 (a re-save without the mark) is taken as such
 // and any other line as ISO-8859-1. Lines end at LF; the CRs before it are dropped, so CR LF, LF and a value's
-// CR CR LF read alike.
+// CR CR LF read alike. A line longer than kLongestLine is cut there and counted: only its first bytes are ever
+// held, so that memory stays bounded whatever a file holds.
 class ReportLines {
 public:
+    // Far beyond any line a report writes of its own (the support checks' lines are at most 4,096 characters);
+    // only a captured dll.xml's line can be longer, and that only joins the report's identity.
+    static constexpr size_t kLongestLine = size_t{64} * 1024;
+
     explicit ReportLines(LineSink& sink) : m_sink(sink) {}
     void Feed(std::string_view bytes);
     // Ends the last line, which may lack its line end; another file's bytes may follow.
     void Finish();
+    // How many lines were cut at kLongestLine so far.
+    uint64_t LinesCut() const { return m_linesCut; }
 
 private:
     enum class Form { Unknown, Utf8, EightBit, Utf16Le, Utf16Be };
@@ -41,6 +48,10 @@ private:
 
     // Hands over the lines gathered so far.
     void HandOverBatch();
+    // A line within kLongestLine, counted when cut.
+    std::string_view Within(std::string_view line);
+    // Adds to the line begun in an earlier piece, up to kLongestLine.
+    void AppendPartial(std::string_view bytes);
 
     LineSink& m_sink;
     // ASCII lines of the piece being fed, gathered to be handed over together.
@@ -49,6 +60,8 @@ private:
     Form m_form = Form::Unknown;
     std::string m_start;       // the first bytes, until the form is known
     std::string m_partial;     // a line begun in an earlier piece
+    bool m_partialCut = false; // what followed its first kLongestLine bytes was passed over
+    uint64_t m_linesCut = 0;
     std::string m_pendingUnit; // UTF-16: an odd byte left at the end of a piece
     char16_t m_highSurrogate = 0;
     std::string m_converted;

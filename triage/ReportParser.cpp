@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "core/Utf8.h"
+
 namespace {
 constexpr std::string_view kReportStart = "Test Data Report";
 constexpr std::string_view kCreated = "Created on: ";
@@ -61,10 +63,15 @@ std::string HeldBackLine(size_t length)
     return std::string(length, '*');
 }
 
+// A count as the 32-bit program writes one: decimal digits alone, no sign, no zero before the first digit,
+// within 32 bits.
 bool ReadCount(std::string_view text, uint64_t& value)
 {
+    if (text.empty() || text.size() > 10 || (text.size() > 1 && text.front() == '0') ||
+        text.find_first_not_of("0123456789") != std::string_view::npos)
+        return false;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size() && !text.empty();
+    return error == std::errc() && end == text.data() + text.size() && value <= 0xFFFFFFFFu;
 }
 
 // The 128-bit product of two words, its halves folded into one: the mixing step of the identity hash, sixteen
@@ -147,6 +154,9 @@ void ReportParser::Begin()
     m_lastKind = kUnknownKind;
     m_heldBack.clear();
     m_heldBackRule = false;
+    m_keptText = 0;
+    m_problemsLineMet = false;
+    m_damaged = false;
     m_hashFirst = 0x243F6A8885A308D3ull;
     m_hashSecond = 0x13198A2E03707344ull;
 }
@@ -156,6 +166,8 @@ void ReportParser::End()
     if (!m_open)
         return;
     m_open = false;
+    if (m_damaged)
+        m_report.status = ReportStatus::Damaged;
     if (m_report.created)
         m_report.date = ReadCreatedDate(*m_report.created);
     m_reports.Report(m_report, ReportIdentity{m_hashFirst, m_hashSecond});
@@ -193,6 +205,27 @@ void ReportParser::Recycle()
     m_report.counts.fill(0);
 }
 
+std::string ReportParser::Value(std::string_view text)
+{
+    return Text(Utf8PrefixWithin(text, kLongestValue));
+}
+
+bool ReportParser::Keeps(size_t length)
+{
+    if (length > kKeptTextBudget - m_keptText)
+        return false;
+    m_keptText += length;
+    return true;
+}
+
+bool ReportParser::ReadWrittenCount(std::string_view text, uint64_t& value)
+{
+    if (ReadCount(text, value))
+        return true;
+    m_damaged = true;
+    return false;
+}
+
 std::string ReportParser::Text(std::string_view text)
 {
     if (m_spareTexts.empty())
@@ -213,16 +246,17 @@ void ReportParser::ReadProblemLine(std::string_view line)
         return;
     line.remove_prefix(2);
     uint64_t more = 0;
-    if (Begins(line, kMore) && line.ends_with(kMoreEnd) &&
-        ReadCount(line.substr(kMore.size(), line.size() - kMore.size() - kMoreEnd.size()), more)) {
+    if (Begins(line, kMore) && line.size() >= kMore.size() + kMoreEnd.size() && line.ends_with(kMoreEnd)) {
         // The rest of the kind shown last.
-        m_report.counts[m_lastKind] += more;
+        if (ReadWrittenCount(line.substr(kMore.size(), line.size() - kMore.size() - kMoreEnd.size()), more))
+            AddSaturating(m_report.counts[m_lastKind], more);
         return;
     }
     const std::optional<ProblemKind> kind = m_kinds.KindOf(line);
     m_lastKind = kind ? static_cast<size_t>(*kind) : kUnknownKind;
-    ++m_report.counts[m_lastKind];
-    m_report.problems.push_back({m_lastKind, Text(line)});
+    AddSaturating(m_report.counts[m_lastKind], 1);
+    if (Keeps(line.size()))
+        m_report.problems.push_back({m_lastKind, Text(line)});
 }
 
 inline bool ReportParser::IsOrdinary(std::string_view line) const
@@ -290,7 +324,7 @@ void ReportParser::ReadLookedFor(std::string_view line)
         return;
     }
     if (m_part == Part::Repairs) {
-        if (!separator)
+        if (!separator && Keeps(line.size()))
             m_report.repairs.push_back(Text(line));
         return;
     }
@@ -303,7 +337,8 @@ void ReportParser::ReadLookedFor(std::string_view line)
     // A REPAIRS block follows the finished support checks under its rule.
     if (Begins(line, kRepairs) && m_report.status == ReportStatus::Complete && m_heldBackRule) {
         m_part = Part::Repairs;
-        m_report.repairs.push_back(Text(line));
+        if (Keeps(line.size()))
+            m_report.repairs.push_back(Text(line));
         return;
     }
     for (size_t held : m_heldBack) {
@@ -319,7 +354,7 @@ void ReportParser::ReadLookedFor(std::string_view line)
 
     if (m_valueNext) {
         if (!*m_valueNext)
-            m_valueNext->emplace(Text(line));
+            m_valueNext->emplace(Value(line));
         m_valueNext = nullptr;
         return;
     }
@@ -330,23 +365,25 @@ void ReportParser::ReadLookedFor(std::string_view line)
     if (m_part == Part::SupportDetails) {
         uint64_t found = 0;
         if (Begins(line, kWrittenBy)) {
-            m_report.version.emplace(Text(line.substr(kWrittenBy.size())));
+            m_report.version.emplace(Value(line.substr(kWrittenBy.size())));
             m_report.status = ReportStatus::Complete;
-        } else if (!m_report.problemsFound && Begins(line, kProblemsFound) &&
-                   ReadCount(line.substr(kProblemsFound.size()), found)) {
-            m_report.problemsFound = found;
+        } else if (!m_problemsLineMet && Begins(line, kProblemsFound)) {
+            // A count that is not one still opens the problems, which are read and counted.
+            m_problemsLineMet = true;
+            if (ReadWrittenCount(line.substr(kProblemsFound.size()), found))
+                m_report.problemsFound = found;
             m_part = Part::Problems;
         }
         return;
     }
     if (Begins(line, kCreated) && !m_report.created) {
-        m_report.created.emplace(Text(line.substr(kCreated.size())));
+        m_report.created.emplace(Value(line.substr(kCreated.size())));
     } else if (line == kWindows) {
         m_valueNext = &m_report.windows;
     } else if (line == kSimulator) {
         m_valueNext = &m_report.simulator;
     } else if (Begins(line, kTitle) && !m_report.title) {
-        m_report.title.emplace(Text(line.substr(kTitle.size())));
+        m_report.title.emplace(Value(line.substr(kTitle.size())));
     } else if (Begins(line, kListPath)) {
         m_afterListPath = true;
     } else if (Begins(line, kLoaderListStart) && afterListPath) {

@@ -18,8 +18,15 @@ public:
 // to the next one or the end of the file, the REPAIRS blocks after it included. The lines of its dll.xml are
 // the list's, never the report's own. A report's identity is drawn from its text up to the REPAIRS blocks,
 // so a copy saved before a repair is the same report.
+// What a report keeps is bounded whatever its file holds: each value its first kLongestValue bytes, its problem
+// sentences and REPAIRS lines together kKeptTextBudget bytes, past which sentences are counted by kind only.
 class ReportParser : public LineSink {
 public:
+    // A value Tarvik writes (a date, a simulator's, title's or Windows' name, a version) is far shorter.
+    static constexpr size_t kLongestValue = size_t{4} * 1024;
+    // Room for every sentence a report shows: at most ten of each kind, each at most 4,096 characters.
+    static constexpr size_t kKeptTextBudget = size_t{256} * 1024;
+
     ReportParser(const SentenceKinds& kinds, ParsedReports& reports) : m_kinds(kinds), m_reports(reports) {}
     void Line(std::string_view line) override;
     void Lines(const std::string_view* lines, size_t count) override;
@@ -43,6 +50,12 @@ private:
     // Empties the report, keeping its texts' memory for the next one's.
     void Recycle();
     std::string Text(std::string_view text);
+    // A value's text, cut to kLongestValue.
+    std::string Value(std::string_view text);
+    // Whether a sentence or REPAIRS line of this length still fits the report's budget, which it then takes.
+    bool Keeps(size_t length);
+    // A count as Tarvik writes it, else the report is marked damaged.
+    bool ReadWrittenCount(std::string_view text, uint64_t& value);
 
     const SentenceKinds& m_kinds;
     ParsedReports& m_reports;
@@ -53,6 +66,9 @@ private:
     // The value lines that follow "Operating System:" and "Simulator Platform:".
     std::optional<std::string>* m_valueNext = nullptr;
     size_t m_lastKind = kUnknownKind;
+    size_t m_keptText = 0;
+    bool m_problemsLineMet = false;
+    bool m_damaged = false;
     // Blank and separator lines held back until a line of the report follows: those that end a report belong
     // to the next one or to a REPAIRS block, never to its identity.
     // Each as its length (a blank line 0, a line of stars its length), the block rule as the largest number.

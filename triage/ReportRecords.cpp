@@ -54,7 +54,18 @@ void AppendJsonFields(const TriageReport& report, std::string& line)
 {
     line += "\"status\":\""sv;
     line += StatusName(report.status);
-    line += "\",\"created\":"sv;
+    // The date as ISO 8601 where the report's value is a date; its own sentence beside it in any case.
+    if (report.date) {
+        line += "\",\"created\":\""sv;
+        line += report.date->iso;
+        line += "\",\"week\":\""sv;
+        line += report.date->week;
+        line += "\",\"month\":\""sv;
+        line += report.date->Month();
+        line += "\",\"created_text\":"sv;
+    } else {
+        line += "\",\"created\":null,\"week\":null,\"month\":null,\"created_text\":"sv;
+    }
     AppendJsonOptional(report.created, line);
     line += ",\"windows\":"sv;
     AppendJsonOptional(report.windows, line);
@@ -112,7 +123,10 @@ void AppendCsvRows(const TriageReport& report, const ReportPlace& place, std::st
     shared += ","sv;
     AppendNumber(place.report, shared);
     shared += ","sv;
-    for (const std::optional<std::string>* cell : {&report.created, &report.simulator, &report.title}) {
+    if (report.date)
+        shared += report.date->iso;
+    shared += ","sv;
+    for (const std::optional<std::string>* cell : {&report.simulator, &report.title}) {
         AppendCsvCell(cell->has_value() ? std::string_view(**cell) : std::string_view(), shared);
         shared += ","sv;
     }

@@ -13,6 +13,8 @@ const char* StatusName(ReportStatus status)
         return "truncated";
     case ReportStatus::NoSupportChecks:
         return "no-support-checks";
+    case ReportStatus::Damaged:
+        return "damaged";
     }
     return "no-support-checks";
 }
@@ -26,7 +28,7 @@ uint64_t TriageReport::CountedProblems() const
 {
     uint64_t total = 0;
     for (uint64_t count : counts)
-        total += count;
+        AddSaturating(total, count);
     return total;
 }
 
@@ -120,7 +122,7 @@ void AppendSerialized(const TriageReport& report, std::string& bytes)
     PutNumber(static_cast<uint64_t>(report.status), bytes);
     PutOptional(report.created, bytes);
     if (report.date) {
-        PutText(report.date->sortable, bytes);
+        PutText(report.date->iso, bytes);
         PutText(report.date->week, bytes);
     } else {
         PutNumber(kAbsent, bytes);
@@ -155,13 +157,13 @@ bool Deserialize(std::string_view bytes, TriageReport& report)
     uint64_t status = 0;
     uint64_t found = 0;
     uint64_t problems = 0;
-    if (!in.Number(status) || status > static_cast<uint64_t>(ReportStatus::NoSupportChecks))
+    if (!in.Number(status) || status >= kStatusCount)
         return false;
     report.status = static_cast<ReportStatus>(status);
     if (!report.date)
         report.date.emplace();
     bool dated = false;
-    if (!in.Optional(report.created) || !in.MaybeText(report.date->sortable, dated) ||
+    if (!in.Optional(report.created) || !in.MaybeText(report.date->iso, dated) ||
         (dated && !in.Text(report.date->week)))
         return false;
     if (!dated)

@@ -9,9 +9,12 @@
 #include "checks/common/ProblemList.h"
 #include "triage/CreatedDate.h"
 
-enum class ReportStatus { Complete, Truncated, NoSupportChecks };
+// Damaged: a report holding a number that Tarvik could not have written (a count with a sign, a leading zero or
+// beyond what a 32-bit count holds); its problems are still read and counted.
+enum class ReportStatus { Complete, Truncated, NoSupportChecks, Damaged };
+inline constexpr size_t kStatusCount = 4;
 
-// "complete", "truncated" or "no-support-checks".
+// "complete", "truncated", "no-support-checks" or "damaged".
 const char* StatusName(ReportStatus status);
 
 // The slot of problems whose sentence no pattern fits, after the kinds'.
@@ -21,9 +24,16 @@ inline constexpr size_t kKindSlots = kProblemKindCount + 1;
 // The id a kind slot is written under: the kind's id, or "unknown".
 const char* KindSlotId(size_t slot);
 
+// Adds to a count without wrapping: a sum past the largest value stays there.
+inline void AddSaturating(uint64_t& total, uint64_t added)
+{
+    total = added > ~uint64_t{0} - total ? ~uint64_t{0} : total + added;
+}
+
 struct ShownProblem {
     size_t kind = kUnknownKind;
     std::string sentence;
+    bool operator==(const ShownProblem&) const = default;
 };
 
 // What support wants of one report, its texts in UTF-8 as the report wrote them.

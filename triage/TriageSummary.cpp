@@ -51,7 +51,7 @@ void TriageSummary::Tally(NameTable& table, const std::optional<std::string>& na
         found = table.size() < kMaxNames ? table.emplace(std::string(key), NameTally()).first
                                          : table.emplace(kOtherNames, NameTally()).first;
     ++found->second.reports;
-    found->second.problems += problems;
+    AddSaturating(found->second.problems, problems);
 }
 
 void TriageSummary::AddReport(const TriageReport& report, const ReportPlace& firstPlace, size_t places)
@@ -60,9 +60,9 @@ void TriageSummary::AddReport(const TriageReport& report, const ReportPlace& fir
     m_duplicates += places - 1;
     ++m_byStatus[static_cast<size_t>(report.status)];
     for (size_t kind = 0; kind < kKindSlots; ++kind)
-        m_byKind[kind] += report.counts[kind];
+        AddSaturating(m_byKind[kind], report.counts[kind]);
     const uint64_t problems = report.CountedProblems();
-    if (problems == 0 && report.status != ReportStatus::NoSupportChecks)
+    if (problems == 0 && (report.status == ReportStatus::Complete || report.status == ReportStatus::Truncated))
         ++m_withoutProblems;
     Tally(m_bySimulator, report.simulator, problems);
     Tally(m_byTitle, report.title, problems);
@@ -70,8 +70,10 @@ void TriageSummary::AddReport(const TriageReport& report, const ReportPlace& fir
     const std::optional<CreatedDate>& date = report.date;
     if (date)
         ++m_byWeek[date->week];
+    else
+        ++m_undated;
     // Listed while the list has room, then only where newer than the oldest listed.
-    const std::string_view sortable = date ? std::string_view(date->sortable) : std::string_view();
+    const std::string_view sortable = date ? std::string_view(date->iso) : std::string_view();
     if (m_listed.size() == kListed &&
         !ListedBefore(sortable, m_reports - 1, m_listed.front().sortable, m_listed.front().met))
         return;
@@ -85,6 +87,22 @@ void TriageSummary::AddReport(const TriageReport& report, const ReportPlace& fir
     listed.met = m_reports - 1;
     listed.place = firstPlace;
     listed.report = report;
+    // Its sentences past the budget are left to the counts, which show them as "... and N more like these".
+    size_t kept = 0;
+    std::vector<ShownProblem>& sentences = listed.report.problems;
+    const auto over = std::find_if(sentences.begin(), sentences.end(), [&](const ShownProblem& problem) {
+        kept += problem.sentence.size();
+        return kept > kListedTextBudget;
+    });
+    sentences.erase(over, sentences.end());
+    std::vector<std::string>& repairs = listed.report.repairs;
+    kept = 0;
+    repairs.erase(std::find_if(repairs.begin(), repairs.end(),
+                               [&](const std::string& line) {
+                                   kept += line.size();
+                                   return kept > kListedTextBudget;
+                               }),
+                  repairs.end());
     std::push_heap(m_listed.begin(), m_listed.end(), NewerFirst);
 }
 
@@ -103,9 +121,14 @@ void TriageSummary::WriteTerminal(std::ostream& out) const
     out << "Files skipped, holding no report: " << m_filesSkipped << "\n";
     if (m_filesUnreadable)
         out << "Files that could not be read: " << m_filesUnreadable << "\n";
+    if (m_foldersUnlisted)
+        out << "Folders that could not be listed: " << m_foldersUnlisted << "\n";
+    if (m_linesCut)
+        out << "Lines cut, longer than any report writes: " << m_linesCut << "\n";
     out << "By status: complete " << ByStatus(ReportStatus::Complete) << ", truncated "
         << ByStatus(ReportStatus::Truncated) << ", no-support-checks " << ByStatus(ReportStatus::NoSupportChecks)
-        << "\n";
+        << ", damaged " << ByStatus(ReportStatus::Damaged) << "\n";
+    out << "Reports without a date: " << m_undated << "\n";
     out << "Reports with no problem: " << m_withoutProblems << "\n";
     out << "Problems by kind:\n";
     std::vector<size_t> kinds;

@@ -38,15 +38,23 @@ class TriageSummary {
 public:
     static constexpr size_t kMaxNames = 1000;
     static constexpr size_t kListed = 500;
+    // A listed report keeps its sentences up to this many bytes, the rest counted by kind as the report's own
+    // "... and N more like these" are: the page's list stays bounded whatever the reports hold.
+    static constexpr size_t kListedTextBudget = size_t{16} * 1024;
 
     void AddFile(bool heldReports) { heldReports ? ++m_filesWithReports : ++m_filesSkipped; }
     void AddUnreadableFile() { ++m_filesUnreadable; }
+    void AddUnlistedFolders(uint64_t folders) { m_foldersUnlisted += folders; }
+    void AddLinesCut(uint64_t lines) { AddSaturating(m_linesCut, lines); }
     // One report, met at `places` places, the first of them `firstPlace` (every place after it is a duplicate).
     void AddReport(const TriageReport& report, const ReportPlace& firstPlace, size_t places);
 
     uint64_t FilesWithReports() const { return m_filesWithReports; }
     uint64_t FilesSkipped() const { return m_filesSkipped; }
     uint64_t FilesUnreadable() const { return m_filesUnreadable; }
+    uint64_t FoldersUnlisted() const { return m_foldersUnlisted; }
+    uint64_t LinesCut() const { return m_linesCut; }
+    uint64_t Undated() const { return m_undated; }
     uint64_t Reports() const { return m_reports; }
     uint64_t Duplicates() const { return m_duplicates; }
     uint64_t ReportsWithoutProblems() const { return m_withoutProblems; }
@@ -70,10 +78,13 @@ private:
     uint64_t m_filesWithReports = 0;
     uint64_t m_filesSkipped = 0;
     uint64_t m_filesUnreadable = 0;
+    uint64_t m_foldersUnlisted = 0;
+    uint64_t m_linesCut = 0;
+    uint64_t m_undated = 0;
     uint64_t m_reports = 0;
     uint64_t m_duplicates = 0;
     uint64_t m_withoutProblems = 0;
-    std::array<uint64_t, 3> m_byStatus = {};
+    std::array<uint64_t, kStatusCount> m_byStatus = {};
     std::array<uint64_t, kKindSlots> m_byKind = {};
     NameTable m_bySimulator;
     NameTable m_byTitle;

@@ -28,6 +28,20 @@ TEST(OutsideText, EachOutputKeepsTextAsText)
         {"\xC2\x85|\xE2\x80\xA8|\xE2\x80\xA9|\xC3\xA9", "\"\\u0085|\\u2028|\\u2029|\xC3\xA9\"",
          "\xC2\x85|\xE2\x80\xA8|\xE2\x80\xA9|\xC3\xA9", "\xC2\x85|\xE2\x80\xA8|\xE2\x80\xA9|\xC3\xA9",
          "<U+0085>|<U+2028>|<U+2029>|\xC3\xA9"},
+        // A spreadsheet that splits cells on semicolons would begin a cell, and a formula, after one.
+        {"a;=1+1", "\"a;=1+1\"", "\"a;=1+1\"", "a;=1+1", "a;=1+1"},
+        {"0123456789abcdef;@x", "\"0123456789abcdef;@x\"", "\"0123456789abcdef;@x\"", "0123456789abcdef;@x",
+         "0123456789abcdef;@x"},
+        // The marks and overrides of the text's direction, which would turn a path or a name around on screen:
+        // U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069; those beside them are letters.
+        {"a\xD8\x9C\xE2\x80\x8E\xE2\x80\x8F\xE2\x80\xAA\xE2\x80\xAE\xE2\x81\xA6\xE2\x81\xA9"
+         "\xE2\x80\x8D\xE2\x80\xAF\xE2\x81\xAA\xD8\x9Bz",
+         "\"a\\u061C\\u200E\\u200F\\u202A\\u202E\\u2066\\u2069\xE2\x80\x8D\xE2\x80\xAF\xE2\x81\xAA\xD8\x9Bz\"",
+         "a\xD8\x9C\xE2\x80\x8E\xE2\x80\x8F\xE2\x80\xAA\xE2\x80\xAE\xE2\x81\xA6\xE2\x81\xA9\xE2\x80\x8D\xE2\x80\xAF"
+         "\xE2\x81\xAA\xD8\x9Bz",
+         "a\xD8\x9C\xE2\x80\x8E\xE2\x80\x8F\xE2\x80\xAA\xE2\x80\xAE\xE2\x81\xA6\xE2\x81\xA9\xE2\x80\x8D\xE2\x80\xAF"
+         "\xE2\x81\xAA\xD8\x9Bz",
+         "a<U+061C><U+200E><U+200F><U+202A><U+202E><U+2066><U+2069>\xE2\x80\x8D\xE2\x80\xAF\xE2\x81\xAA\xD8\x9Bz"},
         // Longer texts, read sixteen or eight bytes at a time: what needs writing otherwise past the first eight,
         // after a run of letters beyond ASCII that need nothing, and just before the last eight bytes, which are
         // read again.
