@@ -13,6 +13,9 @@ target_compile_options(core_tests PRIVATE -Wall -Wextra)
 target_link_libraries(core_tests PRIVATE tarvik_core GTest::gtest GTest::gtest_main)
 # Some tests hold the code to what the repository's documents say.
 target_compile_definitions(core_tests PRIVATE TARVIK_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+# Some tests run tarvik-triage as the support desk does, in a process of its own.
+target_compile_definitions(core_tests PRIVATE TARVIK_TRIAGE_PROGRAM="$<TARGET_FILE:tarvik-triage>")
+add_dependencies(core_tests tarvik-triage)
 # GoogleTest's header, read by every test source, is parsed once.
 target_precompile_headers(core_tests PRIVATE <gtest/gtest.h> <string> <vector> <map>)
 # A suite a process: most cases take less time than a sanitizer build's start.

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <numeric>
 
+#include "core/Utf8.h"
+#include "triage/OutsideText.h"
+
 namespace fs = std::filesystem;
 
 std::string Utf8Path(const fs::path& path)
@@ -11,9 +14,13 @@ std::string Utf8Path(const fs::path& path)
     const std::u8string text = path.u8string();
     return std::string(text.begin(), text.end());
 #else
-    // Paths are bytes here: they are shown as they are.
-    return path.native();
+    return Utf8WithBytesShown(path.native());
 #endif
+}
+
+std::string TerminalPath(const fs::path& path)
+{
+    return TerminalText(Utf8Path(path));
 }
 
 namespace {
@@ -38,47 +45,78 @@ void DeskFiles::HandOver()
         for (File& file : m_walked)
             m_found.push_back(std::move(file));
     }
+    m_handedOver += m_walked.size();
     m_walked.clear();
     m_more.notify_all();
 }
 
+void DeskFiles::Found(const fs::path& path)
+{
+    m_walked.push_back({path, {}});
+    // Files go over in batches, or at once to a reader that has none.
+    if (m_walked.size() >= kBatch || m_waiting.load(std::memory_order_relaxed) > 0)
+        HandOver();
+}
+
+void DeskFiles::WalkFolder(const fs::path& root, std::ostream& errors)
+{
+    // A folder that cannot be listed, told once: a path too long to open is far too long to show, so it is told
+    // by its depth below the root.
+    const auto notListed = [&](const fs::path& folder, size_t depth, const std::error_code& error) {
+        ++m_foldersNotListed;
+        if (error == std::errc::filename_too_long || folder.native().size() > 1024)
+            errors << "tarvik-triage: could not list a folder " << depth << " levels below " << TerminalPath(root)
+                   << ": " << (error == std::errc::filename_too_long ? "nested too deep to open" : error.message())
+                   << "\n";
+        else
+            errors << "tarvik-triage: could not list " << TerminalPath(folder) << ": " << error.message() << "\n";
+    };
+    // The folders still to list, each with its depth below the root. Each is listed whole before the next, so
+    // that no more than one folder is open at once, whatever the depth.
+    std::vector<std::pair<fs::path, size_t>> pending = {{root, 0}};
+    while (!pending.empty()) {
+        const auto [folder, depth] = std::move(pending.back());
+        pending.pop_back();
+        std::error_code error;
+        for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+            std::error_code typeError;
+            const fs::file_status own = entry->symlink_status(typeError);
+            if (typeError) {
+                // Its path is too long to look at: whatever it is, it cannot be opened either.
+                notListed(entry->path(), depth + 1, typeError);
+            } else if (fs::is_directory(own)) {
+                pending.emplace_back(entry->path(), depth + 1);
+            } else if (entry->is_regular_file(typeError)) {
+                Found(entry->path());
+            }
+        }
+        if (error)
+            notListed(folder, depth, error);
+    }
+}
+
 bool DeskFiles::Walk(const std::vector<fs::path>& inputs, std::ostream& errors)
 {
-    bool whole = true;
     // Where each input's files begin in the walk: a folder's are put in order among themselves.
     std::vector<size_t> groupStarts;
-    size_t found = 0;
     for (const fs::path& input : inputs) {
-        groupStarts.push_back(found);
+        groupStarts.push_back(m_walked.size() + m_handedOver);
         std::error_code error;
-        if (fs::is_directory(input, error)) {
-            for (fs::recursive_directory_iterator walk(input, fs::directory_options::skip_permission_denied, error),
-                 end;
-                 !error && walk != end; walk.increment(error)) {
-                std::error_code typeError;
-                if (walk->is_regular_file(typeError)) {
-                    m_walked.push_back({walk->path(), {}});
-                    ++found;
-                    // Files go over in batches, or at once to a reader that has none.
-                    if (m_walked.size() >= kBatch || m_waiting.load(std::memory_order_relaxed) > 0)
-                        HandOver();
-                }
-            }
-            if (error) {
-                errors << "tarvik-triage: could not list " << Utf8Path(input) << ": " << error.message() << "\n";
-                whole = false;
-            }
-        } else if (fs::exists(input, error)) {
-            m_walked.push_back({input, {}});
-            ++found;
+        const fs::file_status status = fs::status(input, error);
+        if (fs::is_directory(status)) {
+            WalkFolder(input, errors);
+        } else if (fs::is_regular_file(status)) {
+            Found(input);
         } else {
-            errors << "tarvik-triage: " << Utf8Path(input) << " does not exist\n";
-            whole = false;
+            ++m_inputsNotRead;
+            errors << "tarvik-triage: " << TerminalPath(input)
+                   << (fs::exists(status) ? " is not a file or folder (a pipe or a device), not read\n"
+                                          : " does not exist\n");
         }
     }
     HandOver();
     Settle(groupStarts);
-    return whole;
+    return m_inputsNotRead == 0 && m_foldersNotListed == 0;
 }
 
 void DeskFiles::Settle(const std::vector<size_t>& groupStarts)

@@ -4,6 +4,7 @@
 
 // A file's bytes, read in pieces straight into the caller's buffer, with no stream between. The readers open
 // many small files at once, and C streams keep a list of every open stream that each open and close must lock.
+// Only a regular file opens: anything else (a pipe, a device) counts as a file that cannot be read.
 class FileBytes {
 public:
     explicit FileBytes(const std::filesystem::path& path);

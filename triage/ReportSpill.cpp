@@ -1,6 +1,28 @@
 #include "triage/ReportSpill.h"
 
 #include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+// Makes the file, which must not exist yet: nothing that stood at the name is ever written over or removed.
+bool CreateOwnFile(const std::filesystem::path& path)
+{
+#ifdef _WIN32
+    const int file = _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    return file >= 0 && _close(file) == 0;
+#else
+    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+    return file >= 0 && close(file) == 0;
+#endif
+}
+} // namespace
 
 ReportSpill::ReportSpill(std::filesystem::path path, size_t memoryBudget)
     : m_path(std::move(path)), m_memoryBudget(memoryBudget)
@@ -9,7 +31,7 @@ ReportSpill::ReportSpill(std::filesystem::path path, size_t memoryBudget)
 
 ReportSpill::~ReportSpill()
 {
-    if (m_onDisk) {
+    if (m_created) {
         m_file.close();
         std::error_code ignored;
         std::filesystem::remove(m_path, ignored);
@@ -30,7 +52,10 @@ uint64_t ReportSpill::Append(std::string_view bytes)
     }
     if (!m_onDisk) {
         m_onDisk = true;
-        m_file.open(m_path, std::ios::binary | std::ios::trunc);
+        m_created = CreateOwnFile(m_path);
+        // Left unopened when the file could not be made: every write then fails, and FinishAppending tells it.
+        if (m_created)
+            m_file.open(m_path, std::ios::binary | std::ios::trunc);
         m_pending.reserve(2 * kPiece);
     }
     const uint64_t offset = m_inMemory + m_written + m_pending.size();
@@ -45,13 +70,16 @@ bool ReportSpill::FinishAppending()
     if (!m_onDisk)
         return true;
     WritePending();
+    if (!m_file.is_open())
+        return false;
     m_file.close();
     return !m_file.fail();
 }
 
 void ReportSpill::WritePending()
 {
-    m_file.write(m_pending.data(), static_cast<std::streamsize>(m_pending.size()));
+    if (m_file.is_open())
+        m_file.write(m_pending.data(), static_cast<std::streamsize>(m_pending.size()));
     m_written += m_pending.size();
     m_pending.clear();
 }

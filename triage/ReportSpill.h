@@ -29,7 +29,8 @@ public:
         uint64_t m_pieceStart = 0;
     };
 
-    // The file at path is made only once the budget is spent, and removed with the spill.
+    // The file at path is made only once the budget is spent, only where no file stands yet, and removed with the
+    // spill.
     ReportSpill(std::filesystem::path path, size_t memoryBudget);
     ~ReportSpill();
     ReportSpill(const ReportSpill&) = delete;
@@ -54,6 +55,7 @@ private:
     std::vector<uint64_t> m_chunkStarts;
     uint64_t m_inMemory = 0;
     bool m_onDisk = false; // once the budget is spent, everything after goes to the file
+    bool m_created = false;
     std::ofstream m_file;
     std::string m_pending;
     uint64_t m_written = 0;

@@ -12,6 +12,6 @@ int wmain(int argc, wchar_t** argv)
     std::vector<std::filesystem::path> arguments(argv + 1, argv + argc);
     TriageOptions options;
     if (!ReadTriageArguments(arguments, options, std::cerr))
-        return 2;
+        return kTriageBadCommandLine;
     return RunTriage(options, std::cout, std::cerr);
 }

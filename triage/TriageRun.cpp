@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
-#include <fstream>
 #include <memory>
+#include <random>
 #include <mutex>
 #include <numeric>
 #include <sstream>
@@ -17,9 +18,12 @@
 #include "triage/DeskFiles.h"
 #include "triage/FileBytes.h"
 #include "triage/HtmlPage.h"
+#include "triage/OutputFile.h"
+#include "triage/OutputPlaces.h"
 #include "triage/ReportParser.h"
 #include "triage/ReportRecords.h"
 #include "triage/ReportSpill.h"
+#include "triage/OutsideText.h"
 
 namespace fs = std::filesystem;
 
@@ -35,43 +39,6 @@ struct SpilledReport {
     uint64_t offset = 0;
     uint64_t length = 0;
     size_t repairLines = 0;
-};
-
-// An output file written in pieces rather than a call a report.
-class Output {
-public:
-    explicit Output(std::unique_ptr<std::ofstream> file) : m_file(std::move(file)) {}
-    explicit operator bool() const { return m_file != nullptr; }
-    void Write(std::string_view text)
-    {
-        // A large text goes out whole, without a copy.
-        if (text.size() >= kPiece / 4) {
-            Flush();
-            if (m_file)
-                m_file->write(text.data(), static_cast<std::streamsize>(text.size()));
-            return;
-        }
-        m_pending += text;
-        if (m_pending.size() >= kPiece)
-            Flush();
-    }
-    bool Finish()
-    {
-        Flush();
-        return !m_file || static_cast<bool>(m_file->flush());
-    }
-
-private:
-    static constexpr size_t kPiece = 1 << 20;
-    void Flush()
-    {
-        if (m_file && !m_pending.empty())
-            m_file->write(m_pending.data(), static_cast<std::streamsize>(m_pending.size()));
-        m_pending.clear();
-    }
-
-    std::unique_ptr<std::ofstream> m_file;
-    std::string m_pending;
 };
 
 // One reader's share: files taken in turn, their reports spilled as they end.
@@ -106,79 +73,113 @@ private:
 
 enum class FileOutcome : unsigned char { Reports, NoReport, Unreadable };
 
+// Adds a reader's count of lines cut to the run's when the reader ends.
+class ScopedAdd {
+public:
+    ScopedAdd(std::atomic<uint64_t>& total, const ReportLines& lines) : m_total(total), m_lines(lines) {}
+    ~ScopedAdd() { m_total += m_lines.LinesCut(); }
+    ScopedAdd(const ScopedAdd&) = delete;
+    ScopedAdd& operator=(const ScopedAdd&) = delete;
+
+private:
+    std::atomic<uint64_t>& m_total;
+    const ReportLines& m_lines;
+};
+
 // The identity's first half is already well mixed.
 struct IdentityHash {
     size_t operator()(const ReportIdentity& identity) const { return static_cast<size_t>(identity.first); }
 };
 
-std::unique_ptr<std::ofstream> OpenOutput(const std::optional<fs::path>& path, std::ostream& errors, bool& failed)
-{
-    if (!path)
-        return nullptr;
-    auto file = std::make_unique<std::ofstream>(*path, std::ios::binary | std::ios::trunc);
-    if (!*file) {
-        errors << "tarvik-triage: could not write " << Utf8Path(*path) << "\n";
-        failed = true;
-        return nullptr;
-    }
-    return file;
-}
 } // namespace
 
 bool ReadTriageArguments(const std::vector<fs::path>& arguments, TriageOptions& options, std::ostream& errors)
 {
-    for (size_t i = 0; i < arguments.size(); ++i) {
+    std::string wrong;
+    bool pathsOnly = false;
+    for (size_t i = 0; i < arguments.size() && wrong.empty(); ++i) {
         const fs::path& argument = arguments[i];
-        std::optional<fs::path>* output = argument == "--jsonl"  ? &options.jsonl
-                                          : argument == "--csv"  ? &options.csv
-                                          : argument == "--html" ? &options.html
-                                                                 : nullptr;
-        if ((output || argument == "--threads") && i + 1 < arguments.size()) {
-            if (output) {
-                *output = arguments[++i];
-                continue;
-            }
-            const std::string count = Utf8Path(arguments[++i]);
-            options.threads = static_cast<unsigned>(std::strtoul(count.c_str(), nullptr, 10));
+        const std::string text = Utf8Path(argument);
+        if (pathsOnly || !text.starts_with("--")) {
+            options.inputs.push_back(argument);
             continue;
         }
-        if (output || argument == "--threads" || Utf8Path(argument).starts_with("--")) {
-            options.inputs.clear();
-            break;
+        if (text == "--") {
+            pathsOnly = true;
+            continue;
         }
-        options.inputs.push_back(argument);
+        std::optional<fs::path>* value = text == "--jsonl"  ? &options.jsonl
+                                         : text == "--csv"  ? &options.csv
+                                         : text == "--html" ? &options.html
+                                         : text == "--temp" ? &options.temp
+                                                            : nullptr;
+        if (!value && text != "--threads") {
+            wrong = "unknown option " + TerminalText(text);
+        } else if (i + 1 == arguments.size() || arguments[i + 1].empty()) {
+            wrong = text + " needs a value";
+        } else if (value && *value) {
+            wrong = text + " given twice";
+        } else if (value) {
+            *value = arguments[++i];
+        } else {
+            const std::string count = Utf8Path(arguments[++i]);
+            unsigned threads = 0;
+            const auto [end, error] = std::from_chars(count.data(), count.data() + count.size(), threads);
+            if (error != std::errc() || end != count.data() + count.size() || threads == 0 || threads > 256)
+                wrong = "--threads takes a number from 1 to 256, not " + TerminalText(count);
+            options.threads = threads;
+        }
     }
-    if (options.inputs.empty()) {
-        errors << "usage: tarvik-triage [--jsonl FILE] [--csv FILE] [--html FILE] PATH...\n"
-                  "Reads every DataReport.txt in the files and folders given (folders with everything below them)\n"
-                  "and prints what they add up to.\n";
-        return false;
-    }
-    return true;
+    if (wrong.empty() && options.inputs.empty())
+        wrong = "no file or folder to read";
+    if (wrong.empty())
+        return true;
+    errors << "tarvik-triage: " << wrong << "\n"
+           << "usage: tarvik-triage [--jsonl FILE] [--csv FILE] [--html FILE] [--temp DIR] [--threads N] [--] PATH...\n"
+              "Reads every DataReport.txt in the files and folders given (folders with everything below them)\n"
+              "and prints what they add up to. An output never replaces a file it did not write.\n"
+              "Exit status: 0 every input read, 1 some input not read, 2 command line refused, 3 an output failed.\n";
+    return false;
 }
 
 int RunTriage(const TriageOptions& options, std::ostream& out, std::ostream& errors)
 {
-    bool failed = false;
     const unsigned readers = std::max(1u, options.threads ? options.threads : std::thread::hardware_concurrency());
 
-    std::error_code error;
-    const fs::path temporary = fs::temp_directory_path(error);
+    // Every place written is settled before anything is read.
+    fs::path temporary;
+    if (!ChooseSpillFolder(options.temp, options.inputs, temporary, errors))
+        return kTriageBadCommandLine;
+    std::vector<fs::path> outputPlaces;
+    for (const std::optional<fs::path>* output : {&options.jsonl, &options.csv, &options.html})
+        if (*output)
+            outputPlaces.push_back(**output);
+    if (!OutputsMayBeWritten(options.inputs, outputPlaces, errors))
+        return kTriageBadCommandLine;
+    OutputFile jsonl, csv, html;
+    for (const auto& [place, output] : {std::pair{&options.jsonl, &jsonl}, {&options.csv, &csv}, {&options.html, &html}}) {
+        std::string why;
+        if (*place && !output->Begin(**place, why)) {
+            errors << "tarvik-triage: could not write " << TerminalPath(**place) << ": " << why << "\n";
+            return kTriageOutputFailed;
+        }
+    }
+
     std::vector<std::unique_ptr<ReportSpill>> spills;
     // Each reader's reports, in a deque: it grows without moving what it holds.
     std::vector<std::deque<SpilledReport>> spilled(readers);
-    for (unsigned i = 0; i < readers; ++i) {
-        const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    const auto run = std::to_string(std::random_device()()) + "-" +
+                     std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+    for (unsigned i = 0; i < readers; ++i)
         spills.push_back(std::make_unique<ReportSpill>(
-            temporary / ("tarvik-triage-" + std::to_string(stamp) + "-" + std::to_string(i) + ".spill"),
-            options.memoryBudget / readers));
-    }
+            temporary / ("tarvik-triage-" + run + "-" + std::to_string(i) + ".spill"), options.memoryBudget / readers));
 
     // The walk runs beside the readers, which take each file as it is found.
     DeskFiles desk;
     std::ostringstream walkErrors;
-    std::thread walker([&] { failed = !desk.Walk(options.inputs, walkErrors); });
+    std::thread walker([&] { desk.Walk(options.inputs, walkErrors); });
     const SentenceKinds kinds;
+    std::atomic<uint64_t> linesCut{0};
     // Each reader's files by their number in the walk, and what each held.
     std::vector<std::vector<std::pair<size_t, FileOutcome>>> outcomesRead(readers);
     auto read = [&](unsigned index) {
@@ -190,6 +191,7 @@ int RunTriage(const TriageOptions& options, std::ostream& out, std::ostream& err
         // One parser and one line reader serve every file of this reader, their memory kept from file to file.
         ReportParser parser(kinds, reader);
         ReportLines lines(parser);
+        const ScopedAdd cut(linesCut, lines);
         while (desk.Take(file, path)) {
             FileBytes in(*path);
             if (!in.IsOpen()) {
@@ -216,8 +218,9 @@ int RunTriage(const TriageOptions& options, std::ostream& out, std::ostream& err
     errors << walkErrors.str();
     for (const std::unique_ptr<ReportSpill>& spill : spills)
         if (!spill->FinishAppending()) {
-            errors << "tarvik-triage: could not write the temporary file " << Utf8Path(spill->Path()) << "\n";
-            return 2;
+            errors << "tarvik-triage: could not write the temporary file " << TerminalPath(spill->Path())
+                   << ": name a folder with room with --temp DIR\n";
+            return kTriageOutputFailed;
         }
 
     // From here on files are known by their place in order.
@@ -230,12 +233,19 @@ int RunTriage(const TriageOptions& options, std::ostream& out, std::ostream& err
             report.file = desk.PlaceOf(report.file);
 
     TriageSummary summary;
+    summary.AddLinesCut(linesCut);
+    summary.AddUnlistedFolders(desk.FoldersNotListed());
+    for (uint64_t i = 0; i < desk.InputsNotRead(); ++i)
+        summary.AddUnreadableFile();
+    bool inputNotRead = desk.InputsNotRead() > 0 || desk.FoldersNotListed() > 0;
     for (FileOutcome outcome : outcomes)
         outcome == FileOutcome::Unreadable ? summary.AddUnreadableFile()
                                            : summary.AddFile(outcome == FileOutcome::Reports);
     for (size_t file = 0; file < desk.Count(); ++file)
-        if (outcomes[file] == FileOutcome::Unreadable)
-            errors << "tarvik-triage: could not read " << desk.ShownPath(file) << "\n";
+        if (outcomes[file] == FileOutcome::Unreadable) {
+            errors << "tarvik-triage: could not read " << TerminalText(desk.ShownPath(file)) << "\n";
+            inputNotRead = true;
+        }
 
     // The reports in the order of their files and places. A reader reads a file whole, so each file's reports
     // stand in order in its reader's share: each is put in place by its file's alone.
@@ -283,8 +293,6 @@ int RunTriage(const TriageOptions& options, std::ostream& out, std::ostream& err
     // JSON Lines and sheet rows; here the blocks are taken in order, their reports added to the summary and their
     // text written. Workers run at most kBlocksAhead blocks ahead of this, each block in the slot of the one that
     // many before it, so that memory is reused rather than asked for again.
-    Output jsonl(OpenOutput(options.jsonl, errors, failed));
-    Output csv(OpenOutput(options.csv, errors, failed));
     struct Block {
         std::vector<TriageReport> reports;
         std::string json;
@@ -292,8 +300,20 @@ int RunTriage(const TriageOptions& options, std::ostream& out, std::ostream& err
         bool made = false;
     };
     constexpr size_t kBlockReports = 128;
+    constexpr size_t kBlockBytes = size_t{1} << 20;
     constexpr size_t kBlocksAhead = 4;
-    const size_t blockCount = (uniques.size() + kBlockReports - 1) / kBlockReports;
+    // A block ends at 128 reports or at a megabyte of them as kept, so that the text waiting to be written stays
+    // bounded however large the reports are.
+    std::vector<size_t> blockStarts;
+    for (size_t i = 0, bytes = kBlockBytes; i < uniques.size(); ++i) {
+        if (bytes >= kBlockBytes || i - blockStarts.back() == kBlockReports) {
+            blockStarts.push_back(i);
+            bytes = 0;
+        }
+        bytes += static_cast<size_t>(all[uniques[i].best].length);
+    }
+    const size_t blockCount = blockStarts.size();
+    blockStarts.push_back(uniques.size());
     std::vector<Block> slots(kBlocksAhead);
     std::mutex blockMutex;
     std::condition_variable blockChanged;
@@ -317,8 +337,8 @@ int RunTriage(const TriageOptions& options, std::ostream& out, std::ostream& err
                 taken = nextBlock++;
             }
             Block& block = slots[taken % kBlocksAhead];
-            const size_t begin = taken * kBlockReports;
-            const size_t end = std::min(uniques.size(), begin + kBlockReports);
+            const size_t begin = blockStarts[taken];
+            const size_t end = blockStarts[taken + 1];
             block.reports.resize(end - begin);
             block.json.clear();
             block.csv.clear();
@@ -365,7 +385,7 @@ int RunTriage(const TriageOptions& options, std::ostream& out, std::ostream& err
             block.made = false;
         }
         for (size_t k = 0; k < block.reports.size() && !lost; ++k) {
-            const Unique& unique = uniques[i * kBlockReports + k];
+            const Unique& unique = uniques[blockStarts[i] + k];
             first.path.assign(desk.ShownPath(all[unique.first].file));
             first.report = all[unique.first].ordinal;
             summary.AddReport(block.reports[k], first, unique.copies);
@@ -388,16 +408,25 @@ int RunTriage(const TriageOptions& options, std::ostream& out, std::ostream& err
     for (std::thread& maker : makers)
         maker.join();
     if (lost) {
-        errors << "tarvik-triage: the temporary file lost a report\n";
-        return 2;
+        errors << "tarvik-triage: the temporary file lost a report: nothing was written\n";
+        return kTriageOutputFailed;
     }
-    if (auto html = OpenOutput(options.html, errors, failed))
-        *html << HtmlPage(summary);
-    for (Output* output : {&jsonl, &csv})
-        if (!output->Finish()) {
-            errors << "tarvik-triage: could not finish writing an output file\n";
-            failed = true;
-        }
+    if (html)
+        html.Write(HtmlPage(summary));
+    // The summary before the files are put in place: a run stopped here leaves every output's place as it was.
+    bool outputFailed = false;
     summary.WriteTerminal(out);
-    return failed ? 1 : 0;
+    if (!out.flush()) {
+        errors << "tarvik-triage: could not write the summary to the standard output\n";
+        outputFailed = true;
+    }
+    for (OutputFile* output : {&jsonl, &csv, &html}) {
+        std::string why;
+        if (*output && !output->Commit(why)) {
+            errors << "tarvik-triage: could not write " << TerminalPath(output->Path()) << ": " << why
+                   << "; what stood there is kept\n";
+            outputFailed = true;
+        }
+    }
+    return outputFailed ? kTriageOutputFailed : inputNotRead ? kTriageInputNotRead : kTriageAllRead;
 }

@@ -152,7 +152,8 @@ TEST_F(TriageRunTest, ReadsEachReportOnceWithEveryPlace)
                          "/sub/DataReport (3).txt\",\"report\":1}],\"status\":\"complete\""),
               0u)
         << first;
-    EXPECT_NE(first.find("\"created\":\"on Thursday December 10, 2026 at 09:00:00\",\"windows\":\"Windows 10/64\","
+    EXPECT_NE(first.find("\"created\":\"2026-12-10T09:00:00\",\"week\":\"2026-W50\",\"month\":\"2026-12\","
+                         "\"created_text\":\"on Thursday December 10, 2026 at 09:00:00\",\"windows\":\"Windows 10/64\","
                          "\"simulator\":\"Microsoft Flight Simulator X\",\"title\":\"Morvane Z-14 Serrin\","
                          "\"version\":\"1.0.0.0\",\"problems_found\":14,"),
               std::string::npos)
@@ -181,7 +182,7 @@ TEST_F(TriageRunTest, ReadsEachReportOnceWithEveryPlace)
 
     EXPECT_NE(summary.find("Reports read: 4 (2 duplicates met again, in 5 files)\n"), std::string::npos) << summary;
     EXPECT_NE(summary.find("Files skipped, holding no report: 3\n"), std::string::npos) << summary;
-    EXPECT_NE(summary.find("By status: complete 2, truncated 1, no-support-checks 1\n"), std::string::npos);
+    EXPECT_NE(summary.find("By status: complete 2, truncated 1, no-support-checks 1, damaged 0\n"), std::string::npos);
     EXPECT_NE(summary.find("  entry-file-missing: 24\n"), std::string::npos) << summary;
     EXPECT_NE(summary.find("Reports with no problem: 1\n"), std::string::npos) << summary;
 }
