@@ -48,4 +48,21 @@ grep -qF '"report":1},{"path":' "$out/out.jsonl" || { echo "one place only"; cat
 grep -qF 'DataReport (3) é.txt' "$out/out.jsonl" || { echo "the accented name was lost"; cat "$out/out.jsonl"; exit 1; }
 grep -qF '"counts":{"gauge-missing":1}' "$out/out.jsonl" || { echo "kind not known"; cat "$out/out.jsonl"; exit 1; }
 grep -qF 'Files skipped, holding no report: 1' "$out/summary.txt" || { echo "note.txt not skipped"; exit 1; }
+
+# Its own output is replaced whole by a second run; a file it did not write, or one inside the folder read (by
+# any spelling of its letters), is never written: the run stops with status 2 and the file stays as it was.
+"$here/tools/wine-run.sh" "$exe" --jsonl "$windows_out\\out.jsonl" "$windows_desk" > "$out/summary.txt"
+[ "$(wc -l < "$out/out.jsonl")" -eq 1 ] || { echo "its own output was not replaced"; exit 1; }
+printf 'Rota for December.\r\n' > "$out/rota.txt"
+upper_desk="Z:$(dirname "$desk" | tr / '\\')\\$(basename "$desk" | tr '[:lower:]' '[:upper:]')"
+for output in "$windows_out\\rota.txt" "$windows_desk\\note.txt" "$upper_desk\\page.html"; do
+    code=0
+    # The program's errors come with its output.
+    "$here/tools/wine-run.sh" "$exe" --html "$output" "$windows_desk" > "$out/told.txt" || code=$?
+    [ "$code" -eq 2 ] || { echo "--html $output: exit $code, not 2"; cat "$out/told.txt"; exit 1; }
+    grep -qF 'will not write' "$out/told.txt" || { echo "--html $output: not told"; cat "$out/told.txt"; exit 1; }
+done
+[ "$(cat "$out/rota.txt")" = $'Rota for December.\r' ] || { echo "rota.txt changed"; exit 1; }
+[ "$(cat "$desk/note.txt")" = $'Customer called twice.\r' ] || { echo "note.txt changed"; exit 1; }
+[ ! -e "$desk/page.html" ] || { echo "a page was written inside the desk"; exit 1; }
 echo "TarvikTriage.exe read the desk"
