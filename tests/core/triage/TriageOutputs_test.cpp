@@ -11,26 +11,17 @@
 #include "triage/OutputFile.h"
 #include "triage/ReportRecords.h"
 
+#include "tests/core/triage/DeskFolder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
+using desk::Lay;
+using desk::Read;
+
 const char* const kReport = "Test Data Report\r\nCreated on: on Monday June 22, 2026 at 13:29:43\r\n\r\n"
                             "------------------------\r\n\r\nSUPPORT CHECKS\r\n\r\nProblems found: 0\r\n\r\n"
                             "Written by Tarvik 1.0.0.0\r\n";
-
-void Lay(const fs::path& path, const std::string& bytes)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string Read(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 // Every file under the folder with its bytes, so that a run can be shown to have changed nothing.
 std::map<std::string, std::string> Snapshot(const fs::path& folder)
@@ -48,10 +39,7 @@ class TriageOutputsTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_root = fs::temp_directory_path() /
-                 ("triage-outputs-" + std::to_string(testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                  std::to_string(reinterpret_cast<uintptr_t>(this)));
-        fs::remove_all(m_root);
+        m_root = desk::ScratchFolder("triage-outputs");
         Lay(m_root / "desk" / "c1" / "DataReport.txt", kReport);
         Lay(m_root / "desk" / "c2" / "DataReport.txt", std::string(kReport) + "\r\n");
         Lay(m_root / "r1.txt", kReport);

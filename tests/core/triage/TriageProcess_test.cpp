@@ -16,26 +16,17 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/core/triage/DeskFolder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
+using desk::Lay;
+using desk::Read;
+
 const char* const kReport = "Test Data Report\r\nCreated on: on Monday June 22, 2026 at 13:29:43\r\n\r\n"
                             "------------------------\r\n\r\nSUPPORT CHECKS\r\n\r\nProblems found: 1\r\n\r\n"
                             "Written by Tarvik 1.0.0.0\r\n";
-
-std::string Read(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-void Lay(const fs::path& path, const std::string& bytes)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // How a child run ended, and its peak memory.
 struct Ended {
@@ -99,10 +90,7 @@ class TriageProcessTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_root = fs::temp_directory_path() /
-                 ("triage-process-" + std::to_string(testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                  std::to_string(getpid()));
-        fs::remove_all(m_root);
+        m_root = desk::ScratchFolder("triage-process");
         Lay(m_root / "desk" / "c1" / "DataReport.txt", kReport);
         fs::create_directories(m_root / "out");
     }

@@ -6,11 +6,15 @@
 #include <sstream>
 
 #include "report/ReportEncoding.h"
+#include "tests/core/triage/DeskFolder.h"
 #include "tests/core/triage/DeskReports.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+using desk::Lay;
+using desk::Read;
+
 const wchar_t* const kRepairs = L"\n\n------------------------\n\nREPAIRS on Friday December 11, 2026 at 10:00:00\n\n"
                                 L"- Cleared the flag 0x40000 of the WinTrust Software Publishing State: it was 0x63c00 "
                                 L"and is now 0x23c00.\n\nProblems found after the repairs: 0\n";
@@ -45,20 +49,6 @@ std::string Utf16Le(const std::wstring& text)
         bytes += static_cast<char>((c >> 8) & 0xFF);
     }
     return bytes;
-}
-
-void Lay(const fs::path& path, const std::string& bytes)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string Read(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
 }
 
 std::vector<std::string> Lines(const std::string& text)
