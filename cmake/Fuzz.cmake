@@ -11,6 +11,7 @@ set(TARVIK_FUZZ_TARGETS
     LoaderListDocument
     LenientLoaderList
     LoaderListRewrite
+    TriageReport
     PeImage
     TrustSection
     SideBySide

@@ -24,12 +24,17 @@ tarvik_suite_tests(TARGET core_tests PREFIX core)
 find_package(benchmark QUIET)
 if(benchmark_FOUND)
     file(GLOB TARVIK_BENCHMARKS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/bench/*_bench.cpp)
-    # `make bench`: built from the sources without sanitizers, so the figures are those of the real code.
-    add_executable(core_benchmarks EXCLUDE_FROM_ALL ${TARVIK_BENCHMARKS} report/LoaderListText.cpp report/ReportEncoding.cpp
-                                   core/TextFormat.cpp core/Utf8.cpp probes/loaderlists/LoaderListCharacters.cpp)
-    target_include_directories(core_benchmarks PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+    # `make bench`: the core's sources built again without sanitizers, so the figures are those of the real code.
+    get_target_property(tarvik_core_sources tarvik_core SOURCES)
+    add_library(tarvik_core_release STATIC EXCLUDE_FROM_ALL ${tarvik_core_sources})
+    target_include_directories(tarvik_core_release PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_compile_options(tarvik_core_release PRIVATE -O2)
+    target_link_libraries(tarvik_core_release PUBLIC Threads::Threads)
+    # `make lint` reads each source's command from the core's own build, once.
+    set_target_properties(tarvik_core_release PROPERTIES EXPORT_COMPILE_COMMANDS OFF)
+    add_executable(core_benchmarks EXCLUDE_FROM_ALL ${TARVIK_BENCHMARKS})
     target_compile_options(core_benchmarks PRIVATE -O2)
-    target_link_libraries(core_benchmarks PRIVATE benchmark::benchmark benchmark::benchmark_main)
+    target_link_libraries(core_benchmarks PRIVATE tarvik_core_release benchmark::benchmark benchmark::benchmark_main)
 endif()
 # `make bench`: the dll.xml section against a bare read, from the same sources without sanitizers.
 add_executable(bench_loader_list EXCLUDE_FROM_ALL tests/bench/LoaderListCompare.cpp report/LoaderListText.cpp

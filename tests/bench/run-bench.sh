@@ -62,7 +62,7 @@ fi
 if [ -z "$only" ]; then
     echo "== loader-list section (portable core, native release code)"
     "$bench/native/bench_loader_list" "$bench"
-    echo "== loader-list lines as the file grows: the time per byte stays flat (Google Benchmark)"
+    echo "== loader-list lines and support checks as the input grows: the time per byte and per entry stay flat (Google Benchmark)"
     "$bench/native/core_benchmarks" --benchmark_format=console 2>/dev/null
 fi
 echo "== Win32 parts under Wine ($build build)"

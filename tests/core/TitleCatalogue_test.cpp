@@ -1,6 +1,7 @@
 #include "catalogue/TitleCatalogue.h"
 
 #include <gtest/gtest.h>
+#include <iterator>
 #include <set>
 
 namespace {
@@ -23,12 +24,48 @@ const wchar_t* const kFsxOnly = L"The %s is only compatible with Microsoft Fligh
 const wchar_t* const kFs2004Only = L"The %s is only compatible with Flight Simulator 2004.\n\nTest Cannot continue.";
 const wchar_t* const kNotP3D = L"The %s is not compatible with Lockheed Martin Prepar3D.\n\nTest Cannot continue.";
 
-std::wstring Refusal(const wchar_t* pattern, int title)
+const wchar_t* const kAccepted = nullptr;
+
+std::wstring Refusal(const wchar_t* pattern, const wchar_t* name)
 {
     std::wstring text = pattern;
-    text.replace(text.find(L"%s"), 2, g_strTitles[title]);
+    text.replace(text.find(L"%s"), 2, name);
     return text;
 }
+
+// What each title answers on Flight Simulator 2004 (9), FSX (10), FSX Steam Edition (11) and Prepar3D v2 (12):
+// the refusal shown, or kAccepted. Written out rather than derived from the catalogue's classes, so that a
+// title moved to the wrong class shows here.
+struct TitleAnswers {
+    int title;
+    const wchar_t* name;
+    const wchar_t* onPlatform[4];
+};
+
+const TitleAnswers kEveryTitle[] = {
+    {1, L"Quorvel Panel Set", {kFsxOnly, kAccepted, kAccepted, kAccepted}},
+    {2, L"Ostrel Q7 Unit", {kFsxOnly, kAccepted, kAccepted, kAccepted}},
+    {3, L"Pellimor Avel", {kFsxOnly, kAccepted, kAccepted, kAccepted}},
+    {4, L"Vastrand Fennick", {kFsxOnly, kAccepted, kAccepted, kAccepted}},
+    {5, L"Orrigan Tamsel 40", {kFsxOnly, kAccepted, kAccepted, kAccepted}},
+    {6, L"Wendrel Norrow J7", {kFsxOnly, kAccepted, kAccepted, kAccepted}},
+    {7, L"Morvane Z-14 Serrin", {kFsxOnly, kAccepted, kAccepted, kAccepted}},
+    {8, L"Hallesk XR9 Vessent", {kFsxOnly, kAccepted, kAccepted, kAccepted}},
+    {9, L"Drovian 62R V2", {kFsxOnly, kAccepted, kAccepted, kAccepted}},
+    {10, L"Elbrick Vandle", {kAccepted, kAccepted, kAccepted, kNotP3D}},
+    {11, L"Brannoch K-3 Service", {kAccepted, kAccepted, kAccepted, kNotP3D}},
+    {12, L"Kestany Dorrel 52", {kAccepted, kAccepted, kAccepted, kNotP3D}},
+    {13, L"Tolvane Ferrant 8", {kAccepted, kFs2004Only, kFs2004Only, kFs2004Only}},
+    {14, L"Ombrell Cassir 66", {kAccepted, kFs2004Only, kFs2004Only, kFs2004Only}},
+    {15, L"Zarrow Ambrin", {kAccepted, kAccepted, kAccepted, kNotP3D}},
+    {16, L"Drennick Tarrock Mk1", {kAccepted, kAccepted, kAccepted, kNotP3D}},
+    {17, L"Drennick Tarrock Mk2", {kAccepted, kAccepted, kAccepted, kNotP3D}},
+    {18, L"Drennick Tarrock Mk3", {kAccepted, kAccepted, kAccepted, kNotP3D}},
+    {19, L"Lustrane Quill", {kAccepted, kAccepted, kAccepted, kNotP3D}},
+    {20, L"Vantroe 81 Executive", {kAccepted, kFs2004Only, kFs2004Only, kFs2004Only}},
+    {21, L"Drovian 62R V1", {kAccepted, kFs2004Only, kFs2004Only, kFs2004Only}},
+    {22, L"Halvik J-5 Bressan", {kAccepted, kFs2004Only, kFs2004Only, kFs2004Only}},
+};
 } // namespace
 
 TEST(TitleCatalogue, TitleTextsInOrder)
@@ -42,21 +79,17 @@ TEST(TitleCatalogue, TitleTextsInOrder)
 
 TEST(TitleCatalogue, EveryTitleOnEveryPlatform)
 {
-    for (int title = 1; title <= kTitleCount; ++title) {
-        const TitleClass titleClass = GetTitleClass(title);
+    ASSERT_EQ(std::size(kEveryTitle), size_t(kTitleCount));
+    for (size_t row = 0; row < std::size(kEveryTitle); ++row) {
+        const int title = kEveryTitle[row].title;
+        ASSERT_EQ(title, int(row) + 1);
         for (int platform : {9, 10, 11, 12}) {
             const Answer answer = Ask(title, platform);
-            const wchar_t* refusal = nullptr;
-            if (titleClass == TitleClass::FsxFamilyOnly && platform == 9)
-                refusal = kFsxOnly;
-            if (titleClass == TitleClass::Fs2004Only && platform != 9)
-                refusal = kFs2004Only;
-            if (titleClass == TitleClass::NotOnPrepar3D && platform == 12)
-                refusal = kNotP3D;
+            const wchar_t* refusal = kEveryTitle[row].onPlatform[platform - 9];
             SCOPED_TRACE(testing::Message() << "title " << title << " platform " << platform);
             if (refusal) {
                 EXPECT_EQ(answer.result, TitleRefused);
-                EXPECT_EQ(answer.refusal, Refusal(refusal, title));
+                EXPECT_EQ(answer.refusal, Refusal(refusal, kEveryTitle[row].name));
                 EXPECT_EQ(answer.folders, std::vector<std::wstring>{L"untouched"});
                 continue;
             }

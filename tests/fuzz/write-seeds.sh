@@ -163,3 +163,50 @@ printf "$usercfg" | seed UserCfgOpt store-file-with-next-boot
 printf 'InstalledPackagesPath   D:\\Plain Folder \t\nInstalledPackagesPath "\r\nInstalledPackagesPath" x"' |
     seed UserCfgOpt unquoted-and-unclosed
 printf 'InstalledPackagesPath " \xc3\xa9 \xe9 "' | seed UserCfgOpt blanks-inside-quotes-latin-1-and-utf-8
+
+# TriageReport: a byte giving the number of piece sizes less one (bit 3: the lines again as UTF-16 big-endian;
+# bit 4: empty pieces between), the piece sizes less one, then a file as a support desk keeps it. The reports
+# are cut down to the lines tarvik-triage looks for and a few around them.
+pieces() { byte $(($1 | ($# - 2))); shift; for size in "$@"; do byte $((size - 1)); done; }
+triage_body() { # created, problems block (empty: none), "Written by" (empty: none)
+    printf 'Test Data Report\nCreated on: %s\n\nOperating System:\nWindows 10/64\n\n' "$1"
+    printf 'Windows Account Name:\nJos\xc3\xa9\n\n'
+    printf 'Simulator Platform:\nMicrosoft Flight Simulator X\n\nSimulator Directory:\nC:\\FSX\n\n\n'
+    printf -- '------------------------\n\nSoftware data for the Morvane Z-14 Serrin\nGauge files found:\n'
+    printf '..\\Gauges\\One.dll:\tFOUND\n\n\n\nPath to dll.xml file: C:\\dll.xml\n'
+    printf 'CONTENTS OF DLL.XML----------------------------------\n\nTest Data Report\nSUPPORT CHECKS\n'
+    printf 'Problems found: 99\n- A line of the list.\n\nEND CONTENTS OF DLL.XML\n\n\n\n'
+    [ -n "$2" ] || return 0
+    printf -- '------------------------\n\nSUPPORT CHECKS\n\n%s\n\nLoader lists:\n' "$2"
+    printf 'dll.xml: C:\\Users\\pilot\\AppData\\Roaming\\Microsoft\\FSX\\dll.xml\n  Entry: Caf\xc3\xa9 Loader\n'
+    printf '    Path: Modules\\cafe.dll\n\n'
+    [ -z "$3" ] || printf 'Written by Tarvik %s\n' "$3"
+}
+missing() { # a problem line of an entry whose file is missing
+    printf -- '- dll.xml loads "Gone %s" from C:\\FSX\\Modules\\gone%s.dll, but that file does not exist: ' "$1" "$1"
+    printf 'reinstall the add-on or remove its entry.'
+}
+troubled="Problems found: 4
+$(missing 0)
+$(missing 1)
+- ... and 1 more like these
+- Only 200 MB are free on the report drive (C:\\Tools): free at least 1 GB."
+troubled_report="$(triage_body 'on Thursday December 10, 2026 at 09:00:00' "$troubled" 1.0.0.0)"$'\n'
+healthy_report="$(triage_body 'on Friday December 11, 2026 at 09:30:00' 'Problems found: 0' 1.0.0.0)"$'\n'
+older_report="$(triage_body 'on Monday January 4, 2021 at 17:05:59' '' '')"$'\n'
+appended=$'\n\n*********************************************************************\n\n'
+repairs=$'\n\n------------------------\n\nREPAIRS on Friday December 11, 2026 at 10:00:00\n\n- Cleared the flag 0x40000 '
+repairs+=$'of the WinTrust Software Publishing State: it was 0x63c00 and is now 0x23c00.\n\nProblems found after the repairs: 0\n'
+crlf() { sed 's/$/\r/'; }
+{ pieces 0 7 64 1; byte 0xEF 0xBB 0xBF; printf '%s' "$troubled_report$appended$healthy_report$repairs"; } |
+    seed TriageReport utf-8-mark-two-reports-and-repairs-lf
+{ pieces 0 3; printf '%s' "$troubled_report" | crlf; } | seed TriageReport utf-8-without-mark-crlf
+{ pieces 0x08 1 5; byte 0xFF 0xFE; printf '%s' "$troubled_report" | crlf | iconv -f UTF-8 -t UTF-16LE; } |
+    seed TriageReport utf-16le-mark-crlf
+{ pieces 0x10 2 9 200; byte 0xFE 0xFF; printf '%s' "$healthy_report$repairs" | crlf | iconv -f UTF-8 -t UTF-16BE; } |
+    seed TriageReport utf-16be-mark-crlf-with-repairs
+{ pieces 0 13; printf '%s' "$older_report" | iconv -f UTF-8 -t ISO-8859-1; } |
+    seed TriageReport latin-1-older-report-without-support-checks
+# Cut inside the problems' last line.
+{ pieces 0 1 2; byte 0xEF 0xBB 0xBF; printf '%s' "$troubled_report" | crlf | head -c 930; } |
+    seed TriageReport utf-8-mark-report-cut-short

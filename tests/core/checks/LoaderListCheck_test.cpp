@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
 
 namespace {
 std::vector<std::wstring> ProblemsOf(const SupportFacts& facts)
@@ -163,25 +161,13 @@ TEST(CheckLoaderLists, LongListShowsTheFirstEntriesAndJudgesAll)
         << testing::PrintToString(details);
 }
 
-// Duplicates are found by hashing each folded path once, not by comparing every pair: the time per
-// entry stays flat as the list grows. Sixteen times the entries with a quadratic search would take
-// sixteen times as long per entry; the bound leaves room for any machine's noise.
-TEST(CheckLoaderLists, WorkPerEntryStaysFlat)
+// Every missing module of a long list is a problem of its own: none is dropped or merged as the list grows. How the
+// time an entry takes stays flat as the list grows is measured in `make bench` (SupportChecks_bench.cpp).
+TEST(CheckLoaderLists, EveryMissingModuleOfALongListIsAProblem)
 {
-    auto secondsPerEntry = [](size_t count) {
+    for (const size_t count : {size_t{1000}, size_t{16000}}) {
         SupportFacts facts = HealthyFacts();
         facts.loaderLists[0].entries = NumberedEntries(count, false);
-        double best = 1e9;
-        for (int run = 0; run < 3; ++run) {
-            const auto start = std::chrono::steady_clock::now();
-            const SupportFindings findings = RunSupportChecks(facts);
-            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            EXPECT_EQ(findings.problems.Count(), count);
-            best = std::min(best, seconds / static_cast<double>(count));
-        }
-        return best;
-    };
-    const double small = secondsPerEntry(1000);
-    const double large = secondsPerEntry(16000);
-    EXPECT_LT(large, small * 6) << "per entry: " << small * 1e6 << " us at 1,000, " << large * 1e6 << " us at 16,000";
+        EXPECT_EQ(RunSupportChecks(facts).problems.Count(), count) << count << " entries";
+    }
 }

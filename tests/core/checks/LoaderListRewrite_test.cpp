@@ -43,11 +43,17 @@ std::vector<std::wstring> Fields(const std::vector<LoaderListField>& fields)
     return text;
 }
 
+// A field as "entry element=text", the entry counted from 1 and 0 for the document's own fields.
+std::wstring FieldOf(size_t entry, const std::wstring& element, const std::wstring& text)
+{
+    return std::to_wstring(entry) + L" " + element + L"=" + text;
+}
+
 struct Reading {
     std::vector<std::vector<std::wstring>> entries;
     std::vector<std::wstring> namesAndPaths; // each entry's known Name and Path, as the checks take them
     LoaderListRecovery recovery;
-    std::vector<std::wstring> fields; // every field, the document's own first, as "element=text"
+    std::vector<std::wstring> fields; // every field, the document's own first, as FieldOf gives it
 };
 
 Reading Read(const std::wstring& text)
@@ -56,11 +62,13 @@ Reading Read(const std::wstring& text)
     reading.recovery = ReadLenientLoaderList(text, [&](RecoveredAddon&& entry) {
         reading.entries.push_back(Fields(entry.fields));
         reading.namesAndPaths.push_back(entry.addon.name + L"|" + entry.addon.path);
-        for (std::wstring& field : Fields(entry.fields))
-            reading.fields.push_back(std::move(field));
+        for (const LoaderListField& field : entry.fields)
+            reading.fields.push_back(FieldOf(reading.entries.size(), field.element, field.text));
         return true;
     });
-    std::vector<std::wstring> own = Fields(reading.recovery.documentFields);
+    std::vector<std::wstring> own;
+    for (const LoaderListField& field : reading.recovery.documentFields)
+        own.push_back(FieldOf(0, field.element, field.text));
     reading.fields.insert(reading.fields.begin(), own.begin(), own.end());
     return reading;
 }
@@ -70,15 +78,47 @@ LoaderListRewrite Rewrite(const std::wstring& text)
     return RewriteLoaderList(text, L"Windows-1252");
 }
 
-// Each field of the new text as the text between its tags in the old one gives it, read apart from the rewrite.
-std::vector<std::wstring> FieldsAsWritten(const std::wstring& text, const LoaderListRewrite& rewrite)
+// Each field of the new text as the rewrite places it in the old text: the text of the span it reports, read by
+// FieldSpanText. The repair holds the new file to these spans, so they must stand where the fields were written.
+std::vector<std::wstring> FieldsAtReportedSpans(const std::wstring& text, const LoaderListRewrite& rewrite)
 {
     std::vector<std::wstring> fields;
-    for (const RewrittenField& field : rewrite.fields)
-        fields.push_back(field.element + L"=" +
-                         FieldSpanText(std::wstring_view(text).substr(field.textBegin, field.textEnd - field.textBegin)));
+    for (const RewrittenField& field : rewrite.fields) {
+        if (field.textBegin > field.textEnd || field.textEnd > text.size()) {
+            fields.push_back(L"span out of the text: " + field.element);
+            continue;
+        }
+        fields.push_back(
+            FieldOf(field.entry, field.element,
+                    FieldSpanText(std::wstring_view(text).substr(field.textBegin, field.textEnd - field.textBegin))));
+    }
     return fields;
 }
+
+std::vector<std::wstring> Joined(std::initializer_list<std::vector<std::wstring>> parts)
+{
+    std::vector<std::wstring> all;
+    for (const std::vector<std::wstring>& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// The fields of kOwnFields, kAlphaFields and kBetaFields as a reader gives them, written out by hand.
+const std::vector<std::wstring> kOwnFieldsRead = {L"0 Descr=Launch", L"0 Filename=dll.xml", L"0 Disabled=False"};
+
+std::vector<std::wstring> AlphaFieldsRead(int entry)
+{
+    const std::wstring n = std::to_wstring(entry) + L" ";
+    return {n + L"Name=Alpha", n + L"Disabled=False", n + L"Path=Modules\\alpha.dll"};
+}
+
+std::vector<std::wstring> BetaFieldsRead(int entry)
+{
+    const std::wstring n = std::to_wstring(entry) + L" ";
+    return {n + L"Name=Beta", n + L"Path=Modules\\beta.dll"};
+}
+
+const std::vector<std::wstring> kWholeFieldsRead = Joined({kOwnFieldsRead, AlphaFieldsRead(1), BetaFieldsRead(2)});
 } // namespace
 
 // Lists damaged as customers' lists are: each is written anew with everything it held, and the new text reads as
@@ -89,29 +129,36 @@ TEST(LoaderListRewrite, DamagedListsWrittenAnew)
         const char* name;
         std::wstring text;
         std::wstring rewritten; // empty: only what it reads back as is held
+        // Every field the old text holds, each with the text between its tags as an XML reader gives it, in the
+        // order the new text is to hold them (the document's own first, one of each exact repeat).
+        std::vector<std::wstring> fields;
     } cases[] = {
-        {"the last entry never closed", kHead + kAlpha + kStart + kBetaFields + kRootEnd, kWhole},
+        {"the last entry never closed", kHead + kAlpha + kStart + kBetaFields + kRootEnd, kWhole, kWholeFieldsRead},
         {"end tags written with a backslash",
          kHead + kAlpha + kStart + L"    <Name>Beta<\\Name>\n    <Path>Modules\\beta.dll<\\Path>\n" + kEnd + kRootEnd,
-         kWhole},
-        {"an end tag that closes nothing", kHead + kAlpha + kEnd + kBeta + kRootEnd, kWhole},
-        {"the document's end tag missing", kHead + kAlpha + kBeta, kWhole},
+         kWhole, kWholeFieldsRead},
+        {"an end tag that closes nothing", kHead + kAlpha + kEnd + kBeta + kRootEnd, kWhole, kWholeFieldsRead},
+        {"the document's end tag missing", kHead + kAlpha + kBeta, kWhole, kWholeFieldsRead},
         {"the document's start tag missing", kDeclaration + kAlpha + kBeta + kRootEnd,
-         kDeclaration + kRoot + kAlpha + kBeta + kRootEnd},
-        {"neither of the document's tags nor a declaration", kAlpha, kRoot + kAlpha + kRootEnd},
-        {"a second list pasted after the first", kHead + kAlpha + kRootEnd + kHead + kBeta + kRootEnd, kWhole},
-        {"an entry after the end of the list", kHead + kAlpha + kRootEnd + kBeta, kWhole},
+         kDeclaration + kRoot + kAlpha + kBeta + kRootEnd, Joined({AlphaFieldsRead(1), BetaFieldsRead(2)})},
+        {"neither of the document's tags nor a declaration", kAlpha, kRoot + kAlpha + kRootEnd, AlphaFieldsRead(1)},
+        {"a second list pasted after the first", kHead + kAlpha + kRootEnd + kHead + kBeta + kRootEnd, kWhole,
+         kWholeFieldsRead},
+        {"an entry after the end of the list", kHead + kAlpha + kRootEnd + kBeta, kWhole, kWholeFieldsRead},
         {"a field never closed",
          kHead + kAlpha + kStart + L"    <Name>Beta\n    <Path>Modules\\beta.dll</Path>\n" + kEnd + kRootEnd,
          kHead + kAlpha + kStart + L"    <Name>Beta\n    </Name>\n    <Path>Modules\\beta.dll</Path>\n" + kEnd +
-             kRootEnd},
-        {"white space before the declaration", L"\n   " + kHead + kAlpha + kBeta, kWhole},
-        {"a declaration inside the list", kDeclaration + kRoot + kDeclaration + kOwnFields + kAlpha + kBeta, kWhole},
+             kRootEnd,
+         Joined({kOwnFieldsRead, AlphaFieldsRead(1), {L"2 Name=Beta\n    ", L"2 Path=Modules\\beta.dll"}})},
+        {"white space before the declaration", L"\n   " + kHead + kAlpha + kBeta, kWhole, kWholeFieldsRead},
+        {"a declaration inside the list", kDeclaration + kRoot + kDeclaration + kOwnFields + kAlpha + kBeta, kWhole,
+         kWholeFieldsRead},
         {"placeholder markup left in a path",
          kHead + kStart + L"    <Name>Alpha</Name>\n    <Path>C:\\Users\\<username>\\alpha.dll</Path>\n" + kEnd +
              kRootEnd,
          kHead + kStart + L"    <Name>Alpha</Name>\n    <Path>C:\\Users\\&lt;username&gt;\\alpha.dll</Path>\n" + kEnd +
-             kRootEnd},
+             kRootEnd,
+         Joined({kOwnFieldsRead, {L"1 Name=Alpha", L"1 Path=C:\\Users\\<username>\\alpha.dll"}})},
         {"names in other scripts, & and < in paths, white space inside a field",
          kHead + kStart + L"    <Name>  Модуль «Альфа»  </Name>\n    <Path>D:\\模拟\\插件 & Co.dll</Path>\n" + kEnd +
              kStart + L"    <Name>Zażółć gęślą jaźń</Name>\n    <Path>C:\\a&amp;b\\&lt;c&gt;\\\n  d.dll</Path>\n" +
@@ -119,11 +166,16 @@ TEST(LoaderListRewrite, DamagedListsWrittenAnew)
          kHead + kStart + L"    <Name>  Модуль «Альфа»  </Name>\n    <Path>D:\\模拟\\插件 &amp; Co.dll</Path>\n" +
              kEnd + kStart + L"    <Name>Zażółć gęślą jaźń</Name>\n" +
              L"    <Path>C:\\a&amp;b\\&lt;c&gt;\\\n  d.dll</Path>\n    <CommandLine></CommandLine>\n" + kEnd +
-             kRootEnd},
+             kRootEnd,
+         Joined({kOwnFieldsRead,
+                 {L"1 Name=  Модуль «Альфа»  ", L"1 Path=D:\\模拟\\插件 & Co.dll", L"2 Name=Zażółć gęślą jaźń",
+                  L"2 Path=C:\\a&b\\<c>\\\n  d.dll", L"2 CommandLine="}})},
         {"fields of no known meaning, a CDATA section and an empty entry",
          kHead + kStart + L"    <DLLStartName>start</DLLStartName>\n    <Path><![CDATA[a<b>&c]]></Path>\n" +
              L"    <Vendor>Ünïcode</Vendor>\n" + kEnd + L"  <Launch.Addon/>\n" + kAlpha,
-         {}},
+         {},
+         Joined(
+             {kOwnFieldsRead, {L"1 DLLStartName=start", L"1 Path=a<b>&c", L"1 Vendor=Ünïcode"}, AlphaFieldsRead(3)})},
     };
     for (const wchar_t* lineEnd : {L"\n", L"\r", L"\r\n"}) {
         for (const auto& c : cases) {
@@ -143,8 +195,10 @@ TEST(LoaderListRewrite, DamagedListsWrittenAnew)
             EXPECT_EQ(after.entries, before.entries) << name;
             EXPECT_EQ(rewrite.entries, before.entries.size()) << name;
             EXPECT_TRUE(rewrite.text.ends_with(lineEnd)) << name;
-            // Every field holds exactly the text between its tags in the old text.
-            EXPECT_EQ(after.fields, FieldsAsWritten(text, rewrite)) << name;
+            // Every field holds exactly the text between its tags in the old text, and the rewrite reports the
+            // spans it stands in there.
+            EXPECT_EQ(after.fields, c.fields) << name;
+            EXPECT_EQ(FieldsAtReportedSpans(text, rewrite), c.fields) << name;
         }
     }
 }
@@ -235,10 +289,10 @@ TEST(LoaderListRewrite, TextThatLooksLikeMarkupIsKeptOrRefused)
             continue;
         }
         ASSERT_TRUE(rewrite.possible) << c.name << ": " << testing::PrintToString(rewrite.why);
-        const Reading after = Read(rewrite.text);
-        ASSERT_EQ(after.entries.size(), 2u) << c.name;
-        EXPECT_EQ(after.entries[0], (std::vector<std::wstring>{L"Name=Fenix", L"Path=" + c.expected})) << c.name;
-        EXPECT_EQ(after.fields, FieldsAsWritten(text, rewrite)) << c.name;
+        const std::vector<std::wstring> fields =
+            Joined({kOwnFieldsRead, {L"1 Name=Fenix", L"1 Path=" + c.expected}, AlphaFieldsRead(2)});
+        EXPECT_EQ(Read(rewrite.text).fields, fields) << c.name;
+        EXPECT_EQ(FieldsAtReportedSpans(text, rewrite), fields) << c.name;
     }
 
     // The start of a field's tag cut short by another tag cannot be told apart.
@@ -250,8 +304,9 @@ TEST(LoaderListRewrite, TextThatLooksLikeMarkupIsKeptOrRefused)
     const std::wstring own = kDeclaration + kRoot + L"  <Descr>Launch</Foo>list</Descr>\n" + kAlpha;
     const LoaderListRewrite ownRewrite = Rewrite(own);
     ASSERT_TRUE(ownRewrite.possible) << testing::PrintToString(ownRewrite.why);
-    EXPECT_EQ(Read(ownRewrite.text).recovery.documentFields.at(0).text, L"Launch</Foo>list");
-    EXPECT_EQ(Read(ownRewrite.text).fields, FieldsAsWritten(own, ownRewrite));
+    const std::vector<std::wstring> ownFields = Joined({{L"0 Descr=Launch</Foo>list"}, AlphaFieldsRead(1)});
+    EXPECT_EQ(Read(ownRewrite.text).fields, ownFields);
+    EXPECT_EQ(FieldsAtReportedSpans(own, ownRewrite), ownFields);
 }
 
 // The new text's declaration names the encoding its bytes will be in: kept where true, corrected where not, added
