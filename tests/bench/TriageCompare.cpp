@@ -174,7 +174,13 @@ int main(int argc, char** argv)
     for (size_t reports : {size_t{20000}, size_t{200000}}) {
         const fs::path desk = bench / ("triage-desk-" + std::to_string(reports));
         LayDesk(desk, reports);
-        const std::vector<std::string> command = {triage, "--jsonl", "/dev/null", "--csv", "/dev/null", desk.string()};
+        // The outputs go to files beside the desk, as a support person's would: the program writes to no device.
+        const std::vector<std::string> command = {triage,
+                                                  "--jsonl",
+                                                  (bench / ("triage-" + std::to_string(reports) + ".jsonl")).string(),
+                                                  "--csv",
+                                                  (bench / ("triage-" + std::to_string(reports) + ".csv")).string(),
+                                                  desk.string()};
         const int runs = reports > 20000 ? 3 : 5;
         // Processor time beside the wall's: on a machine shared with other work the wall time is mostly waiting.
         std::vector<double> oursProcessor;

@@ -102,7 +102,7 @@ public:
                            std::to_string(identity.second) + "\ncreated " + Optional(report.created) + " windows " +
                            Optional(report.windows) + " simulator " + Optional(report.simulator) + " title " +
                            Optional(report.title) + " version " + Optional(report.version) + "\ndate ";
-        text += report.date ? report.date->sortable + " " + report.date->week : "none";
+        text += report.date ? report.date->iso + " " + report.date->week : "none";
         text += "\nfound " + (report.problemsFound ? std::to_string(*report.problemsFound) : "none") + "\n";
         for (const ShownProblem& problem : report.problems)
             text += "problem " + std::to_string(problem.kind) + " " + problem.sentence + "\n";
@@ -205,19 +205,21 @@ void CheckCreatedDate(const std::string& created)
     const std::optional<CreatedDate> date = ReadCreatedDate(created);
     if (!date)
         return;
-    const std::string& sortable = date->sortable;
-    FUZZ_CHECK(sortable.size() == 19 && sortable[4] == '-' && sortable[7] == '-' && sortable[10] == ' ' &&
-               sortable[13] == ':' && sortable[16] == ':');
-    const int year = Number(sortable.substr(0, 4)), month = Number(sortable.substr(5, 2));
-    const int day = Number(sortable.substr(8, 2)), hour = Number(sortable.substr(11, 2));
-    const int minute = Number(sortable.substr(14, 2)), second = Number(sortable.substr(17, 2));
-    FUZZ_CHECK(month >= 1 && month <= 12 && day >= 1 && day <= 31 && hour <= 23 && minute <= 59 && second <= 60);
+    const std::string& iso = date->iso;
+    FUZZ_CHECK(iso.size() == 19 && iso[4] == '-' && iso[7] == '-' && iso[10] == 'T' &&
+               iso[13] == ':' && iso[16] == ':');
+    FUZZ_CHECK(date->Month() == iso.substr(0, 7));
+    const int year = Number(iso.substr(0, 4)), month = Number(iso.substr(5, 2));
+    const int day = Number(iso.substr(8, 2)), hour = Number(iso.substr(11, 2));
+    const int minute = Number(iso.substr(14, 2)), second = Number(iso.substr(17, 2));
+    FUZZ_CHECK(year >= 1601 && month >= 1 && month <= 12 && day >= 1 && day <= 31 && hour <= 23 && minute <= 59 &&
+               second <= 59);
     static const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
                                           "July",    "August",   "September", "October", "November", "December"};
     // "on {weekday} {month} {DD}, {YYYY} at {HH:MM:SS}"
     FUZZ_CHECK(created.starts_with("on "));
-    FUZZ_CHECK(created.ends_with(" " + std::string(kMonths[month - 1]) + " " + sortable.substr(8, 2) + ", " +
-                                 sortable.substr(0, 4) + " at " + sortable.substr(11)));
+    FUZZ_CHECK(created.ends_with(" " + std::string(kMonths[month - 1]) + " " + iso.substr(8, 2) + ", " +
+                                 iso.substr(0, 4) + " at " + iso.substr(11)));
 
     // The ISO week of that day, as the C library counts it.
     std::tm noon = {};
@@ -228,6 +230,8 @@ void CheckCreatedDate(const std::string& created)
     const std::time_t time = timegm(&noon);
     std::tm normal = {};
     FUZZ_CHECK(gmtime_r(&time, &normal) != nullptr);
+    // A day of the calendar: the C library moves February 30 on to March.
+    FUZZ_CHECK(normal.tm_mon == month - 1 && normal.tm_mday == day);
     char week[32];
     FUZZ_CHECK(std::strftime(week, sizeof week, "%G %V", &normal) > 0);
     int weekYear = 0, weekNumber = 0;

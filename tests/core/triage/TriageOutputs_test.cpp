@@ -47,6 +47,8 @@ protected:
         Lay(m_root / "old.csv", "file,report,created,simulator,title,kind,sentence\r\nold,1,,,,,row\r\n");
         Lay(m_root / "empty.jsonl", "");
         fs::create_symlink(m_root / "r1.txt", m_root / "link.jsonl");
+        // A pipe of the test's own stands for a device too: a device would be written over were the guard broken.
+        mkfifo((m_root / "pipe").c_str(), 0600);
         fs::create_directories(m_root / "temp");
     }
     void TearDown() override { fs::remove_all(m_root); }
@@ -90,7 +92,7 @@ TEST_F(TriageOutputsTest, OutputsThatWouldLoseAFileAreRefused)
         {"someone else's page", {"--html", "@/notes.html", "@/desk"}, "not a page, sheet"},
         {"a folder", {"--html", "@/temp", "@/desk"}, "is a folder"},
         {"a link", {"--jsonl", "@/link.jsonl", "@/desk"}, "is a link"},
-        {"a device", {"--csv", "/dev/null", "@/desk"}, "not a file"},
+        {"a pipe", {"--csv", "@/pipe", "@/desk"}, "not a file"},
         {"two outputs in one place", {"--csv", "@/out.csv", "--jsonl", "@/./out.csv", "@/desk"}, "another output"},
         {"the spill inside the folder read", {"--temp", "@/desk/c1", "@/desk"}, "temporary folder"},
         {"a spill folder that is not one", {"--temp", "@/r1.txt", "@/desk"}, "is not a folder"},
@@ -164,7 +166,6 @@ TEST_F(TriageOutputsTest, CommandLinesThatDoNotFitAreRefused)
 // input was not read; a pipe is never opened, so never waited on.
 TEST_F(TriageOutputsTest, InputsNotReadAreToldByTheExitStatus)
 {
-    ASSERT_EQ(mkfifo((m_root / "pipe").c_str(), 0600), 0);
     ASSERT_EQ(mkfifo((m_root / "desk" / "pipe in a folder").c_str(), 0600), 0);
     const struct {
         std::vector<std::string> arguments;
