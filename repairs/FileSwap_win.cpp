@@ -214,15 +214,26 @@ std::wstring BackupName(const std::wstring& path, const std::wstring& stamp)
     return path + L"." + stamp + L".bak";
 }
 
-bool ReadFileToRepair(const std::wstring& path, size_t limit, std::string& bytes, std::wstring& failure)
+namespace {
+// The whole file, at most limit bytes; false with the system's error, ERROR_FILE_TOO_LARGE past the limit.
+bool ReadWhole(const std::wstring& path, size_t limit, std::string& bytes, DWORD& error)
 {
     UniqueFile file(CreateFileW(LongPathForm(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-    DWORD error = ERROR_SUCCESS;
+    error = ERROR_SUCCESS;
     if (file && ReadAll(file.Get(), limit, bytes, error))
         return true;
     if (!file)
         error = GetLastError();
+    return false;
+}
+} // namespace
+
+bool ReadFileToRepair(const std::wstring& path, size_t limit, std::string& bytes, std::wstring& failure)
+{
+    DWORD error = ERROR_SUCCESS;
+    if (ReadWhole(path, limit, bytes, error))
+        return true;
     failure = error == ERROR_FILE_TOO_LARGE ? std::wstring(L"The file is larger than any such file can be.")
                                             : L"It could not be read: " + Because(error);
     return false;
@@ -230,7 +241,7 @@ bool ReadFileToRepair(const std::wstring& path, size_t limit, std::string& bytes
 
 FileSwapResult SwapFileKeepingOriginal(const std::wstring& givenPath, std::string_view original,
                                        std::string_view replacement, const std::wstring& stamp,
-                                       const ReplacementCheck& check)
+                                       const ReplacementCheck& check, const FileSwapFaults& faults)
 {
     FileSwapResult result;
     // A symbolic link is followed: the file the simulator reads is the one replaced, its copy kept beside it.
@@ -274,14 +285,16 @@ FileSwapResult SwapFileKeepingOriginal(const std::wstring& givenPath, std::strin
     };
     if (!WriteNewFile(path + L"." + stamp, kTemporarySuffix, replacement, temporary, error))
         return giveUp(L"The new file could not be written beside it: " + Because(error));
+    if (faults.afterNewFileWritten)
+        faults.afterNewFileWritten(temporary);
     std::wstring why;
     if (check && !check(temporary, why))
         return giveUp(why);
-    // The original must still be what the repair was made from.
+    // The original must still be what the repair was made from: a file grown past it has changed too.
     std::string now;
-    if (!ReadFileToRepair(path, original.size() + 1, now, why))
-        return giveUp(why);
-    if (now != original)
+    if (!ReadWhole(path, original.size() + 1, now, error) && error != ERROR_FILE_TOO_LARGE)
+        return giveUp(L"It could not be read: " + Because(error));
+    if (error == ERROR_FILE_TOO_LARGE || now != original)
         return giveUp(L"The file changed while it was being repaired; run the report again.");
     if (!MoveFileExW(LongPathForm(temporary).c_str(), LongPathForm(path).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
@@ -289,6 +302,8 @@ FileSwapResult SwapFileKeepingOriginal(const std::wstring& givenPath, std::strin
     temporary.clear();
     // The new file keeps the original's attributes (hidden, archive, ...), as a rewrite in place would.
     SetFileAttributesW(LongPathForm(path).c_str(), attributes);
+    if (faults.afterSwap)
+        faults.afterSwap(path);
     std::string back;
     if (ReadFileToRepair(path, replacement.size() + 1, back, why) && back == replacement) {
         result.done = true;
@@ -304,6 +319,8 @@ FileSwapResult SwapFileKeepingOriginal(const std::wstring& givenPath, std::strin
         result.backupPath.clear();
         return result;
     }
+    if (!restore.empty())
+        DeleteFileW(LongPathForm(restore).c_str());
     result.unchanged = false;
     result.failure = FormatText(L"The new file did not read back as it was written; the original is kept as %s: "
                                 L"copy it back over %s.",

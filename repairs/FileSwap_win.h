@@ -24,6 +24,13 @@ bool ReadFileToRepair(const std::wstring& path, size_t limit, std::string& bytes
 // Checks the temporary file before it replaces the original; false with a sentence saying why not.
 using ReplacementCheck = std::function<bool(const std::wstring& temporaryPath, std::wstring& failure)>;
 
+// Faults a test puts between the swap's steps, where no outside event can be timed to land: a file changed
+// under the program's hands. Each is called, when set, with the file's path.
+struct FileSwapFaults {
+    std::function<void(const std::wstring& temporaryPath)> afterNewFileWritten; // before the caller's check
+    std::function<void(const std::wstring& path)> afterSwap;                     // before the read-back
+};
+
 struct FileSwapResult {
     bool done = false;
     std::wstring backupPath; // where the original was kept
@@ -36,7 +43,7 @@ struct FileSwapResult {
 // name (hard links) is refused, as a new file would take the place of only one of them.
 FileSwapResult SwapFileKeepingOriginal(const std::wstring& path, std::string_view original,
                                        std::string_view replacement, const std::wstring& stamp,
-                                       const ReplacementCheck& check = {});
+                                       const ReplacementCheck& check = {}, const FileSwapFaults& faults = {});
 
 // "dll.xml.20261213-194012.bak": the name the first copy of path gets.
 std::wstring BackupName(const std::wstring& path, const std::wstring& stamp);

@@ -200,7 +200,7 @@ bool CheckLoaderListRewrite(const std::wstring& path, size_t& entries, std::wstr
     return true;
 }
 
-RepairResult RepairLoaderList(const RepairOffer& offer, const std::wstring& stamp)
+RepairResult RepairLoaderList(const RepairOffer& offer, const std::wstring& stamp, const FileSwapFaults& faults)
 {
     RepairResult result;
     result.offer = offer;
@@ -214,7 +214,8 @@ RepairResult RepairLoaderList(const RepairOffer& offer, const std::wstring& stam
         SwapFileKeepingOriginal(offer.path, list.original, Encode(rewrite.text, list.layout, list.original), stamp,
                                 [&](const std::wstring& temporary, std::wstring& failure) {
                                     return ReadsAsWritten(temporary, list.text, rewrite, failure);
-                                });
+                                },
+                                faults);
     result.done = swap.done;
     result.backupPath = swap.backupPath;
     result.failure = swap.failure;

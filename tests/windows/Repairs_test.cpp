@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -469,6 +470,143 @@ TEST(LoaderListRepair, FullDiskForTheNewFile)
         << testfix::Narrow(result.failure);
     EXPECT_EQ(testfix::ReadBytes(path), original);
     EXPECT_EQ(FolderNames(disk.Path()), names);
+}
+
+namespace {
+// Writes bytes over a file in place, keeping its name: a change made under the repair's hands.
+void Overwrite(const std::wstring& path, const std::string& bytes)
+{
+    testfix::WriteBytes(path, bytes);
+}
+
+// Makes the file size bytes long, the rest of it zeros, without writing them (a sparse file).
+void Extend(const std::wstring& path, long long size)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    LARGE_INTEGER end;
+    end.QuadPart = size;
+    EXPECT_TRUE(SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file));
+    CloseHandle(file);
+}
+} // namespace
+
+// Each refusal that stands between a fault and a customer's lost file, reached: the repair says why, the file
+// keeps its bytes and the folder holds nothing new. Where the fault cannot be made from outside (a new file
+// that reads back otherwise than written, a file changed between two steps), the test puts it there.
+TEST(Repairs, EveryRefusalLeavesEverythingAsItWas)
+{
+    const std::string damaged = Utf8(WithEncoding(DamagedListText(L"\r\n"), L"UTF-8"));
+    const std::string changed = damaged + "\r\n";
+    std::string notUtf8 = damaged;
+    notUtf8.replace(notUtf8.find("Second"), 6, "Sec\xFFond");
+    const std::string config = "[Main]\r\nUser Objects=Airplane\r\n[Trusted]\r\nC:\\FSX\\b.dll.abc=1\r\n";
+    const auto repairList = [](const std::wstring& path) { return RepairLoaderList(ListOffer(path), kStamp); };
+    const struct {
+        const char* name;
+        const wchar_t* file;
+        const std::string& bytes;
+        std::function<void(const std::wstring& path)> lay;
+        std::function<RepairResult(const std::wstring& path)> repair;
+        const std::string& after; // the file's bytes afterwards
+        const wchar_t* says;
+    } cases[] = {
+        {"a list larger than a rewrite may hold", L"dll.xml", damaged,
+         [](const std::wstring& path) { Extend(path, 3 * static_cast<long long>(kLongestRewrittenList) + 4); },
+         repairList, damaged, L"larger than the 16 Mi characters a rewrite may hold in memory"},
+        {"a list whose bytes are not the encoding it declares", L"dll.xml", notUtf8, nullptr, repairList, notUtf8,
+         L"Its text does not read back to the same bytes in its encoding"},
+        {"a new list that reads back otherwise than written", L"dll.xml", damaged, nullptr,
+         [](const std::wstring& path) {
+             FileSwapFaults faults;
+             faults.afterNewFileWritten = [](const std::wstring& temporary) {
+                 std::string bytes = testfix::ReadBytes(temporary);
+                 bytes.replace(bytes.find("Second"), 6, "Secand");
+                 Overwrite(temporary, bytes);
+             };
+             return RepairLoaderList(ListOffer(path), kStamp, faults);
+         },
+         damaged, L"The rewritten list did not read back as written (<Name> of entry 2 would not hold the text"},
+        {"a list changed between its reading and the swap", L"dll.xml", damaged, nullptr,
+         [&](const std::wstring& path) {
+             FileSwapFaults faults;
+             faults.afterNewFileWritten = [&](const std::wstring&) { Overwrite(path, changed); };
+             return RepairLoaderList(ListOffer(path), kStamp, faults);
+         },
+         changed, L"The file changed while it was being repaired; run the report again."},
+        {"a new list that reads back otherwise once in place", L"dll.xml", damaged, nullptr,
+         [](const std::wstring& path) {
+             FileSwapFaults faults;
+             faults.afterSwap = [](const std::wstring& swapped) {
+                 Overwrite(swapped, testfix::ReadBytes(swapped) + "x");
+             };
+             return RepairLoaderList(ListOffer(path), kStamp, faults);
+         },
+         damaged, L"The new file did not read back as it was written, so the original was put back."},
+        {"a configuration with no line left to take out", L"fsx.cfg", config, nullptr,
+         [](const std::wstring& path) {
+             size_t lines = 0;
+             std::wstring counted;
+             EXPECT_FALSE(CountMistrustedLines(path, lines, counted));
+             EXPECT_EQ(counted, L"It no longer holds a line that marks a module never to be loaded; run the report "
+                                L"again.");
+             return RepairMistrustedLines({RepairKind::MistrustedLines, path, L"", 0, 1}, kStamp);
+         },
+         config, L"It no longer holds a line that marks a module never to be loaded; run the report again."},
+        {"closed before the repair began", L"dll.xml", damaged, nullptr,
+         [](const std::wstring& path) {
+             RepairPlan plan;
+             plan.simulatorProgram = path + L".not-running.exe";
+             const std::atomic<bool> stop{true};
+             const std::vector<RepairResult> results = RunRepairs(
+                 plan, {ListOffer(path), {RepairKind::MistrustedLines, path, L"", 0, 1}}, kStamp, stop);
+             EXPECT_EQ(results.size(), 2u);
+             EXPECT_FALSE(results.back().done);
+             EXPECT_EQ(results.back().failure, results.front().failure) << "no repair begins after a close";
+             return results.front();
+         },
+         damaged, L"Tarvik was closed before this repair began."},
+    };
+    for (const auto& c : cases) {
+        const std::wstring folder = testfix::MakeScratchFolder(L"repair-refused");
+        const std::wstring path = folder + L"\\" + c.file;
+        testfix::WriteBytes(path, c.bytes);
+        if (c.lay)
+            c.lay(path);
+        const std::string before = testfix::ReadBytes(path);
+        const RepairResult result = c.repair(path);
+        EXPECT_FALSE(result.done) << c.name;
+        EXPECT_TRUE(result.unchanged) << c.name;
+        EXPECT_TRUE(result.backupPath.empty()) << c.name;
+        EXPECT_NE(result.failure.find(c.says), std::wstring::npos) << c.name << ": " << testfix::Narrow(result.failure);
+        EXPECT_EQ(testfix::ReadBytes(path), c.lay ? before : c.after) << c.name;
+        EXPECT_EQ(FolderNames(folder), std::set<std::wstring>{c.file}) << c.name;
+    }
+}
+
+// A new file that reads back wrong once in place, where the original cannot be put back either (another program
+// took the file meanwhile): the sentence names the copy to put back by hand, and the copy is whole.
+TEST(FileSwap, ACopyToPutBackByHandWhenTheOriginalCannotBe)
+{
+    const std::wstring folder = testfix::MakeScratchFolder(L"swap-held");
+    const std::wstring path = folder + L"\\fsx.cfg";
+    const std::string original = "[Trusted]\r\nC:\\a.dll.abc=-1\r\n";
+    testfix::WriteBytes(path, original);
+    HANDLE holder = INVALID_HANDLE_VALUE;
+    FileSwapFaults faults;
+    faults.afterSwap = [&](const std::wstring& swapped) {
+        holder = CreateFileW(swapped.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    };
+    const FileSwapResult result = SwapFileKeepingOriginal(path, original, "[Trusted]\r\n", kStamp, {}, faults);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    CloseHandle(holder);
+    EXPECT_FALSE(result.done);
+    EXPECT_FALSE(result.unchanged);
+    ASSERT_EQ(result.backupPath, path + L"." + kStamp + L".bak");
+    EXPECT_EQ(testfix::ReadBytes(result.backupPath), original);
+    EXPECT_EQ(result.failure, L"The new file did not read back as it was written; the original is kept as " +
+                                  result.backupPath + L": copy it back over fsx.cfg.");
+    EXPECT_EQ(FolderNames(folder), (std::set<std::wstring>{L"fsx.cfg", L"fsx.cfg." + kStamp + L".bak"}));
 }
 
 // The simulator writes its configuration back when it exits: while its program runs, nothing is repaired.
