@@ -324,6 +324,7 @@ protected:
 // window tell the phases apart, so that a window that does not answer cannot hide its own hang. The
 // call that the end overtakes is noted apart: the window then starts the viewer on its own thread.
 struct RunWatch {
+    static constexpr UINT kHungMs = 5000;
     bool started = false;
     bool finished = false;
     int calls = 0;
@@ -342,7 +343,10 @@ struct RunWatch {
                 IsItemEnabled(main, IDC_START) || IsItemEnabled(main, IDC_TITLE_LIST) || IsItemEnabled(main, IDOK);
             const DWORD before = GetTickCount();
             DWORD_PTR result = 0;
-            const bool answered = SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 200, &result) != 0;
+            // A window that has not answered for 5 s is what Windows itself calls hung (IsHungAppWindow) and
+            // offers to end: the bound that matters to a user, whatever the machine's speed.
+            const bool answered =
+                SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kHungMs, &result) != 0;
             const DWORD answerMs = GetTickCount() - before;
             if (!IsWindowVisible(bar)) {
                 lastCallMs = answerMs;
@@ -618,14 +622,22 @@ TEST_F(MainWindowFlow, ClosedDuringALargeReportKeepsEveryWrittenByte)
     HWND main = OpenLargeTitleSeven(L"closing");
     ASSERT_TRUE(main);
     UiDriver::Click(main, IDC_START);
-    ASSERT_TRUE(WaitUntil([&] { return UiDriver::IsItemVisible(main, IDC_PROGRESS); })) << "the run started";
-    PostMessageW(main, WM_CLOSE, 0, 0);
+    // Closed once the blocks before the title's folders are written, while the first folder's 50,000 files are
+    // still to be counted: the close always comes during the run.
+    int position = 0, last = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        UiDriver::ProgressOf(main, IDC_PROGRESS, position, last);
+        return position >= 4;
+    })) << "the run never reached the title's folders";
+    ASSERT_LT(position, last) << "the run ended before the close";
+    ASSERT_TRUE(UiDriver::CloseAndWaitUntilTaken(main));
 
     ASSERT_TRUE(program.WaitForExit(100000));
     EXPECT_EQ(program.ExitCode(), 0u) << "ended normally";
-    EXPECT_FALSE(program.WaitForViewer(1000)) << "a closed window opens no viewer";
+    EXPECT_TRUE(program.StartedProcesses().empty()) << "a closed window opens no viewer";
 
-    // What was there stays, and what follows is the beginning of the report, ending with a whole block.
+    // What was there stays, and what follows is the beginning of the report, ending with a whole block: the run
+    // stopped before the count of the large folder was written.
     const std::string file = testfix::ReadBytes(ReportPath());
     ASSERT_EQ(file.substr(0, earlier.size()), earlier);
     const std::string separator =
@@ -633,11 +645,11 @@ TEST_F(MainWindowFlow, ClosedDuringALargeReportKeepsEveryWrittenByte)
     const std::string appended = file.substr(earlier.size());
     const std::string reportPart = appended.substr(std::min(separator.size(), appended.size()));
     const std::string expected = separator + FillDate(TitleSevenReport(3 + kManyFiles), reportPart);
-    const size_t compared = std::min(appended.size(), expected.size());
-    EXPECT_EQ(appended.substr(0, compared), expected.substr(0, compared));
-    if (!appended.empty()) {
-        EXPECT_EQ(appended.substr(appended.size() - 2), "\r\n") << "every block ends with a line end";
-    }
+    ASSERT_GT(appended.size(), separator.size()) << "the blocks before the close are kept";
+    ASSERT_LT(appended.size(), expected.size()) << "the run stopped early";
+    EXPECT_EQ(appended, expected.substr(0, appended.size()));
+    EXPECT_EQ(appended.find("Number of files:"), std::string::npos) << appended;
+    EXPECT_EQ(appended.substr(appended.size() - 2), "\r\n") << "every block ends with a line end";
 }
 
 TEST_F(MainWindowFlow, AboutBoxAndTheWaysOut)

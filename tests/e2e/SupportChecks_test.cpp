@@ -384,10 +384,10 @@ TEST_F(SupportChecksFlow, NamesInAnyScript)
         EXPECT_GE(DocumentedRow(Documented(), problem), 0) << testfix::Narrow(problem);
 }
 
-// Closing the window a second after "Start" ends the program wherever the run is: reading a dll.xml
-// module of 5,000 imports (the reader takes the first 4,096) and looking for each of them, or doing
-// the same for two gauges of 5,000 imports each. Nothing of the support checks is written, unless the whole
-// run ended before the close.
+// Closing the window while the support checks read a dll.xml module of 5,000 imports (the reader takes the first
+// 4,096) and look for each of them, or do the same for two gauges of 5,000 imports each, ends the program there:
+// nothing of the support checks is written and no viewer opens. The close is taken once the dll.xml section is
+// written, when the support checks' facts are being gathered, so that it always comes during the run.
 TEST_F(SupportChecksFlow, ClosedWhileModulesOfThousandsOfImportsAreRead)
 {
     const std::string module = ImportingModule32(UniqueDllNames("gone", 5000));
@@ -415,23 +415,22 @@ TEST_F(SupportChecksFlow, ClosedWhileModulesOfThousandsOfImportsAreRead)
         UiDriver::SelectListEntry(main, IDC_TITLE_LIST, 7);
         ASSERT_EQ(UiDriver::WaitForItemText(main, IDC_START_TEXT, kPrompt), kPrompt);
         UiDriver::Click(main, IDC_START);
-        Sleep(1000);
-        PostMessageW(main, WM_CLOSE, 0, 0);
+        // The bar's last step but one: every block before the support checks is written.
+        int position = 0, last = 0;
+        const DWORD start = GetTickCount();
+        do {
+            Sleep(20);
+            UiDriver::ProgressOf(main, IDC_PROGRESS, position, last);
+        } while ((last == 0 || position < last - 1) && GetTickCount() - start < UiDriver::kPatientMs);
+        ASSERT_EQ(position, last - 1) << "the run never reached its support checks, or ended before the close";
+        ASSERT_TRUE(UiDriver::CloseAndWaitUntilTaken(main));
 
         ASSERT_TRUE(run.WaitForExit(100000));
         EXPECT_EQ(run.ExitCode(), 0u) << "ended normally";
-        // Where the whole run took less than the second before the close (a fast machine), the report is
-        // finished and opened: then its support section must be whole. Otherwise none is written.
-        const std::vector<std::string> sections = testfix::SupportCheckSections(testfix::ReadBytes(ReportPath()));
-        if (sections.empty()) {
-            EXPECT_FALSE(run.WaitForViewer(1000)) << "a closed window opens no viewer";
-        } else {
-            // The viewer the finished run opened must not outlive the flow, or it shows in the next one.
-            if (HWND viewer = run.WaitForViewer())
-                EndProcessOf(viewer);
-            ASSERT_EQ(sections.size(), 1u);
-            EXPECT_NE(sections[0].find("Written by Tarvik"), std::string::npos) << "a finished run's section is whole";
-        }
+        EXPECT_TRUE(run.StartedProcesses().empty()) << "a closed window opens no viewer";
+        const std::string report = testfix::ReadBytes(ReportPath());
+        EXPECT_TRUE(testfix::SupportCheckSections(report).empty()) << "the run stopped before its support checks";
+        EXPECT_NE(report.find("END CONTENTS OF DLL.XML"), std::string::npos) << "the blocks before it are kept";
     }
 }
 
@@ -625,14 +624,40 @@ TEST_F(SupportChecksFlow, ClosedDuringTheRepairs)
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
     UiDriver::Click(dialog, IDOK);
     UiDriver::WaitUntilClosed(dialog);
-    // Posted before the report is let go, so the window has the close before the repairs can end.
-    UiDriver::CloseWindow(main);
+    // Taken by the window before the report is let go, so the close comes before the repairs can end.
+    ASSERT_TRUE(UiDriver::CloseAndWaitUntilTaken(main));
     CloseHandle(holder);
     EXPECT_TRUE(program.WaitForExit(30000));
 
-    // A file either has its copy and its new text whole, or is as it was with no copy.
+    // The REPAIRS block is written, one line a chosen repair in the dialog's order: each made whole, or refused
+    // as begun after the close, and none made after one refused so. The checks run again only when the close
+    // came after the repairs (they run before the record, which waits for the report): never after a refusal.
+    const std::string report = testfix::ReadBytes(ReportPath());
+    const size_t block = report.find("\r\n------------------------\r\n\r\nREPAIRS on ");
+    ASSERT_NE(block, std::string::npos) << "the record of the repairs is kept";
+    std::vector<std::string> lines;
+    for (size_t at = report.find("\r\n- ", block); at != std::string::npos; at = report.find("\r\n- ", at + 2))
+        lines.push_back(report.substr(at + 2, report.find("\r\n", at + 2) - at - 2));
+    ASSERT_EQ(lines.size(), 3u) << report.substr(block);
+    const std::string closedBefore = " was not repaired: Tarvik was closed before this repair began. Nothing was "
+                                     "changed for it.";
+    const char* const made[] = {"Rewrote ", "Cleared the flag 0x40000", "Deleted 1 line of [Trusted]"};
+    bool closed = false;
+    std::vector<bool> repaired;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const bool refused = lines[i].ends_with(closedBefore);
+        EXPECT_TRUE(refused || lines[i].starts_with(std::string("- ") + made[i])) << lines[i];
+        EXPECT_FALSE(closed && !refused) << "a repair began after the close: " << lines[i];
+        closed = closed || refused;
+        repaired.push_back(!refused);
+    }
+    if (closed)
+        EXPECT_EQ(report.find("Problems found after the repairs", block), std::string::npos) << report.substr(block);
+
+    // A file either has its copy and its new text whole, or is as it was with no copy, as its line says.
     const std::vector<std::wstring> copies = Copies();
     const bool listRepaired = !copies.empty() && copies[0].starts_with(L"dll.xml.");
+    EXPECT_EQ(listRepaired, repaired[0]);
     if (listRepaired) {
         EXPECT_EQ(testfix::ReadBytes(m_lists + copies[0]), list);
         std::wstring readError;
@@ -641,8 +666,12 @@ TEST_F(SupportChecksFlow, ClosedDuringTheRepairs)
     } else {
         EXPECT_EQ(testfix::ReadBytes(m_lists + L"dll.xml"), list);
     }
+    DWORD state = 0, size = sizeof state;
+    RegGetValueW(HKEY_CURRENT_USER, kWinTrustKey, L"State", RRF_RT_REG_DWORD, nullptr, &state, &size);
+    EXPECT_EQ(state, repaired[1] ? 0x23c00u : 0x63c00u);
     const bool configRepaired = std::any_of(copies.begin(), copies.end(),
                                             [](const std::wstring& name) { return name.starts_with(L"fsx.cfg."); });
+    EXPECT_EQ(configRepaired, repaired[2]);
     EXPECT_EQ(testfix::ReadBytes(m_lists + L"fsx.cfg"),
               configRepaired ? "[Main]\r\nUser Objects=Airplane\r\n[Trusted]\r\n" : config);
 }

@@ -1,5 +1,6 @@
 #include "tests/e2e/UiDriver.h"
 
+#include <commctrl.h>
 #include <shlobj.h>
 #include <tlhelp32.h>
 
@@ -248,6 +249,20 @@ bool UiDriver::SendDpiChange(HWND dialog, UINT dpi, const RECT& suggested) const
 void UiDriver::CloseWindow(HWND dialog)
 {
     PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+bool UiDriver::CloseAndWaitUntilTaken(HWND dialog)
+{
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0, SMTO_NORMAL, kPatientMs,
+                               &result) != 0;
+}
+
+void UiDriver::ProgressOf(HWND dialog, int controlId, int& position, int& last)
+{
+    const HWND bar = GetDlgItem(dialog, controlId);
+    position = static_cast<int>(SendMessageW(bar, PBM_GETPOS, 0, 0));
+    last = static_cast<int>(SendMessageW(bar, PBM_GETRANGE, FALSE, 0));
 }
 
 void UiDriver::SelectListEntry(HWND dialog, int controlId, int index)

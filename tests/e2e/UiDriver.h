@@ -51,6 +51,11 @@ public:
     void PressEscape(HWND dialog) const { PressKey(dialog, VK_ESCAPE); }
     // The close box of the caption.
     static void CloseWindow(HWND dialog);
+    // The close as the dialog takes it (its Cancel command), sent and handled before this returns: the close
+    // box only posts it, which leaves to chance whether a run still under way meets it.
+    static bool CloseAndWaitUntilTaken(HWND dialog);
+    // A progress bar's position and its last position.
+    static void ProgressOf(HWND dialog, int controlId, int& position, int& last);
     static void SelectListEntry(HWND dialog, int controlId, int index);
     static void PostSysCommand(HWND dialog, WPARAM command);
 
