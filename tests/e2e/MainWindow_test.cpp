@@ -559,7 +559,8 @@ TEST_F(MainWindowFlow, ReportThatCannotBeWritten)
     EXPECT_EQ(UiDriver::WaitForItemText(main, IDC_START_TEXT, L""), L"");
     CloseHandle(holder);
     EXPECT_EQ(testfix::ReadBytes(ReportPath()), "earlier\r\n");
-    EXPECT_FALSE(program.WaitForViewer(1000));
+    // A viewer is started before the window shows the outcome: had one been, it would be there now.
+    EXPECT_TRUE(program.StartedProcesses().empty()) << "no viewer for a report not written";
 
     DeleteFileW(ReportPath().c_str());
     testfix::MakeFolders(ReportPath());
@@ -660,8 +661,7 @@ TEST_F(MainWindowFlow, AboutBoxAndTheWaysOut)
     HWND about = program.WaitForDialog(L"About Tarvik");
     ASSERT_TRUE(about);
     UiDriver::Click(about, IDOK);
-    Sleep(300);
-    EXPECT_FALSE(program.WaitForDialog(L"About Tarvik", 0));
+    EXPECT_TRUE(UiDriver::WaitUntilClosed(about));
     EXPECT_TRUE(program.IsRunning());
     UiDriver::Click(main, IDOK);
     EXPECT_TRUE(program.WaitForExit());

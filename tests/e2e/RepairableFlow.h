@@ -1,6 +1,9 @@
 #pragma once
 // A run on an FSX installation holding title 7 and a dll.xml whose first entry lost its end tag, so that
 // its report offers "Repair...": for the flows that go through every window of the program.
+#include <optional>
+
+#include "probes/MachineSettings_win.h"
 #include "probes/loaderlists/LoaderListFiles.h"
 #include "tests/e2e/TarvikFlow.h"
 
@@ -11,6 +14,11 @@ protected:
         TarvikFlow::SetUp();
         m_lists = GetAppDataFolder() + L"\\Microsoft\\FSX\\";
         RemoveLists();
+        // The list is the only thing to repair, whatever an earlier flow in this prefix left: no fsx.cfg with
+        // "never" lines, no WinTrust flag (its value put back after the flow).
+        DeleteFileW((m_lists + L"fsx.cfg").c_str());
+        m_state.emplace(HKEY_CURRENT_USER, kWinTrustKey, L"State");
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, kWinTrustKey, L"State");
         const std::wstring root = testfix::MakeInstallation(10, 10);
         testfix::WriteBytes(root + L"\\SimObjects\\Airplanes\\Harrowmere Z14A\\aircraft.cfg", "[fltsim.0]\r\n");
         testfix::WriteBytes(m_lists + L"dll.xml", kDamagedList);
@@ -19,6 +27,8 @@ protected:
     void TearDown() override
     {
         RemoveLists();
+        DeleteFileW((m_lists + L"fsx.cfg").c_str());
+        m_state.reset();
         TarvikFlow::TearDown();
     }
 
@@ -53,4 +63,5 @@ private:
     }
 
     std::wstring m_lists;
+    std::optional<testfix::RegistryValueRestorer> m_state;
 };

@@ -36,14 +36,14 @@ TEST_F(StartupFlow, PlatformBoxes)
     EXPECT_EQ(Answer(L"Tarvik"), L"Please select which simulator platform you are using.");
 
     UiDriver::Click(dialog, IDC_CHK_FSX);
+    ASSERT_TRUE(UiDriver::WaitForCheck(dialog, IDC_CHK_FSX, BST_CHECKED));
     UiDriver::Click(dialog, IDC_CHK_PREPAR3D);
-    Sleep(300);
+    ASSERT_TRUE(UiDriver::WaitForCheck(dialog, IDC_CHK_PREPAR3D, BST_CHECKED));
     EXPECT_EQ(UiDriver::GetCheck(dialog, IDC_CHK_FSX), BST_UNCHECKED);
-    EXPECT_EQ(UiDriver::GetCheck(dialog, IDC_CHK_PREPAR3D), BST_CHECKED);
 
     // Clearing the ticked box leaves nothing chosen.
     UiDriver::Click(dialog, IDC_CHK_PREPAR3D);
-    Sleep(300);
+    ASSERT_TRUE(UiDriver::WaitForCheck(dialog, IDC_CHK_PREPAR3D, BST_UNCHECKED));
     for (int box : {IDC_CHK_FS2004, IDC_CHK_FSX, IDC_CHK_FSXSE, IDC_CHK_PREPAR3D})
         EXPECT_EQ(UiDriver::GetCheck(dialog, box), BST_UNCHECKED) << box;
     UiDriver::Click(dialog, IDOK);
@@ -96,7 +96,7 @@ TEST_F(StartupFlow, EnterIsNext)
     HWND dialog = program.WaitForDialog(L"Select Simulator");
     ASSERT_TRUE(dialog);
     UiDriver::Click(dialog, IDC_CHK_FS2004);
-    Sleep(200);
+    ASSERT_TRUE(UiDriver::WaitForCheck(dialog, IDC_CHK_FS2004, BST_CHECKED));
     program.PressKey(dialog, VK_RETURN);
     EXPECT_EQ(Answer(L"Data Test", IDNO), L"Microsoft Flight Simulator 2004 was not found in its recorded location in "
                                           L"your system registry.\n\nWould you like to browse to that location?");

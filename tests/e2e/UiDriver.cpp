@@ -251,6 +251,17 @@ void UiDriver::CloseWindow(HWND dialog)
     PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
+bool UiDriver::WaitForCheck(HWND dialog, int controlId, int state, DWORD timeoutMs)
+{
+    const DWORD start = GetTickCount();
+    while (GetCheck(dialog, controlId) != state) {
+        if (GetTickCount() - start > timeoutMs)
+            return false;
+        Sleep(kPollMs);
+    }
+    return true;
+}
+
 bool UiDriver::CloseAndWaitUntilTaken(HWND dialog)
 {
     DWORD_PTR result = 0;

@@ -36,6 +36,8 @@ public:
     static std::wstring MessageText(HWND box);
     static bool IsItemVisible(HWND dialog, int controlId);
     static int GetCheck(HWND dialog, int controlId);
+    // Waits until a check box is in the state (BST_CHECKED, BST_UNCHECKED); false after the timeout.
+    static bool WaitForCheck(HWND dialog, int controlId, int state, DWORD timeoutMs = kPatientMs);
 
     static void Click(HWND dialog, int controlId);
     // Waits until a window is gone or hidden; false after the timeout.

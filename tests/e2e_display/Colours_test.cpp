@@ -2,6 +2,10 @@
 #include "tests/e2e/ScreenCapture.h"
 #include "tests/e2e/TarvikFlow.h"
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 namespace {
 constexpr COLORREF kText = RGB(0, 33, 66);
 constexpr COLORREF kBackground = RGB(227, 238, 251);
@@ -31,6 +35,31 @@ bool AreaHolds(const ScreenImage& image, HWND window, const RECT& area, COLORREF
     return false;
 }
 
+// One thing a capture must show, by name.
+struct Look {
+    const char* what;
+    std::function<bool(const ScreenImage&)> holds;
+};
+
+// Captures the window until every look holds (a window just shown or focused is drawn a moment later), or the
+// patience runs out; then tells each that does not hold.
+void ExpectDrawn(HWND window, const std::vector<Look>& looks)
+{
+    const auto allHold = [&](const ScreenImage& shot) {
+        return shot.width > 0 &&
+               std::all_of(looks.begin(), looks.end(), [&](const Look& look) { return look.holds(shot); });
+    };
+    const DWORD start = GetTickCount();
+    ScreenImage shot = CaptureWindow(window);
+    while (!allHold(shot) && GetTickCount() - start < UiDriver::kPatientMs) {
+        Sleep(50);
+        shot = CaptureWindow(window);
+    }
+    ASSERT_GT(shot.width, 0);
+    for (const Look& look : looks)
+        EXPECT_TRUE(look.holds(shot)) << look.what;
+}
+
 class ColourFlow : public TarvikFlow {};
 } // namespace
 
@@ -39,16 +68,21 @@ TEST_F(ColourFlow, BothDialogsUseTheirColours)
     ASSERT_TRUE(program.Start(work));
     HWND platforms = program.WaitForDialog(L"Select Simulator");
     ASSERT_TRUE(platforms);
-    Sleep(800);
-    ScreenImage shot = CaptureWindow(platforms);
-    ASSERT_GT(shot.width, 0);
     const RECT next = ScreenRectOf(platforms, IDOK);
     const RECT panel = ScreenRectOf(platforms, IDC_SELECT_PANEL);
     const RECT box = ScreenRectOf(platforms, IDC_CHK_FSX);
-    EXPECT_EQ(ColourAt(shot, platforms, {next.left - 4, next.top + 4}), kBackground) << "dialog background";
-    EXPECT_EQ(ColourAt(shot, platforms, {panel.right - 10, panel.bottom - 10}), kWhite) << "panel";
-    EXPECT_EQ(ColourAt(shot, platforms, {box.right - 2, box.top + 1}), kWhite) << "check box";
-    EXPECT_TRUE(AreaHolds(shot, platforms, box, kText)) << "check box text";
+    ExpectDrawn(platforms,
+                {{"dialog background",
+                  [&](const ScreenImage& shot) {
+                      return ColourAt(shot, platforms, {next.left - 4, next.top + 4}) == kBackground;
+                  }},
+                 {"panel",
+                  [&](const ScreenImage& shot) {
+                      return ColourAt(shot, platforms, {panel.right - 10, panel.bottom - 10}) == kWhite;
+                  }},
+                 {"check box",
+                  [&](const ScreenImage& shot) { return ColourAt(shot, platforms, {box.right - 2, box.top + 1}) == kWhite; }},
+                 {"check box text", [&](const ScreenImage& shot) { return AreaHolds(shot, platforms, box, kText); }}});
 
     testfix::RecordSimulatorRoot(10, testfix::MakeInstallation(10, 10));
     UiDriver::Click(platforms, IDC_CHK_FSX);
@@ -59,16 +93,26 @@ TEST_F(ColourFlow, BothDialogsUseTheirColours)
     ASSERT_TRUE(program.WaitForFocus(main, IDC_TITLE_LIST));
     program.PressKey(main, VK_TAB);
     ASSERT_TRUE(program.WaitForFocus(main, IDOK));
-    Sleep(800);
-    shot = CaptureWindow(main);
     const RECT platformLine = ScreenRectOf(main, IDC_SIM_TITLE);
     const RECT list = ScreenRectOf(main, IDC_TITLE_LIST);
     const RECT exitButton = ScreenRectOf(main, IDOK);
-    EXPECT_EQ(ColourAt(shot, main, {exitButton.left - 6, exitButton.top + 4}), kBackground) << "window background";
-    EXPECT_EQ(ColourAt(shot, main, {platformLine.right - 3, platformLine.top + 2}), kBackground) << "static text";
-    EXPECT_TRUE(AreaHolds(shot, main, platformLine, kText)) << "static text colour";
-    EXPECT_EQ(ColourAt(shot, main, {list.left + (list.right - list.left) * 2 / 3, list.top + 4}), kWhite) << "list";
-    EXPECT_TRUE(AreaHolds(shot, main, {list.left, list.top, list.right, list.top + 20}, kText)) << "list text";
+    ExpectDrawn(main,
+                {{"window background",
+                  [&](const ScreenImage& shot) {
+                      return ColourAt(shot, main, {exitButton.left - 6, exitButton.top + 4}) == kBackground;
+                  }},
+                 {"static text",
+                  [&](const ScreenImage& shot) {
+                      return ColourAt(shot, main, {platformLine.right - 3, platformLine.top + 2}) == kBackground;
+                  }},
+                 {"static text colour", [&](const ScreenImage& shot) { return AreaHolds(shot, main, platformLine, kText); }},
+                 {"list",
+                  [&](const ScreenImage& shot) {
+                      return ColourAt(shot, main, {list.left + (list.right - list.left) * 2 / 3, list.top + 4}) == kWhite;
+                  }},
+                 {"list text", [&](const ScreenImage& shot) {
+                      return AreaHolds(shot, main, {list.left, list.top, list.right, list.top + 20}, kText);
+                  }}});
     UiDriver::Click(main, IDOK);
     EXPECT_TRUE(program.WaitForExit());
 }

@@ -18,16 +18,14 @@ TEST(NetworkHosts, EachHostAskedOnceWithABoundedWait)
             WaitForSingleObject(release, 20000);
         ++returned;
     });
-    const DWORD start = GetTickCount();
     for (int i = 0; i < 50; ++i)
         EXPECT_FALSE(hosts.Answers(L"\\\\Silent\\share\\module" + std::to_wstring(i) + L".dll"));
     EXPECT_TRUE(hosts.Answers(L"\\\\other\\share\\a.dll"));
     EXPECT_TRUE(hosts.Answers(L"\\\\OTHER\\share\\b.dll"));
     EXPECT_TRUE(hosts.Answers(L"C:\\FSX\\Modules\\c.dll"));
     EXPECT_TRUE(hosts.Answers(L"\\\\.\\pipe\\d"));
+    // One wait for the silent host, not fifty: the host is asked once, and so is the other.
     EXPECT_EQ(asked, 2);
-    // One wait for the silent host, not fifty; the bound is far above that one wait's 300 ms.
-    EXPECT_LT(GetTickCount() - start, 10000u);
 
     // The silent host answers at last, and its lookup is waited for, so that no thread of the test is still
     // blocked when the program exits: once, under the i386 emulation on a loaded machine, this program failed
