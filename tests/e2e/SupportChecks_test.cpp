@@ -675,3 +675,51 @@ TEST_F(SupportChecksFlow, ClosedDuringTheRepairs)
     EXPECT_EQ(testfix::ReadBytes(m_lists + L"fsx.cfg"),
               configRepaired ? "[Main]\r\nUser Objects=Airplane\r\n[Trusted]\r\n" : config);
 }
+
+// A repair refused when made (its list made read-only after the report) is told in the window's box, with why and
+// that nothing was changed for it; it is not offered again until the next report, which offers it once more.
+TEST_F(SupportChecksFlow, ARepairRefusedWhenMadeIsToldAndNotOfferedAgainUntilTheNextReport)
+{
+    std::string list, config;
+    HWND main = nullptr, dialog = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenRepairable(list, config, main, dialog));
+    // Only the list's rewrite is chosen.
+    for (int choice : {1, 2}) {
+        UiDriver::Click(dialog, IDC_REPAIR_CHOICE_FIRST + choice);
+        ASSERT_TRUE(UiDriver::WaitForCheck(dialog, IDC_REPAIR_CHOICE_FIRST + choice, BST_UNCHECKED));
+    }
+    // Read-only, the list is still read by the checks that run again after the repairs.
+    ASSERT_TRUE(SetFileAttributesW((m_lists + L"dll.xml").c_str(), FILE_ATTRIBUTE_READONLY));
+    UiDriver::Click(dialog, IDOK);
+    const std::wstring told = Answer(L"Data Test");
+    SetFileAttributesW((m_lists + L"dll.xml").c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(told, m_lists + L"dll.xml was not repaired: The file is read-only; clear its read-only attribute, "
+                              L"then repair again. Nothing was changed for it.");
+    EXPECT_EQ(testfix::ReadBytes(m_lists + L"dll.xml"), list);
+    EXPECT_TRUE(Copies().empty());
+
+    // The others are still offered, the refused one not, though its list is as damaged as before.
+    ASSERT_TRUE(UiDriver::IsItemVisible(main, IDC_REPAIR));
+    UiDriver::Click(main, IDC_REPAIR);
+    dialog = program.WaitForDialog(L"Repair");
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(UiDriver::ItemText(dialog, IDC_REPAIR_CHOICE_FIRST).starts_with(L"Clear the flag 0x40000"))
+        << testfix::Narrow(UiDriver::ItemText(dialog, IDC_REPAIR_CHOICE_FIRST));
+    EXPECT_TRUE(UiDriver::IsItemVisible(dialog, IDC_REPAIR_CHOICE_FIRST + 1));
+    EXPECT_FALSE(UiDriver::IsItemVisible(dialog, IDC_REPAIR_CHOICE_FIRST + 2));
+    UiDriver::Click(dialog, IDCANCEL);
+    ASSERT_TRUE(UiDriver::WaitUntilClosed(dialog));
+
+    // The next report offers it again.
+    RunTitleSeven(main);
+    ASSERT_TRUE(UiDriver::IsItemVisible(main, IDC_REPAIR));
+    UiDriver::Click(main, IDC_REPAIR);
+    dialog = program.WaitForDialog(L"Repair");
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(UiDriver::ItemText(dialog, IDC_REPAIR_CHOICE_FIRST).starts_with(L"Rewrite " + m_lists + L"dll.xml"));
+    EXPECT_TRUE(UiDriver::IsItemVisible(dialog, IDC_REPAIR_CHOICE_FIRST + 2));
+    UiDriver::Click(dialog, IDCANCEL);
+    ASSERT_TRUE(UiDriver::WaitUntilClosed(dialog));
+    UiDriver::Click(main, IDOK);
+    EXPECT_TRUE(program.WaitForExit());
+}
