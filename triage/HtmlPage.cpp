@@ -26,7 +26,7 @@ h1{font-size:20px;margin:4px 0}h2{font-size:16px;margin:18px 0 6px;border-bottom
 table{border-collapse:collapse;width:100%;table-layout:fixed}
 td,th{padding:2px 4px;vertical-align:top;text-align:left;border-bottom:1px solid #eee}
 th{font-size:12px;color:#555;font-weight:normal}
-td.n,th.n{text-align:right;font-variant-numeric:tabular-nums;width:5.5em}
+td.n,th.n{text-align:right;font-variant-numeric:tabular-nums;width:5.5em;overflow-wrap:normal}
 td.w,th.w{width:9em}
 .pick{cursor:pointer;color:#1d4f86}.pick:hover{text-decoration:underline}
 .bar{display:grid;grid-template-columns:minmax(0,40%) minmax(0,1fr) 4.5em;gap:6px;align-items:center;margin:2px 0;cursor:pointer}
@@ -40,6 +40,7 @@ td.w,th.w{width:9em}
 .report .meta{color:#555;font-size:12px}.report ul{margin:4px 0;padding-left:20px}
 .kind{font-family:monospace;font-size:12px;background:#f2f2f2;padding:0 4px;margin-right:4px}
 .up{color:#a40}.new{color:#a40;font-weight:bold}
+@media (max-width:700px){.extra{display:none}td.n,th.n{width:4.8em;font-size:12px}body{padding:8px}}
 </style></head><body>
 <h1>Tarvik triage</h1>
 <p id="read"></p>
@@ -130,7 +131,8 @@ function rankTable(target, entries, all, key, label) {
   target.textContent = '';
   if (!entries.length) { target.appendChild(el('p', 'none')); return; }
   var table = el('table'), head = el('tr');
-  [[label, ''], ['reports', 'n'], ['problems', 'n'], ['before', 'n'], ['change', 'n'], ['first met', 'w'], ['Tarvik', '']].forEach(function (h) { head.appendChild(el('th', h[0], h[1])); });
+  // On a phone's width the period before, the first day met and the versions give way to the name.
+  [[label, ''], ['reports', 'n'], ['problems', 'n'], ['before', 'n extra'], ['change', 'n'], ['first met', 'w extra'], ['Tarvik', 'extra']].forEach(function (h) { head.appendChild(el('th', h[0], h[1])); });
   table.appendChild(head);
   entries.slice(0, 50).forEach(function (e) {
     var t = e[1], tr = el('tr'), name = el('td', e[0], 'pick');
@@ -138,11 +140,11 @@ function rankTable(target, entries, all, key, label) {
     tr.appendChild(name);
     tr.appendChild(el('td', t.reports + pct(t.reports, all), 'n'));
     tr.appendChild(el('td', String(t.problems), 'n'));
-    tr.appendChild(el('td', String(t.before), 'n'));
+    tr.appendChild(el('td', String(t.before), 'n extra'));
     var change = t.reports - t.before;
     tr.appendChild(el('td', (change > 0 ? '+' : '') + change, change > 0 ? 'n up' : 'n'));
-    tr.appendChild(el('td', t.first === Infinity ? '' : dayText(t.first), 'w'));
-    tr.appendChild(el('td', Object.keys(t.versions).join(', ')));
+    tr.appendChild(el('td', t.first === Infinity ? '' : dayText(t.first), 'w extra'));
+    tr.appendChild(el('td', Object.keys(t.versions).join(', '), 'extra'));
     table.appendChild(tr);
   });
   target.appendChild(table);
