@@ -33,7 +33,7 @@ native: deps-native
 
 triage: deps-native
 	@cmake --preset native >/dev/null
-	@cmake --build --preset native --target tarvik-triage
+	@cmake --build --preset native --target tarvik-triage triage_demo_desk
 
 # The shipped 32-bit program with its tests, and the same sources for 64-bit Windows (`make test-64`),
 # which must build cleanly too: it catches pointer-size mistakes.

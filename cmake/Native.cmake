@@ -58,5 +58,16 @@ target_include_directories(bench_triage PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_options(bench_triage PRIVATE -O2)
 add_dependencies(bench_triage tarvik-triage)
 
+# `make demo` and the page's test: a desk of made-up reports composed by the real report composer.
+add_executable(triage_demo_desk tests/triage/DemoDesk.cpp)
+target_link_libraries(triage_demo_desk PRIVATE tarvik_core)
+# The page drawn by headless Chromium at phone, laptop and wide widths with a filter applied, and the JSON Lines
+# read by SQLite with the query docs/triage.md gives; each skips (77) where its tool is missing.
+add_test(NAME triage.page COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/triage/page-check.sh
+         $<TARGET_FILE:tarvik-triage> $<TARGET_FILE:triage_demo_desk>)
+add_test(NAME triage.jsonl-query COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tests/triage/jsonl-query.sh
+         $<TARGET_FILE:tarvik-triage> $<TARGET_FILE:triage_demo_desk> ${CMAKE_CURRENT_SOURCE_DIR}/docs/triage.md)
+set_tests_properties(triage.page triage.jsonl-query PROPERTIES SKIP_RETURN_CODE 77)
+
 # The fuzz targets: replays of their committed corpora here, the libFuzzer programs in the clang build.
 include(${CMAKE_CURRENT_LIST_DIR}/Fuzz.cmake)

@@ -52,5 +52,15 @@ if chromium="$(command -v chromium || command -v chromium-browser)"; then
 else
     echo "No Chromium here (apt-get install chromium): the triage page has no screenshot"
 fi
+# A desk of made-up reports (a few hundred over eight weeks, one problem rising, one new in the last week) and its
+# page, drawn at a phone's, a laptop's and a wide screen's width by the page's own test.
+rm -rf "$out/desk"
+"$top/build/native/triage_demo_desk" "$out/desk" 300 2026-06-22
+"$top/build/native/tarvik-triage" --jsonl "$out/desk.jsonl" --csv "$out/desk.csv" --html "$out/desk.html" "$out/desk" \
+    > "$out/desk-summary.txt"
+"$top/tests/triage/page-check.sh" "$top/build/native/tarvik-triage" "$top/build/native/triage_demo_desk" "$out" ||
+    echo "The desk's page was not drawn (see above)"
 echo "Report: build/demo/DataReport.txt; triage page: build/demo/triage.html"
+echo "A desk of 300 made-up reports: build/demo/desk/, its page build/demo/desk.html (triage-390.png, triage-1366.png,"
+echo "triage-1920.png), its summary build/demo/desk-summary.txt"
 echo "Screenshots: $(cd "$out" && ls *.png | tr '\n' ' ')(and at 144 and 192 dots per inch in dpi144/, dpi192/)"

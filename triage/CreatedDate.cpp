@@ -66,6 +66,26 @@ void AppendDigits(int value, int width, std::string& text)
     text.append(digits, static_cast<size_t>(width));
 }
 
+// The date of a day counted from 1970-01-01, the inverse of DaysFromCivil.
+void CivilFromDays(long long days, int& year, int& month, int& day)
+{
+    days += 719468;
+    const long long era = (days >= 0 ? days : days - 146096) / 146097;
+    const long long dayOfEra = days - era * 146097;
+    const long long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const long long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const long long shifted = (5 * dayOfYear + 2) / 153;
+    day = static_cast<int>(dayOfYear - (153 * shifted + 2) / 5 + 1);
+    month = static_cast<int>(shifted < 10 ? shifted + 3 : shifted - 9);
+    year = static_cast<int>(yearOfEra + era * 400 + (month <= 2));
+}
+
+// Whether the numbers are a day of the calendar Windows keeps.
+bool IsCalendarDay(int year, int month, int day)
+{
+    return year >= 1601 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month);
+}
+
 std::string IsoWeek(int year, int month, int day)
 {
     const long long days = DaysFromCivil(year, month, day);
@@ -106,7 +126,7 @@ std::optional<CreatedDate> ReadCreatedDate(std::string_view text)
         !ReadNumber(text, hour, 2) || !Skip(text, ":") || !ReadNumber(text, minute, 2) || !Skip(text, ":") ||
         !ReadNumber(text, second, 2) || !text.empty())
         return std::nullopt;
-    if (year < 1601 || day < 1 || day > DaysInMonth(year, month) || hour > 23 || minute > 59 || second > 59)
+    if (!IsCalendarDay(year, month, day) || hour > 23 || minute > 59 || second > 59)
         return std::nullopt;
     std::string iso;
     AppendDigits(year, 4, iso);
@@ -114,5 +134,32 @@ std::optional<CreatedDate> ReadCreatedDate(std::string_view text)
         iso += separator;
         AppendDigits(value, 2, iso);
     }
-    return CreatedDate{iso, IsoWeek(year, month, day)};
+    return CreatedDate{iso, IsoWeek(year, month, day), DaysFromCivil(year, month, day)};
+}
+
+std::optional<long long> ReadIsoDay(std::string_view text)
+{
+    int year = 0, month = 0, day = 0;
+    if (!ReadNumber(text, year, 4) || !Skip(text, "-") || !ReadNumber(text, month, 2) || !Skip(text, "-") ||
+        !ReadNumber(text, day, 2) || !text.empty() || !IsCalendarDay(year, month, day))
+        return std::nullopt;
+    return DaysFromCivil(year, month, day);
+}
+
+long long MondayOf(long long day)
+{
+    return day - Weekday(day);
+}
+
+std::string IsoDayText(long long days)
+{
+    int year = 0, month = 0, day = 0;
+    CivilFromDays(days, year, month, day);
+    std::string text;
+    AppendDigits(year, 4, text);
+    text += '-';
+    AppendDigits(month, 2, text);
+    text += '-';
+    AppendDigits(day, 2, text);
+    return text;
 }

@@ -212,6 +212,23 @@ void AppendJsonString(std::string_view text, std::string& out)
     out.append(1, '"');
 }
 
+void AppendScriptJsonString(std::string_view text, std::string& out)
+{
+    const size_t start = out.size();
+    AppendJsonString(text, out);
+    const size_t first = out.find('<', start);
+    if (first == std::string::npos)
+        return;
+    std::string escaped = out.substr(first);
+    out.resize(first);
+    for (char c : escaped) {
+        if (c == '<')
+            out += "\\u003c";
+        else
+            out += c;
+    }
+}
+
 std::string JsonString(std::string_view text)
 {
     std::string out;

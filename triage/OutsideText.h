@@ -8,6 +8,8 @@
 // overrides of the text's direction escaped.
 std::string JsonString(std::string_view text);
 void AppendJsonString(std::string_view text, std::string& out);
+// The same for JSON laid in a page's <script> element: each < as \u003c too, so that no text closes it.
+void AppendScriptJsonString(std::string_view text, std::string& out);
 
 // A cell of a comma-separated sheet: quoted when it holds a comma, a semicolon, a quote or a line end, and one beginning
 // with =, +, -, @, a tab or a CR led by an apostrophe, which a spreadsheet shows as text, never as a formula.

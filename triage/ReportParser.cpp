@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/Utf8.h"
+#include "triage/ProblemSignatures.h"
 
 namespace {
 constexpr std::string_view kReportStart = "Test Data Report";
@@ -193,8 +194,10 @@ void ReportParser::Recycle()
             keep(**text);
             text->reset();
         }
-    for (ShownProblem& problem : m_report.problems)
+    for (ShownProblem& problem : m_report.problems) {
         keep(problem.sentence);
+        keep(problem.signature);
+    }
     m_report.problems.clear();
     for (std::string& line : m_report.repairs)
         keep(line);
@@ -252,11 +255,17 @@ void ReportParser::ReadProblemLine(std::string_view line)
             AddSaturating(m_report.counts[m_lastKind], more);
         return;
     }
-    const std::optional<ProblemKind> kind = m_kinds.KindOf(line);
-    m_lastKind = kind ? static_cast<size_t>(*kind) : kUnknownKind;
+    const std::optional<SentenceKinds::Match> match = m_kinds.MatchOf(line);
+    m_lastKind = match ? static_cast<size_t>(match->kind) : kUnknownKind;
     AddSaturating(m_report.counts[m_lastKind], 1);
-    if (Keeps(line.size()))
-        m_report.problems.push_back({m_lastKind, Text(line)});
+    if (Keeps(line.size())) {
+        std::string signature = Text({});
+        if (match)
+            AppendProblemSignature(*match, signature);
+        else
+            signature = kUnknownSignature;
+        m_report.problems.push_back({m_lastKind, Text(line), std::move(signature)});
+    }
 }
 
 inline bool ReportParser::IsOrdinary(std::string_view line) const

@@ -37,7 +37,7 @@ void AppendNumber(uint64_t value, std::string& line)
 }
 } // namespace
 
-void AppendJsonPlaces(const std::vector<ReportPlace>& places, std::string& line)
+void AppendJsonPlaces(const std::vector<ReportPlace>& places, std::string_view ticket, std::string& line)
 {
     line += "{\"files\":["sv;
     for (size_t i = 0; i < places.size(); ++i) {
@@ -47,7 +47,12 @@ void AppendJsonPlaces(const std::vector<ReportPlace>& places, std::string& line)
         AppendNumber(places[i].report, line);
         line += "}"sv;
     }
-    line += "],"sv;
+    line += "],\"ticket\":"sv;
+    if (ticket.empty())
+        line += "null"sv;
+    else
+        AppendJsonString(ticket, line);
+    line += ","sv;
 }
 
 void AppendJsonFields(const TriageReport& report, std::string& line)
@@ -81,15 +86,42 @@ void AppendJsonFields(const TriageReport& report, std::string& line)
     else
         line += "null"sv;
     line += ",\"problems\":["sv;
-    for (size_t i = 0; i < report.problems.size(); ++i) {
-        line += i ? ",{\"kind\":\""sv : "{\"kind\":\""sv;
-        line += KindId(report.problems[i].kind);
-        line += "\",\"text\":"sv;
-        AppendJsonString(report.problems[i].sentence, line);
-        line += "}"sv;
-    }
-    line += "],\"counts\":{"sv;
+    // As the report shows them: each kind's problems not shown after its last sentence.
+    std::array<uint64_t, kKindSlots> shown = {};
+    for (const ShownProblem& problem : report.problems)
+        ++shown[problem.kind];
+    std::array<bool, kKindSlots> told = {};
     bool first = true;
+    const auto notShown = [&](size_t kind) {
+        if (told[kind] || report.counts[kind] <= shown[kind])
+            return;
+        told[kind] = true;
+        line += first ? "{\"kind\":\""sv : ",{\"kind\":\""sv;
+        first = false;
+        line += KindId(kind);
+        line += "\",\"signature\":"sv;
+        AppendJsonString(NotShownSignature(kind), line);
+        line += ",\"count\":"sv;
+        AppendNumber(report.counts[kind] - shown[kind], line);
+        line += ",\"text\":null}"sv;
+    };
+    for (size_t i = 0; i < report.problems.size(); ++i) {
+        const ShownProblem& problem = report.problems[i];
+        line += first ? "{\"kind\":\""sv : ",{\"kind\":\""sv;
+        first = false;
+        line += KindId(problem.kind);
+        line += "\",\"signature\":"sv;
+        AppendJsonString(problem.signature, line);
+        line += ",\"count\":1,\"text\":"sv;
+        AppendJsonString(problem.sentence, line);
+        line += "}"sv;
+        if (i + 1 == report.problems.size() || report.problems[i + 1].kind != problem.kind)
+            notShown(problem.kind);
+    }
+    for (size_t kind = 0; kind < kKindSlots; ++kind)
+        notShown(kind);
+    line += "],\"counts\":{"sv;
+    first = true;
     for (size_t kind = 0; kind < kKindSlots; ++kind) {
         if (!report.counts[kind])
             continue;
@@ -110,31 +142,66 @@ void AppendJsonFields(const TriageReport& report, std::string& line)
 
 std::string CsvHeader()
 {
-    return "file,report,created,simulator,title,kind,sentence\r\n";
+    // The byte-order mark, so that a sheet opened by a double click shows every script as it is.
+    return "\xEF\xBB\xBF"
+           "file,report,ticket,created,week,month,simulator,title,windows,version,status,problems_found,kind,"
+           "signature,count,sentence\r\n";
 }
 
-void AppendCsvRows(const TriageReport& report, const ReportPlace& place, std::string& rows)
+namespace {
+// The cells of a report's rows before its kind.
+void AppendCells(const TriageReport& report, const ReportPlace& place, std::string_view ticket, std::string& rows)
 {
-    if (report.problems.empty())
-        return;
-    // The cells every row of the report shares.
-    std::string shared;
-    AppendCsvCell(place.path, shared);
-    shared += ","sv;
-    AppendNumber(place.report, shared);
-    shared += ","sv;
-    if (report.date)
-        shared += report.date->iso;
-    shared += ","sv;
-    for (const std::optional<std::string>* cell : {&report.simulator, &report.title}) {
-        AppendCsvCell(cell->has_value() ? std::string_view(**cell) : std::string_view(), shared);
-        shared += ","sv;
-    }
-    for (const ShownProblem& problem : report.problems) {
-        rows += shared;
-        rows += KindId(problem.kind);
+    AppendCsvCell(place.path, rows);
+    rows += ","sv;
+    AppendNumber(place.report, rows);
+    rows += ","sv;
+    AppendCsvCell(ticket, rows);
+    rows += ","sv;
+    if (report.date) {
+        rows += report.date->iso;
         rows += ","sv;
-        AppendCsvCell(problem.sentence, rows);
+        rows += report.date->week;
+        rows += ","sv;
+        rows += report.date->Month();
+        rows += ","sv;
+    } else {
+        rows += ",,,"sv;
+    }
+    for (const std::optional<std::string>* cell : {&report.simulator, &report.title, &report.windows, &report.version}) {
+        AppendCsvCell(cell->has_value() ? std::string_view(**cell) : std::string_view(), rows);
+        rows += ","sv;
+    }
+    rows += StatusName(report.status);
+    rows += ","sv;
+    if (report.problemsFound)
+        AppendNumber(*report.problemsFound, rows);
+    rows += ","sv;
+}
+} // namespace
+
+void AppendCsvRows(const TriageReport& report, const ReportPlace& place, std::string_view ticket,
+                   const std::vector<SignatureGroup>& groups, std::string& rows)
+{
+    // The cells every row of the report shares, made once; the memory kept for the next report of the thread.
+    thread_local std::string shared;
+    shared.clear();
+    AppendCells(report, place, ticket, shared);
+    if (groups.empty()) {
+        rows += shared;
+        rows += ",,0,\r\n"sv;
+        return;
+    }
+    for (const SignatureGroup& group : groups) {
+        rows += shared;
+        rows += KindId(group.kind);
+        rows += ","sv;
+        AppendCsvCell(group.signature, rows);
+        rows += ","sv;
+        AppendNumber(group.count, rows);
+        rows += ","sv;
+        if (group.sentence)
+            AppendCsvCell(*group.sentence, rows);
         rows += "\r\n"sv;
     }
 }

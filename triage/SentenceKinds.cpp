@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 
 #include "checks/common/ProblemSentences.h"
@@ -19,7 +20,7 @@ uint64_t LastBytes(std::string_view text)
 SentenceKinds::SentenceKinds()
 {
     for (const ProblemSentencePattern& sentence : ProblemSentencePatterns()) {
-        Pattern pattern{sentence.kind, {}, 0};
+        Pattern pattern{sentence.sentence, sentence.kind, 0, {}, 0};
         std::string words;
         auto endWords = [&] {
             if (!words.empty())
@@ -30,7 +31,8 @@ SentenceKinds::SentenceKinds()
         for (const wchar_t* c = sentence.pattern; *c; ++c) {
             if (*c == L'%' && (c[1] == L's' || c[1] == L'd')) {
                 endWords();
-                pattern.pieces.push_back({c[1] == L's' ? Piece::Type::Text : Piece::Type::Number, {}});
+                pattern.pieces.push_back(
+                    {c[1] == L's' ? Piece::Type::Text : Piece::Type::Number, {}, 0, pattern.valueCount++});
                 ++c;
             } else if (*c == L'%' && c[1] == L'%') {
                 words += '%';
@@ -40,6 +42,9 @@ SentenceKinds::SentenceKinds()
             }
         }
         endWords();
+        // A pattern with more values than a match has room for is the table's fault, met on the first run.
+        if (pattern.valueCount > kMostValues)
+            std::abort();
         m_patterns.push_back(std::move(pattern));
     }
     for (Pattern& pattern : m_patterns) {
@@ -118,39 +123,49 @@ size_t SentenceKinds::Find(std::string_view text, const Piece& words, size_t fro
     return std::string_view::npos;
 }
 
-bool SentenceKinds::Matches(const std::vector<Piece>& pieces, size_t piece, std::string_view text)
+bool SentenceKinds::Matches(const std::vector<Piece>& pieces, size_t piece, std::string_view text,
+                            std::string_view* values)
 {
     if (piece == pieces.size())
         return text.empty();
     const Piece& here = pieces[piece];
     switch (here.type) {
     case Piece::Type::Words:
-        return text.starts_with(here.words) && Matches(pieces, piece + 1, text.substr(here.words.size()));
+        return text.starts_with(here.words) && Matches(pieces, piece + 1, text.substr(here.words.size()), values);
     case Piece::Type::Number: {
         size_t digits = text.starts_with('-') ? 1 : 0;
         const size_t first = digits;
         while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9')
             ++digits;
-        return digits > first && Matches(pieces, piece + 1, text.substr(digits));
+        values[here.value] = text.substr(0, digits);
+        return digits > first && Matches(pieces, piece + 1, text.substr(digits), values);
     }
     case Piece::Type::Text:
-        if (piece + 1 == pieces.size())
+        if (piece + 1 == pieces.size()) {
+            values[here.value] = text;
             return true;
+        }
         // Any text up to a place where the rest fits; the next piece is fixed words or a number.
         if (pieces[piece + 1].type == Piece::Type::Words) {
             const std::string& next = pieces[piece + 1].words;
             // The last words of a pattern end the sentence.
-            if (piece + 2 == pieces.size())
+            if (piece + 2 == pieces.size()) {
+                values[here.value] = text.substr(0, text.size() - std::min(text.size(), next.size()));
                 return text.ends_with(next);
+            }
             for (size_t at = Find(text, pieces[piece + 1], 0); at != std::string_view::npos;
-                 at = Find(text, pieces[piece + 1], at + 1))
-                if (Matches(pieces, piece + 1, text.substr(at)))
+                 at = Find(text, pieces[piece + 1], at + 1)) {
+                values[here.value] = text.substr(0, at);
+                if (Matches(pieces, piece + 1, text.substr(at), values))
                     return true;
+            }
             return false;
         }
-        for (size_t at = 0; at <= text.size(); ++at)
-            if (Matches(pieces, piece + 1, text.substr(at)))
+        for (size_t at = 0; at <= text.size(); ++at) {
+            values[here.value] = text.substr(0, at);
+            if (Matches(pieces, piece + 1, text.substr(at), values))
                 return true;
+        }
         return false;
     }
     return false;
@@ -158,6 +173,13 @@ bool SentenceKinds::Matches(const std::vector<Piece>& pieces, size_t piece, std:
 
 std::optional<ProblemKind> SentenceKinds::KindOf(std::string_view sentence) const
 {
+    const std::optional<Match> match = MatchOf(sentence);
+    return match ? std::optional(match->kind) : std::nullopt;
+}
+
+std::optional<SentenceKinds::Match> SentenceKinds::MatchOf(std::string_view sentence) const
+{
+    Match match{};
     static const std::vector<size_t> kNone;
     const std::vector<size_t>* named = &kNone;
     // A sentence of eight bytes or more is tested against each pattern's ends as words first.
@@ -185,8 +207,12 @@ std::optional<ProblemKind> SentenceKinds::KindOf(std::string_view sentence) cons
             continue;
         if (last.type == Piece::Type::Words && !sentence.ends_with(last.words))
             continue;
-        if (Matches(pattern.pieces, 0, sentence))
-            return pattern.kind;
+        if (Matches(pattern.pieces, 0, sentence, match.values.data())) {
+            match.sentence = pattern.sentence;
+            match.kind = pattern.kind;
+            match.valueCount = pattern.valueCount;
+            return match;
+        }
     }
     return std::nullopt;
 }

@@ -53,6 +53,8 @@ void PutText(std::string_view text, std::string& bytes)
 
 // A missing value is written as an impossible length.
 constexpr uint64_t kAbsent = ~uint64_t{0};
+// Days before 1970 (to 1601) are written above 0 by this much.
+constexpr long long kDayOffset = 1 << 20;
 
 void PutOptional(const std::optional<std::string>& text, std::string& bytes)
 {
@@ -124,6 +126,7 @@ void AppendSerialized(const TriageReport& report, std::string& bytes)
     if (report.date) {
         PutText(report.date->iso, bytes);
         PutText(report.date->week, bytes);
+        PutNumber(static_cast<uint64_t>(report.date->day + kDayOffset), bytes);
     } else {
         PutNumber(kAbsent, bytes);
     }
@@ -145,6 +148,7 @@ void AppendSerialized(const TriageReport& report, std::string& bytes)
     for (const ShownProblem& problem : report.problems) {
         PutNumber(problem.kind, bytes);
         PutText(problem.sentence, bytes);
+        PutText(problem.signature, bytes);
     }
     PutNumber(report.repairs.size(), bytes);
     for (const std::string& line : report.repairs)
@@ -163,9 +167,11 @@ bool Deserialize(std::string_view bytes, TriageReport& report)
     if (!report.date)
         report.date.emplace();
     bool dated = false;
+    uint64_t day = 0;
     if (!in.Optional(report.created) || !in.MaybeText(report.date->iso, dated) ||
-        (dated && !in.Text(report.date->week)))
+        (dated && (!in.Text(report.date->week) || !in.Number(day) || day > 2 * kDayOffset)))
         return false;
+    report.date->day = static_cast<long long>(day) - kDayOffset;
     if (!dated)
         report.date.reset();
     if (!in.Optional(report.windows) || !in.Optional(report.simulator) || !in.Optional(report.title) ||
@@ -186,7 +192,7 @@ bool Deserialize(std::string_view bytes, TriageReport& report)
     report.problems.resize(static_cast<size_t>(problems));
     for (ShownProblem& problem : report.problems) {
         uint64_t kind = 0;
-        if (!in.Number(kind) || kind >= kKindSlots || !in.Text(problem.sentence))
+        if (!in.Number(kind) || kind >= kKindSlots || !in.Text(problem.sentence) || !in.Text(problem.signature))
             return false;
         problem.kind = static_cast<size_t>(kind);
     }

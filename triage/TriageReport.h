@@ -33,6 +33,8 @@ inline void AddSaturating(uint64_t& total, uint64_t added)
 struct ShownProblem {
     size_t kind = kUnknownKind;
     std::string sentence;
+    std::string signature; // ProblemSignatures
+
     bool operator==(const ShownProblem&) const = default;
 };
 

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <random>
 #include <mutex>
@@ -23,6 +24,7 @@
 #include "triage/ReportParser.h"
 #include "triage/ReportRecords.h"
 #include "triage/ReportSpill.h"
+#include "triage/TicketKey.h"
 #include "triage/OutsideText.h"
 
 namespace fs = std::filesystem;
@@ -39,6 +41,8 @@ struct SpilledReport {
     uint64_t offset = 0;
     uint64_t length = 0;
     size_t repairLines = 0;
+    long long day = kNoDay; // the report's day, for the period before any report is read back
+    static constexpr long long kNoDay = std::numeric_limits<long long>::min();
 };
 
 // One reader's share: files taken in turn, their reports spilled as they end.
@@ -59,7 +63,8 @@ public:
         m_bytes.clear();
         AppendSerialized(report, m_bytes);
         const uint64_t offset = m_spill.Append(m_bytes);
-        m_spilled.push_back({m_file, ++m_ordinal, identity, m_index, offset, m_bytes.size(), report.repairs.size()});
+        m_spilled.push_back({m_file, ++m_ordinal, identity, m_index, offset, m_bytes.size(), report.repairs.size(),
+                             report.date ? report.date->day : SpilledReport::kNoDay});
     }
 
 private:
@@ -113,14 +118,26 @@ bool ReadTriageArguments(const std::vector<fs::path>& arguments, TriageOptions& 
                                          : text == "--html" ? &options.html
                                          : text == "--temp" ? &options.temp
                                                             : nullptr;
-        if (!value && text != "--threads") {
+        std::optional<long long>* day = text == "--since" ? &options.since : text == "--until" ? &options.until : nullptr;
+        if (!value && !day && text != "--threads" && text != "--ticket") {
             wrong = "unknown option " + TerminalText(text);
         } else if (i + 1 == arguments.size() || arguments[i + 1].empty()) {
             wrong = text + " needs a value";
-        } else if (value && *value) {
+        } else if ((value && *value) || (day && *day) || (text == "--ticket" && options.ticketPattern)) {
             wrong = text + " given twice";
         } else if (value) {
             *value = arguments[++i];
+        } else if (day) {
+            const std::string date = Utf8Path(arguments[++i]);
+            *day = ReadIsoDay(date);
+            if (!*day)
+                wrong = text + " takes a day as YYYY-MM-DD (2026-06-22), not " + TerminalText(date);
+        } else if (text == "--ticket") {
+            options.ticketPattern = Utf8Path(arguments[++i]);
+            std::string why;
+            if (!TicketKey().SetPattern(*options.ticketPattern, why))
+                wrong = "--ticket takes a regular expression with a group around the key, not " +
+                        TerminalText(*options.ticketPattern) + ": " + TerminalText(why);
         } else {
             const std::string count = Utf8Path(arguments[++i]);
             unsigned threads = 0;
@@ -130,14 +147,19 @@ bool ReadTriageArguments(const std::vector<fs::path>& arguments, TriageOptions& 
             options.threads = threads;
         }
     }
+    if (wrong.empty() && options.since && options.until && *options.since > *options.until)
+        wrong = "--since " + IsoDayText(*options.since) + " comes after --until " + IsoDayText(*options.until);
     if (wrong.empty() && options.inputs.empty())
         wrong = "no file or folder to read";
     if (wrong.empty())
         return true;
     errors << "tarvik-triage: " << wrong << "\n"
-           << "usage: tarvik-triage [--jsonl FILE] [--csv FILE] [--html FILE] [--temp DIR] [--threads N] [--] PATH...\n"
+           << "usage: tarvik-triage [--jsonl FILE] [--csv FILE] [--html FILE] [--since DATE] [--until DATE]\n"
+              "                     [--ticket REGEX] [--temp DIR] [--threads N] [--] PATH...\n"
               "Reads every DataReport.txt in the files and folders given (folders with everything below them)\n"
-              "and prints what they add up to. An output never replaces a file it did not write.\n"
+              "and prints what they add up to. --since and --until choose the reports of those days (YYYY-MM-DD,\n"
+              "both included); --ticket reads a report's ticket from its path by the regular expression's first\n"
+              "group. An output never replaces a file it did not write.\n"
               "Exit status: 0 every input read, 1 some input not read, 2 command line refused, 3 an output failed.\n";
     return false;
 }
@@ -287,6 +309,33 @@ int RunTriage(const TriageOptions& options, std::ostream& out, std::ostream& err
     }
     decltype(byIdentity)().swap(byIdentity);
 
+    // The period, known before any report is read back: the days chosen, or the last 7 up to the newest report's.
+    long long newest = SpilledReport::kNoDay;
+    long long oldest = std::numeric_limits<long long>::max();
+    for (const Unique& unique : uniques)
+        if (const long long day = all[unique.first].day; day != SpilledReport::kNoDay) {
+            newest = std::max(newest, day);
+            oldest = std::min(oldest, day);
+        }
+    TriagePeriod period;
+    period.chosen = options.since || options.until;
+    if (period.chosen) {
+        period.last = options.until ? *options.until : std::max(newest, *options.since);
+        period.first = options.since ? *options.since : std::min(oldest, period.last);
+    } else if (newest != SpilledReport::kNoDay) {
+        period.last = newest;
+        period.first = newest - 6;
+    }
+    summary.SetPeriod(period);
+    const auto chosen = [&](long long day) {
+        return !period.chosen || (day != SpilledReport::kNoDay && period.Holds(day));
+    };
+    TicketKey tickets;
+    if (options.ticketPattern) {
+        std::string why;
+        tickets.SetPattern(*options.ticketPattern, why);
+    }
+
     std::atomic<bool> lost{false};
 
     // The reports are read back in blocks, each block by whichever worker takes it: the worker makes the block's
@@ -295,6 +344,7 @@ int RunTriage(const TriageOptions& options, std::ostream& out, std::ostream& err
     // many before it, so that memory is reused rather than asked for again.
     struct Block {
         std::vector<TriageReport> reports;
+        std::vector<std::vector<SignatureGroup>> groups; // each report's, pointing into reports
         std::string json;
         std::string csv;
         bool made = false;
@@ -325,6 +375,10 @@ int RunTriage(const TriageOptions& options, std::ostream& out, std::ostream& err
         for (const std::unique_ptr<ReportSpill>& spill : spills)
             readings.emplace_back(*spill);
         std::vector<ReportPlace> places;
+        std::vector<size_t> scratch;
+        // Reports of one file follow each other and share its ticket.
+        std::string ticketPath = "\n";
+        std::string ticket;
         for (;;) {
             size_t taken = 0;
             {
@@ -340,6 +394,7 @@ int RunTriage(const TriageOptions& options, std::ostream& out, std::ostream& err
             const size_t begin = blockStarts[taken];
             const size_t end = blockStarts[taken + 1];
             block.reports.resize(end - begin);
+            block.groups.resize(end - begin);
             block.json.clear();
             block.csv.clear();
             for (size_t i = begin; i < end && !lost; ++i) {
@@ -357,12 +412,19 @@ int RunTriage(const TriageOptions& options, std::ostream& out, std::ostream& err
                     places[place].path.assign(desk.ShownPath(all[copy].file));
                     places[place].report = all[copy].ordinal;
                 }
+                GroupBySignature(report, block.groups[i - begin], scratch);
+                if (!chosen(all[unique.first].day) || (!jsonl && !csv))
+                    continue;
+                if (places.front().path != ticketPath) {
+                    ticketPath = places.front().path;
+                    ticket = tickets.Of(ticketPath);
+                }
                 if (jsonl) {
-                    AppendJsonPlaces(places, block.json);
+                    AppendJsonPlaces(places, ticket, block.json);
                     AppendJsonFields(report, block.json);
                 }
                 if (csv)
-                    AppendCsvRows(report, places.front(), block.csv);
+                    AppendCsvRows(report, places.front(), ticket, block.groups[i - begin], block.csv);
             }
             {
                 const std::lock_guard<std::mutex> lock(blockMutex);
@@ -376,6 +438,10 @@ int RunTriage(const TriageOptions& options, std::ostream& out, std::ostream& err
         makers.emplace_back(makeBlocks);
     if (csv)
         csv.Write(CsvHeader());
+    HtmlPage page;
+    std::string pageText;
+    if (html)
+        html.Write(page.Begin());
     ReportPlace first;
     for (size_t i = 0; i < blockCount && !lost; ++i) {
         Block& block = slots[i % kBlocksAhead];
@@ -388,10 +454,14 @@ int RunTriage(const TriageOptions& options, std::ostream& out, std::ostream& err
             const Unique& unique = uniques[blockStarts[i] + k];
             first.path.assign(desk.ShownPath(all[unique.first].file));
             first.report = all[unique.first].ordinal;
-            summary.AddReport(block.reports[k], first, unique.copies);
+            summary.AddReport(block.reports[k], block.groups[k], first, unique.copies);
+            if (html)
+                page.AddReport(block.reports[k], block.groups[k], pageText);
         }
         jsonl.Write(block.json);
         csv.Write(block.csv);
+        html.Write(pageText);
+        pageText.clear();
         {
             const std::lock_guard<std::mutex> lock(blockMutex);
             writtenBlocks = i + 1;
@@ -412,7 +482,7 @@ int RunTriage(const TriageOptions& options, std::ostream& out, std::ostream& err
         return kTriageOutputFailed;
     }
     if (html)
-        html.Write(HtmlPage(summary));
+        html.Write(page.End(summary));
     // The summary before the files are put in place: a run stopped here leaves every output's place as it was.
     bool outputFailed = false;
     summary.WriteTerminal(out);

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <ostream>
 #include <vector>
 
@@ -11,6 +12,10 @@ struct TriageOptions {
     std::optional<std::filesystem::path> csv;
     std::optional<std::filesystem::path> html;
     std::optional<std::filesystem::path> temp; // where reports wait on disk; else the system's temporary folder
+    // The period chosen, its first and last day counted from 1970-01-01 (CreatedDate), both days included.
+    std::optional<long long> since;
+    std::optional<long long> until;
+    std::optional<std::string> ticketPattern; // the regular expression a report's ticket is read from its path by
     unsigned threads = 0; // 0: one for each processor
     // Reports wait in memory up to this many bytes, and on disk beyond them.
     size_t memoryBudget = size_t{256} << 20;
@@ -22,7 +27,8 @@ struct TriageOptions {
 enum TriageExit : int { kTriageAllRead = 0, kTriageInputNotRead = 1, kTriageBadCommandLine = 2, kTriageOutputFailed = 3 };
 
 // The options from the command line's arguments (the program's name left out):
-// [--jsonl FILE] [--csv FILE] [--html FILE] [--temp DIR] [--threads N] [--] PATH...
+// [--jsonl FILE] [--csv FILE] [--html FILE] [--since DATE] [--until DATE] [--ticket REGEX] [--temp DIR]
+// [--threads N] [--] PATH...
 // False, with what is wrong and the usage told, when they do not fit.
 bool ReadTriageArguments(const std::vector<std::filesystem::path>& arguments, TriageOptions& options,
                          std::ostream& errors);

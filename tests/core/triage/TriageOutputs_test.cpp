@@ -121,8 +121,8 @@ TEST_F(TriageOutputsTest, ItsOwnOutputsAreReplaced)
         << errors;
     EXPECT_EQ(Read(m_root / "out.html"), page);
     EXPECT_TRUE(Read(m_root / "empty.jsonl").starts_with("{\"files\":[")) << "the empty file now holds the lines";
-    EXPECT_TRUE(Read(m_root / "out.jsonl").starts_with("file,report,")) << "one of its outputs became another";
-    EXPECT_EQ(Read(m_root / "old.csv"), CsvHeader()) << "a desk of reports without problems: the header alone";
+    EXPECT_TRUE(Read(m_root / "out.jsonl").starts_with(CsvHeader())) << "one of its outputs became another";
+    EXPECT_TRUE(Read(m_root / "old.csv").starts_with(CsvHeader())) << "the sheet, its mark and header first";
     for (const auto& entry : fs::directory_iterator(m_root))
         EXPECT_FALSE(entry.path().extension() == ".part") << entry.path();
     EXPECT_TRUE(fs::is_empty(m_root / "temp"));
@@ -145,6 +145,12 @@ TEST_F(TriageOutputsTest, CommandLinesThatDoNotFitAreRefused)
         {{"--threads", "-1", "@/desk"}, "not -1"},
         {{"--threads", "99999999999999999999", "@/desk"}, "not 99999999999999999999"},
         {{"--\x1B[2Jx", "@/desk"}, "unknown option --<U+001B>[2Jx"},
+        {{"--since", "22.06.2026", "@/desk"}, "--since takes a day as YYYY-MM-DD (2026-06-22), not 22.06.2026"},
+        {{"--until", "2026-02-30", "@/desk"}, "--until takes a day as YYYY-MM-DD (2026-06-22), not 2026-02-30"},
+        {{"--since", "2026-06-01", "--since", "2026-06-02", "@/desk"}, "--since given twice"},
+        {{"--since", "2026-06-22", "--until", "2026-06-01", "@/desk"}, "--since 2026-06-22 comes after --until"},
+        {{"--ticket", "ticket (\\d+", "@/desk"}, "--ticket takes a regular expression with a group"},
+        {{"--ticket", "ticket \\d+", "@/desk"}, "no group"},
     };
     for (const auto& c : cases) {
         std::string errors;
@@ -194,7 +200,7 @@ TEST_F(TriageOutputsTest, NamesOfBytesKeepEveryOutputUtf8)
               kTriageAllRead)
         << errors;
     EXPECT_NE(Read(m_root / "out.jsonl").find("caf<0xE9> <0xFF><0xC3>.txt"), std::string::npos);
-    EXPECT_NE(Read(m_root / "out.html").find("caf&lt;0xE9&gt; &lt;0xFF&gt;&lt;0xC3&gt;.txt"), std::string::npos);
+    EXPECT_NE(Read(m_root / "out.html").find("caf\\u003c0xE9> \\u003c0xFF>\\u003c0xC3>.txt"), std::string::npos);
     for (const char* output : {"out.jsonl", "out.csv", "out.html"}) {
         const std::string text = Read(m_root / output);
         // Read by the C library's converter, which shares nothing with the program's own.

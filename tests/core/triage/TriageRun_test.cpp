@@ -139,7 +139,7 @@ TEST_F(TriageRunTest, ReadsEachReportOnceWithEveryPlace)
     const std::string& first = lines[0];
     EXPECT_EQ(first.find("{\"files\":[{\"path\":\"" + desk + "/DataReport.txt\",\"report\":1},{\"path\":\"" + desk +
                          "/Re_ ticket 4411 - DataReport.txt\",\"report\":1},{\"path\":\"" + desk +
-                         "/sub/DataReport (3).txt\",\"report\":1}],\"status\":\"complete\""),
+                         "/sub/DataReport (3).txt\",\"report\":1}],\"ticket\":null,\"status\":\"complete\""),
               0u)
         << first;
     EXPECT_NE(first.find("\"created\":\"2026-12-10T09:00:00\",\"week\":\"2026-W50\",\"month\":\"2026-12\","
@@ -148,15 +148,26 @@ TEST_F(TriageRunTest, ReadsEachReportOnceWithEveryPlace)
                          "\"version\":\"1.0.0.0\",\"problems_found\":14,"),
               std::string::npos)
         << first;
-    EXPECT_EQ(Occurrences(first, "{\"kind\":\"entry-file-missing\""), 10u);
-    EXPECT_EQ(Occurrences(first, "{\"kind\":"), 12u);
+    // Each sentence with its signature and a count of 1, the kind's problems not shown after its last sentence with
+    // a signature of their own, and no text: the counts add up to "Problems found: 14".
+    EXPECT_EQ(Occurrences(first, "{\"kind\":\"entry-file-missing\""), 11u);
+    EXPECT_EQ(Occurrences(first, "{\"kind\":"), 13u);
+    EXPECT_EQ(Occurrences(first, "\"count\":1,\"text\":\""), 12u);
+    EXPECT_NE(first.find("{\"kind\":\"entry-file-missing\",\"signature\":\"entry-file-missing: Gone 9 (gone9.dll)\","
+                         "\"count\":1,\"text\":\"dll.xml loads \\\"Gone 9\\\" from C:\\\\FSX\\\\Modules\\\\gone9.dll, but "
+                         "that file does not exist: reinstall the add-on or remove its entry.\"},{\"kind\":\"entry-file-missing\","
+                         "\"signature\":\"entry-file-missing: (not shown)\",\"count\":2,\"text\":null}"),
+              std::string::npos)
+        << first;
+    EXPECT_NE(first.find("\"signature\":\"other-account\",\"count\":1,"), std::string::npos) << first;
+    EXPECT_NE(first.find("\"signature\":\"low-free-space: report drive\",\"count\":1,"), std::string::npos) << first;
     EXPECT_NE(first.find("\"counts\":{\"other-account\":1,\"entry-file-missing\":12,\"low-free-space\":1}"),
               std::string::npos)
         << first;
     EXPECT_NE(first.find("\"repairs\":[]"), std::string::npos);
     EXPECT_EQ(first.find("A line of the list"), std::string::npos) << "the dll.xml's lines are the list's";
 
-    EXPECT_NE(lines[1].find("\"report\":2}],\"status\":\"complete\""), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find("\"report\":2}],\"ticket\":null,\"status\":\"complete\""), std::string::npos) << lines[1];
     EXPECT_NE(lines[1].find("\"problems_found\":0,\"problems\":[],\"counts\":{},\"repairs\":[\"REPAIRS on Friday "
                             "December 11, 2026 at 10:00:00\",\"- Cleared the flag 0x40000 of the WinTrust Software "
                             "Publishing State: it was 0x63c00 and is now 0x23c00.\",\"Problems found after the "
@@ -164,10 +175,10 @@ TEST_F(TriageRunTest, ReadsEachReportOnceWithEveryPlace)
               std::string::npos)
         << lines[1];
 
-    EXPECT_NE(lines[2].find("/sub/cut.txt\",\"report\":1}],\"status\":\"truncated\""), std::string::npos) << lines[2];
+    EXPECT_NE(lines[2].find("/sub/cut.txt\",\"report\":1}],\"ticket\":null,\"status\":\"truncated\""), std::string::npos) << lines[2];
     EXPECT_NE(lines[2].find("\"version\":null,\"problems_found\":14,"), std::string::npos) << lines[2];
 
-    EXPECT_NE(lines[3].find("/sub/old.txt\",\"report\":1}],\"status\":\"no-support-checks\""), std::string::npos);
+    EXPECT_NE(lines[3].find("/sub/old.txt\",\"report\":1}],\"ticket\":null,\"status\":\"no-support-checks\""), std::string::npos);
     EXPECT_NE(lines[3].find("\"problems_found\":null,\"problems\":[],\"counts\":{}"), std::string::npos) << lines[3];
 
     EXPECT_NE(summary.find("Reports read: 4 (2 duplicates met again, in 5 files)\n"), std::string::npos) << summary;
@@ -203,10 +214,10 @@ TEST_F(TriageRunTest, OneReaderReadsEachFileAsItsOwn)
     const std::vector<std::string> lines = Lines(Run(summary, TriageOptions().memoryBudget, 1));
     ASSERT_EQ(lines.size(), 5u) << summary;
     EXPECT_NE(lines[0].find("/Re_ ticket 4411 - DataReport.txt\",\"report\":1},"), std::string::npos) << lines[0];
-    EXPECT_NE(lines[2].find("/sub/cut in list.txt\",\"report\":1}],\"status\":\"no-support-checks\""),
+    EXPECT_NE(lines[2].find("/sub/cut in list.txt\",\"report\":1}],\"ticket\":null,\"status\":\"no-support-checks\""),
               std::string::npos)
         << lines[2];
-    EXPECT_NE(lines[3].find("/sub/cut.txt\",\"report\":1}],\"status\":\"truncated\""), std::string::npos) << lines[3];
+    EXPECT_NE(lines[3].find("/sub/cut.txt\",\"report\":1}],\"ticket\":null,\"status\":\"truncated\""), std::string::npos) << lines[3];
 }
 
 // A customer's names stay text: no formula in the sheet, no markup in the page.
@@ -214,12 +225,16 @@ TEST_F(TriageRunTest, NamesFromReportsStayText)
 {
     std::string summary;
     Run(summary);
-    EXPECT_EQ(Occurrences(m_csv, "\r\n"), 1u + 12 + 12);
-    EXPECT_NE(m_csv.find(",\"'=HYPERLINK(\"\"http://x\"\")<script>alert(1)</script>\",other-account,"),
+    // The header, a row a signature of each troubled report (three kinds, ten entries shown and the rest not shown)
+    // and one for each report without a problem.
+    EXPECT_EQ(Occurrences(m_csv, "\r\n"), 1u + 13 + 1 + 13 + 1);
+    EXPECT_NE(m_csv.find(",\"'=HYPERLINK(\"\"http://x\"\")<script>alert(1)</script>\",Windows 10/64,"),
               std::string::npos)
         << m_csv;
-    EXPECT_NE(m_html.find("=HYPERLINK(&quot;http://x&quot;)&lt;script&gt;alert(1)&lt;/script&gt;"), std::string::npos);
-    EXPECT_EQ(Occurrences(m_html, "<script"), 1u) << "the page's own filter script only";
+    // In the page's data every < is written \u003c: no text can end the block it stands in.
+    EXPECT_NE(m_html.find("\"=HYPERLINK(\\\"http://x\\\")\\u003cscript>alert(1)\\u003c/script>\""), std::string::npos);
+    EXPECT_EQ(Occurrences(m_html, "<script"), 3u) << "the page's rows, its facts and its own script only";
+    EXPECT_EQ(Occurrences(m_html, "</script"), 3u);
     EXPECT_EQ(m_html.find("src="), std::string::npos);
     EXPECT_EQ(m_html.find("href="), std::string::npos);
 }
