@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
 # Installs what a part of the build or the tests needs, once; quiet when everything is already there.
 #   tools/install-deps.sh GROUP...
-#     native   the portable core and its tests on Linux
+#     native   the portable core and its tests on Linux (SQLite, which runs the triage's documented query)
 #     mingw    the 32-bit Windows build (mingw-w64), and the C compiler its tests make 64-bit modules with
 #     mingw64  the 64-bit Windows build
 #     wine     Wine, to run the Windows tests; where the kernel cannot run 32-bit code, also the user-mode
-#              emulation that lets the 32-bit Wine loader (and so the shipped Tarvik.exe) run
+#              emulation that lets the 32-bit Wine loader (and so the shipped Tarvik.exe) run; and Chromium, in
+#              which the tests open tarvik-triage's page, installed here so that it comes while the builds run
 #     demo     what the demo draws its pictures with, Chromium for tarvik-triage's page among them
 #     fuzz     clang, for libFuzzer
 # The groups are separate so that `make test` can build with the compilers while Wine is still being installed.
 set -euo pipefail
 declare -A group_packages=(
-    [native]="cmake make g++ googletest libgtest-dev libbenchmark-dev"
+    [native]="cmake make g++ googletest libgtest-dev libbenchmark-dev sqlite3"
     [mingw]="g++-mingw-w64-i686-posix binutils-mingw-w64-i686 gcc-mingw-w64-x86-64-posix"
     [mingw64]="g++-mingw-w64-x86-64-posix"
     # Without Wine's recommended packages (codecs, GStreamer, Mesa and its LLVM, half the install) but with those
@@ -19,7 +20,7 @@ declare -A group_packages=(
     [wine]="wine wine32:i386 wine64 xvfb fonts-wine fonts-liberation
             libxcomposite1 libxcursor1 libxfixes3 libxi6 libxinerama1 libxrandr2 libxrender1 libxxf86vm1
             libxcomposite1:i386 libxcursor1:i386 libxfixes3:i386 libxi6:i386 libxinerama1:i386 libxrandr2:i386
-            libxrender1:i386 libxxf86vm1:i386"
+            libxrender1:i386 libxxf86vm1:i386 chromium"
     [demo]="imagemagick fonts-dejavu-core chromium"
     [fuzz]="clang"
 )

@@ -37,6 +37,10 @@ struct Ended {
 };
 
 struct Start {
+    Start(std::vector<std::string> given, rlim_t limit = RLIM_INFINITY)
+        : arguments(std::move(given)), fileSizeLimit(limit)
+    {
+    }
     std::vector<std::string> arguments;
     rlim_t fileSizeLimit = RLIM_INFINITY;
     std::string standardOutput; // a file; empty: captured
