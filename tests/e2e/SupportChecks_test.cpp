@@ -181,9 +181,22 @@ protected:
         ASSERT_TRUE(main && dialog);
     }
 
+    // An FSX installation, and the working folder the report goes to, on a drive with the free space a customer's
+    // has, so that a healthy installation raises no problem about the disk running the tests.
+    std::wstring MakeRoomyInstallation()
+    {
+        m_disk.emplace();
+        const std::wstring root = m_disk->Path() + L"\\FSX";
+        testfix::MakeInstallationAt(root, 10, 10);
+        work = m_disk->Path() + L"\\work";
+        testfix::MakeFolders(work);
+        return root;
+    }
+
     // The copies that repairs kept beside the lists and the configuration.
     std::vector<std::wstring> Copies() const { return testfix::NamesIn(m_lists, L"*.bak"); }
 
+    std::optional<testfix::RoomyDiskFolder> m_disk;
     std::optional<testfix::RegistryValueRestorer> m_state;
     bool m_repairOffered = false; // the last report's window showed "Repair..."
     std::wstring m_lists;
@@ -230,7 +243,7 @@ TEST_F(SupportChecksFlow, SeveralProblemsAtOnce)
 
 TEST_F(SupportChecksFlow, HealthyInstallationRaisesNone)
 {
-    const std::wstring root = testfix::MakeInstallation(10, 10);
+    const std::wstring root = MakeRoomyInstallation();
     ASSERT_TRUE(CopyFileW(testfix::ShippedProgramPath().c_str(), (root + L"\\fsx.exe").c_str(), FALSE));
     testfix::MakeFolders(root + L"\\Modules");
     ASSERT_TRUE(CopyFileW(testfix::SystemFilePath(L"version.dll").c_str(),
@@ -251,6 +264,11 @@ TEST_F(SupportChecksFlow, HealthyInstallationRaisesNone)
     const std::string report = ReportOn(root);
     const std::vector<std::wstring> problems = ProblemLines(report, count);
     EXPECT_EQ(count, 0) << testfix::Narrow(problems.empty() ? L"" : problems[0]);
+    if (m_disk->Ready()) {
+        EXPECT_NE(report.find("Free space on the simulator drive (" + testfix::Narrow(root) + "): 8.0 GB\r\n"),
+                  std::string::npos)
+            << "the drive of its own is the one read";
+    }
     EXPECT_FALSE(m_repairOffered) << "nothing to repair, so no button offers it";
     EXPECT_NE(report.find("  Entry: M\xC3\xA9t\xC3\xA9o fran\xC3\xA7"
                           "aise\r\n"),
@@ -439,7 +457,7 @@ TEST_F(SupportChecksFlow, ClosedWhileModulesOfThousandsOfImportsAreRead)
 // changed, and the count and a second report find nothing left.
 TEST_F(SupportChecksFlow, RepairsFromTheWindowKeepEveryOriginal)
 {
-    const std::wstring root = testfix::MakeInstallation(10, 10);
+    const std::wstring root = MakeRoomyInstallation();
     std::string list, config;
     ASSERT_NO_FATAL_FAILURE(LayRepairable(root, list, config));
     HWND main = nullptr;
@@ -651,8 +669,9 @@ TEST_F(SupportChecksFlow, ClosedDuringTheRepairs)
         closed = closed || refused;
         repaired.push_back(!refused);
     }
-    if (closed)
+    if (closed) {
         EXPECT_EQ(report.find("Problems found after the repairs", block), std::string::npos) << report.substr(block);
+    }
 
     // A file either has its copy and its new text whole, or is as it was with no copy, as its line says.
     const std::vector<std::wstring> copies = Copies();

@@ -322,10 +322,16 @@ void RecordSimulatorRoot(int platform, const std::wstring& root)
 std::wstring MakeInstallation(int platform, int coreFiles, const std::wstring& hint)
 {
     const std::wstring root = MakeScratchFolder(hint);
+    MakeInstallationAt(root, platform, coreFiles);
+    return root;
+}
+
+void MakeInstallationAt(const std::wstring& root, int platform, int coreFiles)
+{
+    MakeFolders(root);
     const CoreFileList& list = platform == 9 ? GetFS2004CoreFiles() : GetFSXCoreFiles();
     for (int i = 0; i < coreFiles; ++i)
         WriteBytes(root + L"\\" + list.files[static_cast<size_t>(i)], "core");
-    return root;
 }
 
 namespace {
@@ -567,6 +573,18 @@ bool FullDiskFolder::Fill(const std::vector<std::pair<std::wstring, std::string>
 }
 
 FullDiskFolder::~FullDiskFolder()
+{
+    if (m_ready)
+        RunLinuxScript("umount '" + m_unixPath + "' || umount -l '" + m_unixPath + "'", m_path, m_unixPath);
+}
+
+RoomyDiskFolder::RoomyDiskFolder() : m_path(MakeScratchFolder(L"roomy")), m_unixPath(UnixPathOf(m_path))
+{
+    if (!m_unixPath.empty())
+        m_ready = RunLinuxScript("mount -t tmpfs -o size=8g tarvik-roomy '" + m_unixPath + "'", m_path, m_unixPath);
+}
+
+RoomyDiskFolder::~RoomyDiskFolder()
 {
     if (m_ready)
         RunLinuxScript("umount '" + m_unixPath + "' || umount -l '" + m_unixPath + "'", m_path, m_unixPath);

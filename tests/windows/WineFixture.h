@@ -97,6 +97,8 @@ void SetScreenDpi(DWORD dpi);
 void RecordSimulatorRoot(int platform, const std::wstring& root);
 // A new simulator folder holding the first coreFiles of the platform's ten core files.
 std::wstring MakeInstallation(int platform, int coreFiles, const std::wstring& hint = L"install");
+// The same in the folder given, made if missing.
+void MakeInstallationAt(const std::wstring& root, int platform, int coreFiles);
 
 // A file of the 32-bit system folder (SysWOW64 on 64-bit Windows), whatever the test program's own
 // bitness: the simulators load only 32-bit modules.
@@ -169,6 +171,25 @@ public:
     const std::wstring& Path() const { return m_path; }
     // Lays files (name in the folder, bytes) on the disk and fills it again, leaving roomLeft bytes free.
     bool Fill(const std::vector<std::pair<std::wstring, std::string>>& files, size_t roomLeft);
+
+private:
+    std::wstring m_path;
+    std::string m_unixPath;
+    bool m_ready = false;
+};
+
+// A folder on a file system of its own with room to spare (8 GiB, taking memory only for what is written), so that
+// a healthy installation laid there has the free space a customer's has, however full the disk running the tests
+// is. Not ready where no file system can be mounted: the folder is then on the tests' own disk.
+class RoomyDiskFolder {
+public:
+    RoomyDiskFolder();
+    ~RoomyDiskFolder();
+    RoomyDiskFolder(const RoomyDiskFolder&) = delete;
+    RoomyDiskFolder& operator=(const RoomyDiskFolder&) = delete;
+
+    bool Ready() const { return m_ready; }
+    const std::wstring& Path() const { return m_path; }
 
 private:
     std::wstring m_path;
