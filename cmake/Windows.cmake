@@ -108,6 +108,8 @@ endfunction()
 
 file(GLOB TARVIK_WINDOWS_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/windows/*_test.cpp)
 tarvik_windows_test(windows_tests ${TARVIK_WINDOWS_TESTS})
+# The accessible names are read back as a screen reader reads them.
+target_link_libraries(windows_tests PRIVATE oleacc oleaut32 uuid)
 include(${CMAKE_CURRENT_SOURCE_DIR}/tests/windows/modules/PeTestModules.cmake)
 # Discovery itself runs the test program, so it happens under Wine when the tests run.
 # Folders with links in them are laid from the Linux side before the tests run, in every prefix of the

@@ -79,6 +79,11 @@ HFONT ScaleFont(HFONT font, UINT fromDpi, UINT toDpi)
 
 bool IsHighContrastOn()
 {
+    // Wine keeps no high-contrast setting (SPI_SETHIGHCONTRAST fails there), so the tests that look at the
+    // theme's colours on screen ask for them by this variable; Windows' own answer stands everywhere else.
+    wchar_t asked[2] = {};
+    if (GetEnvironmentVariableW(L"TARVIK_TEST_HIGH_CONTRAST", asked, 2) == 1 && asked[0] == L'1')
+        return true;
     HIGHCONTRASTW contrast = {};
     contrast.cbSize = sizeof contrast;
     return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) &&

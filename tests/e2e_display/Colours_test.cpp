@@ -116,3 +116,44 @@ TEST_F(ColourFlow, BothDialogsUseTheirColours)
     UiDriver::Click(main, IDOK);
     EXPECT_TRUE(program.WaitForExit());
 }
+
+// Under a high-contrast theme both dialogs leave every colour to the theme: Windows' own colours of dialogs and
+// their text, never the program's. Wine keeps no high-contrast setting, so the program is asked for it by its
+// test variable.
+TEST_F(ColourFlow, UnderAHighContrastThemeTheSystemsColours)
+{
+    SetEnvironmentVariableW(L"TARVIK_TEST_HIGH_CONTRAST", L"1");
+    const bool started = program.Start(work);
+    SetEnvironmentVariableW(L"TARVIK_TEST_HIGH_CONTRAST", nullptr);
+    ASSERT_TRUE(started);
+    HWND platforms = program.WaitForDialog(L"Select Simulator");
+    ASSERT_TRUE(platforms);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    ASSERT_NE(face, kBackground);
+    const RECT next = ScreenRectOf(platforms, IDOK);
+    const RECT box = ScreenRectOf(platforms, IDC_CHK_FSX);
+    ExpectDrawn(platforms,
+                {{"dialog background",
+                  [&](const ScreenImage& shot) { return ColourAt(shot, platforms, {next.left - 4, next.top + 4}) == face; }},
+                 {"no text of the program's colour",
+                  [&](const ScreenImage& shot) { return !AreaHolds(shot, platforms, box, kText); }}});
+
+    testfix::RecordSimulatorRoot(10, testfix::MakeInstallation(10, 10));
+    UiDriver::Click(platforms, IDC_CHK_FSX);
+    UiDriver::Click(platforms, IDOK);
+    HWND main = WaitForMainWindow();
+    ASSERT_TRUE(main);
+    const RECT exitButton = ScreenRectOf(main, IDOK);
+    const RECT platformLine = ScreenRectOf(main, IDC_SIM_TITLE);
+    ExpectDrawn(main, {{"window background",
+                        [&](const ScreenImage& shot) {
+                            return ColourAt(shot, main, {exitButton.left - 6, exitButton.top + 4}) == face;
+                        }},
+                       {"static text in the theme's colour",
+                        [&](const ScreenImage& shot) {
+                            return AreaHolds(shot, main, platformLine, GetSysColor(COLOR_BTNTEXT)) &&
+                                   !AreaHolds(shot, main, platformLine, kText);
+                        }}});
+    UiDriver::Click(main, IDOK);
+    EXPECT_TRUE(program.WaitForExit());
+}

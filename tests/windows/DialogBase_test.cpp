@@ -7,6 +7,7 @@
 #include <functional>
 #include <new>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 constexpr int kFailButton = 100;
@@ -164,4 +165,48 @@ TEST(DialogBase, AFailingHandlerIsShownAndTheDialogStaysUsable)
             c.where == FailIn::Command ? L"OnCommand (control 100)" : std::wstring(L"OnInitDialog");
         EXPECT_EQ(shown[0].text, c.text + L"\n\nDialog \"" + kCaption + L"\", " + handler);
     }
+}
+
+// A high-contrast theme switched on or off tells every window with WM_SYSCOLORCHANGE: the dialog has all of itself
+// drawn again, so that each control asks for its colours anew. What is left to draw is looked at on the dialog's
+// own thread, right after the change, before any of it is drawn.
+TEST(DialogBase, AChangeOfTheSystemsColoursRedrawsTheDialog)
+{
+    constexpr UINT kLook = WM_APP + 1;
+    class Plain : public CDialogBase {
+    public:
+        Plain() : CDialogBase(0) {}
+        bool dialogWaitsBefore = true, dialogWaits = false, controlWaits = false;
+
+    protected:
+        bool OnOtherMessage(UINT message, WPARAM, LPARAM, LRESULT&) override
+        {
+            if (message != kLook)
+                return false;
+            const HWND button = ::GetDlgItem(m_hWnd, kPingButton);
+            ValidateRect(m_hWnd, nullptr);
+            ValidateRect(button, nullptr);
+            RECT waiting = {};
+            dialogWaitsBefore = GetUpdateRect(m_hWnd, &waiting, FALSE) != FALSE;
+            SendMessageW(m_hWnd, WM_SYSCOLORCHANGE, 0, 0);
+            dialogWaits = GetUpdateRect(m_hWnd, &waiting, FALSE) != FALSE;
+            controlWaits = GetUpdateRect(button, &waiting, FALSE) != FALSE;
+            return true;
+        }
+    };
+    const TwoButtonTemplate dialogTemplate;
+    Plain dialog;
+    std::thread user([] {
+        HWND window = nullptr;
+        if (!WaitUntil([&] { return (window = testfix::FindOwnDialog(kCaption)) != nullptr; }))
+            return;
+        DWORD_PTR answer = 0;
+        SendMessageTimeoutW(window, kLook, 0, 0, SMTO_NORMAL, 5000, &answer);
+        PostMessageW(window, WM_CLOSE, 0, 0);
+    });
+    dialog.DoModalIndirect(dialogTemplate.Get());
+    user.join();
+    EXPECT_FALSE(dialog.dialogWaitsBefore);
+    EXPECT_TRUE(dialog.dialogWaits) << "the dialog";
+    EXPECT_TRUE(dialog.controlWaits) << "its controls";
 }
