@@ -124,7 +124,7 @@ file(GLOB TARVIK_E2E_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/e
 tarvik_windows_test(e2e_tests ${TARVIK_E2E_TESTS})
 # The flows hold the report to its written format; the sources are on Wine's Z: drive.
 target_compile_definitions(e2e_tests PRIVATE TARVIK_DOCS_DIR="Z:${CMAKE_CURRENT_SOURCE_DIR}/docs")
-add_dependencies(e2e_tests Tarvik)
+add_dependencies(e2e_tests Tarvik TarvikTriage)
 # Folders of 50,000 files are laid from the Linux side: Wine makes them one by one far too slowly.
 add_test(NAME e2e.LayManyFiles COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/tools/wine-run.sh --each-prefix
                                         ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/lay-many-files.sh)
@@ -181,7 +181,8 @@ add_test(NAME Tarvik.ImportsOnlySystemDlls
 
 # The support desk's reader of reports: a console program, as static as Tarvik.exe.
 add_executable(TarvikTriage triage/TriageMain_win.cpp)
-target_link_libraries(TarvikTriage PRIVATE tarvik_core)
+# The folder picker, the Documents folder and the page opened come from the program's own Windows parts.
+target_link_libraries(TarvikTriage PRIVATE tarvik_program)
 target_compile_options(TarvikTriage PRIVATE ${TARVIK_WINDOWS_FLAGS})
 target_link_options(TarvikTriage PRIVATE -municode ${TARVIK_STATIC_RUNTIME} $<$<CONFIG:Release>:-s>)
 set_target_properties(TarvikTriage PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

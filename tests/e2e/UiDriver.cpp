@@ -117,6 +117,20 @@ bool UiDriver::Start(const std::wstring& workFolder)
                           &startup, &m_process) != FALSE;
 }
 
+bool UiDriver::StartBeside(const std::wstring& programName, const std::wstring& arguments,
+                           const std::wstring& workFolder, bool newConsole)
+{
+    std::wstring program = ProgramBesideTests();
+    program.erase(program.rfind(L'\\') + 1);
+    program += programName;
+    std::wstring commandLine = L"\"" + program + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    return CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                          newConsole ? CREATE_NEW_CONSOLE : 0, nullptr, workFolder.c_str(), &startup,
+                          &m_process) != FALSE;
+}
+
 bool UiDriver::WaitForExit(DWORD timeoutMs)
 {
     return m_process.hProcess && WaitForSingleObject(m_process.hProcess, timeoutMs) == WAIT_OBJECT_0;

@@ -21,6 +21,10 @@ public:
 
     // Starts the program that sits beside the test program, in workFolder.
     bool Start(const std::wstring& workFolder);
+    // Starts another program beside the test program with its arguments; with a console of its own (as a
+    // double-click gives one) when newConsole.
+    bool StartBeside(const std::wstring& programName, const std::wstring& arguments, const std::wstring& workFolder,
+                     bool newConsole);
     bool WaitForExit(DWORD timeoutMs = kPatientMs);
     bool IsRunning() const;
     // The exit code of a program that has ended (a crash ends it with the exception's code).
