@@ -106,7 +106,8 @@ function(tarvik_windows_test name)
     target_link_options(${name} PRIVATE ${TARVIK_STATIC_RUNTIME})
 endfunction()
 
-file(GLOB TARVIK_WINDOWS_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/windows/*_test.cpp)
+file(GLOB TARVIK_WINDOWS_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/windows/*_test.cpp
+                                                ${CMAKE_CURRENT_SOURCE_DIR}/tests/windows/platform/*_test.cpp)
 tarvik_windows_test(windows_tests ${TARVIK_WINDOWS_TESTS})
 # The accessible names are read back as a screen reader reads them.
 target_link_libraries(windows_tests PRIVATE oleacc oleaut32 uuid)
