@@ -189,7 +189,7 @@ void GroupBySignature(const TriageReport& report, std::vector<SignatureGroup>& g
     // its second, for a problem that opens its signature's group, the group's count, else 0.
     const size_t n = problems.size();
     scratch.assign(2 * n, 0);
-    const auto order = scratch.begin();
+    size_t* const order = scratch.data();
     for (size_t i = 0; i < n; ++i)
         order[i] = i;
     std::stable_sort(order, order + n,
