@@ -584,6 +584,48 @@ TEST(Repairs, EveryRefusalLeavesEverythingAsItWas)
     }
 }
 
+// The two steps of the swap that the disk or another program can refuse: the copy of the original (a disk with
+// no room left) and the move of the new file into place (another program opened the original meanwhile). Each
+// leaves the original as it was and nothing beside it.
+TEST(FileSwap, RefusedStepsLeaveEverythingAsItWas)
+{
+    const std::string original = "[Trusted]\r\nC:\\a.dll.abc=-1\r\n";
+    {
+        testfix::FullDiskFolder disk;
+        if (disk.Ready()) {
+            const std::wstring path = disk.Path() + L"\\fsx.cfg";
+            ASSERT_TRUE(disk.Fill({{L"fsx.cfg", original}}, 0));
+            const std::set<std::wstring> names = FolderNames(disk.Path());
+            const FileSwapResult result = SwapFileKeepingOriginal(path, original, "[Trusted]\r\n", kStamp);
+            EXPECT_FALSE(result.done);
+            EXPECT_TRUE(result.unchanged);
+            EXPECT_NE(result.failure.find(L"Its copy could not be made beside it: the disk is full"),
+                      std::wstring::npos)
+                << testfix::Narrow(result.failure);
+            EXPECT_EQ(testfix::ReadBytes(path), original);
+            EXPECT_EQ(FolderNames(disk.Path()), names);
+        }
+    }
+    const std::wstring folder = testfix::MakeScratchFolder(L"swap-opened");
+    const std::wstring path = folder + L"\\fsx.cfg";
+    testfix::WriteBytes(path, original);
+    HANDLE reader = INVALID_HANDLE_VALUE;
+    FileSwapFaults faults;
+    // Opened to be read, as a viewer would: the swap may still read it, but not replace it.
+    faults.afterNewFileWritten = [&](const std::wstring&) {
+        reader = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    };
+    const FileSwapResult result = SwapFileKeepingOriginal(path, original, "[Trusted]\r\n", kStamp, {}, faults);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    CloseHandle(reader);
+    EXPECT_FALSE(result.done);
+    EXPECT_TRUE(result.unchanged);
+    EXPECT_NE(result.failure.find(L"The new file could not take its place: "), std::wstring::npos)
+        << testfix::Narrow(result.failure);
+    EXPECT_EQ(testfix::ReadBytes(path), original);
+    EXPECT_EQ(FolderNames(folder), std::set<std::wstring>{L"fsx.cfg"});
+}
+
 // A new file that reads back wrong once in place, where the original cannot be put back either (another program
 // took the file meanwhile): the sentence names the copy to put back by hand, and the copy is whole.
 TEST(FileSwap, ACopyToPutBackByHandWhenTheOriginalCannotBe)
