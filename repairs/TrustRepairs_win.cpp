@@ -29,7 +29,7 @@ std::wstring RegistryFailure(LONG status)
 }
 } // namespace
 
-RepairResult RepairWinTrustState(const RepairOffer& offer)
+RepairResult RepairWinTrustState(const RepairOffer& offer, const std::function<void()>& afterWrite)
 {
     RepairResult result;
     result.offer = offer;
@@ -50,6 +50,8 @@ RepairResult RepairWinTrustState(const RepairOffer& offer)
         result.failure = RegistryFailure(status);
         return result;
     }
+    if (afterWrite)
+        afterWrite();
     DWORD back = 0;
     if (!ReadState(key.Get(), back, status) || back != cleared) {
         RegSetValueExW(key.Get(), L"State", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&state), sizeof state);

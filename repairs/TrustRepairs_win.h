@@ -1,12 +1,15 @@
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "repairs/RepairOutcome.h"
 
 // Clears the flag kWinTrustOnlyPersonalTrust of the user's WinTrust State, when the value is still the one the
 // report saw; the value is read back, and the old one written again if it does not read back as written.
-RepairResult RepairWinTrustState(const RepairOffer& offer);
+// afterWrite: a fault a test puts between the write and its read-back (a value changed by another program), where
+// no outside event can be timed to land.
+RepairResult RepairWinTrustState(const RepairOffer& offer, const std::function<void()>& afterWrite = {});
 
 // Takes the [Trusted] lines that answer "never" out of the simulator's configuration file (offer.path), the
 // original kept beside it first (stamp "YYYYMMDD-HHMMSS").

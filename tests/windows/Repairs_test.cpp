@@ -724,6 +724,16 @@ TEST_F(WinTrustRepair, ChangedSinceTheReport)
     EXPECT_EQ(State(), 0x23c00u);
 }
 
+// A value that does not read back as written (another program wrote it meanwhile) has the old one written again.
+TEST_F(WinTrustRepair, ReadBackOtherwiseWritesTheOldValueAgain)
+{
+    SetState(0x63c00);
+    const RepairResult result = RepairWinTrustState(m_offer, [&] { SetState(0x12345); });
+    EXPECT_FALSE(result.done);
+    EXPECT_EQ(result.failure, L"The new value did not read back as it was written, so the old one was written again.");
+    EXPECT_EQ(State(), 0x63c00u);
+}
+
 // A key whose permissions let the user read it but not change it.
 TEST_F(WinTrustRepair, DeniedKey)
 {
