@@ -551,25 +551,14 @@ RegistryValueRestorer::~RegistryValueRestorer()
     RegCloseKey(key);
 }
 
-OwnDiskFolder::OwnDiskFolder(const wchar_t* hint, const std::string& size)
-    : m_path(MakeScratchFolder(hint)), m_unixPath(UnixPathOf(m_path))
+FullDiskFolder::FullDiskFolder() : m_path(MakeScratchFolder(L"fulldisk")), m_unixPath(UnixPathOf(m_path))
 {
-    if (!m_unixPath.empty())
-        m_ready = RunLinuxScript("mount -t tmpfs -o size=" + size + " tarvik-disk '" + m_unixPath + "'", m_path,
-                                 m_unixPath);
-}
-
-OwnDiskFolder::~OwnDiskFolder()
-{
-    if (m_ready)
-        RunLinuxScript("umount '" + m_unixPath + "' || umount -l '" + m_unixPath + "'", m_path, m_unixPath);
-}
-
-FullDiskFolder::FullDiskFolder() : OwnDiskFolder(L"fulldisk", "64k")
-{
+    if (m_unixPath.empty())
+        return;
     // The filler takes every block; a new file still gets its entry, but not one byte.
-    if (m_ready)
-        RunLinuxScript("cat /dev/zero >'" + m_unixPath + "/filler'; true", m_path, m_unixPath);
+    m_ready = RunLinuxScript("mount -t tmpfs -o size=64k tarvik-full '" + m_unixPath + "' && { cat /dev/zero >'" +
+                                 m_unixPath + "/filler'; true; }",
+                             m_path, m_unixPath);
 }
 
 bool FullDiskFolder::Fill(const std::vector<std::pair<std::wstring, std::string>>& files, size_t roomLeft)
@@ -581,6 +570,24 @@ bool FullDiskFolder::Fill(const std::vector<std::pair<std::wstring, std::string>
     return RunLinuxScript("free=$(( $(stat -f -c '%a*%S' '" + m_unixPath + "') - " + std::to_string(roomLeft) +
                               " )); head -c $free /dev/zero >'" + m_unixPath + "/filler'",
                           m_path, m_unixPath);
+}
+
+FullDiskFolder::~FullDiskFolder()
+{
+    if (m_ready)
+        RunLinuxScript("umount '" + m_unixPath + "' || umount -l '" + m_unixPath + "'", m_path, m_unixPath);
+}
+
+RoomyDiskFolder::RoomyDiskFolder() : m_path(MakeScratchFolder(L"roomy")), m_unixPath(UnixPathOf(m_path))
+{
+    if (!m_unixPath.empty())
+        m_ready = RunLinuxScript("mount -t tmpfs -o size=8g tarvik-roomy '" + m_unixPath + "'", m_path, m_unixPath);
+}
+
+RoomyDiskFolder::~RoomyDiskFolder()
+{
+    if (m_ready)
+        RunLinuxScript("umount '" + m_unixPath + "' || umount -l '" + m_unixPath + "'", m_path, m_unixPath);
 }
 
 // Report.wer as Windows writes it: UTF-16LE with its byte order mark, CR LF line ends.

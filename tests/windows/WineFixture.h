@@ -157,38 +157,44 @@ std::string UnixPathOf(const std::wstring& path);
 bool RunLinuxScript(const std::string& script, const std::wstring& folder, const std::string& unixFolder,
                     DWORD timeoutMilliseconds = 30000);
 
-// A new folder on a file system of its own (tmpfs) of the size given, which takes memory only for what is written.
-// It is mounted from the Linux side (Wine starts Linux programs as they are), which needs root there; where that
-// fails, Ready() is false and the folder lies on the tests' own disk. Unmounted again on destruction.
-class OwnDiskFolder {
+// A new folder on a 64 KiB file system of its own, filled to its last byte: a disk that is full. It is
+// mounted from the Linux side (Wine starts Linux programs as they are), which needs root there; where
+// that fails, Ready() is false. Unmounted again on destruction.
+class FullDiskFolder {
 public:
-    OwnDiskFolder(const wchar_t* hint, const std::string& size);
-    ~OwnDiskFolder();
-    OwnDiskFolder(const OwnDiskFolder&) = delete;
-    OwnDiskFolder& operator=(const OwnDiskFolder&) = delete;
+    FullDiskFolder();
+    ~FullDiskFolder();
+    FullDiskFolder(const FullDiskFolder&) = delete;
+    FullDiskFolder& operator=(const FullDiskFolder&) = delete;
 
     bool Ready() const { return m_ready; }
     const std::wstring& Path() const { return m_path; }
+    // Lays files (name in the folder, bytes) on the disk and fills it again, leaving roomLeft bytes free.
+    bool Fill(const std::vector<std::pair<std::wstring, std::string>>& files, size_t roomLeft);
 
-protected:
+private:
     std::wstring m_path;
     std::string m_unixPath;
     bool m_ready = false;
 };
 
-// A disk of 64 KiB filled to its last byte: a disk that is full.
-class FullDiskFolder : public OwnDiskFolder {
+// A folder on a file system of its own with room to spare (8 GiB, taking memory only for what is written), so that
+// a healthy installation laid there has the free space a customer's has, however full the disk running the tests
+// is. Not ready where no file system can be mounted: the folder is then on the tests' own disk.
+class RoomyDiskFolder {
 public:
-    FullDiskFolder();
-    // Lays files (name in the folder, bytes) on the disk and fills it again, leaving roomLeft bytes free.
-    bool Fill(const std::vector<std::pair<std::wstring, std::string>>& files, size_t roomLeft);
-};
+    RoomyDiskFolder();
+    ~RoomyDiskFolder();
+    RoomyDiskFolder(const RoomyDiskFolder&) = delete;
+    RoomyDiskFolder& operator=(const RoomyDiskFolder&) = delete;
 
-// A disk with room to spare (8 GiB), so that a healthy installation laid there has the free space a customer's
-// has, however full the disk running the tests is.
-class RoomyDiskFolder : public OwnDiskFolder {
-public:
-    RoomyDiskFolder() : OwnDiskFolder(L"roomy", "8g") {}
+    bool Ready() const { return m_ready; }
+    const std::wstring& Path() const { return m_path; }
+
+private:
+    std::wstring m_path;
+    std::string m_unixPath;
+    bool m_ready = false;
 };
 
 // Report.wer as Windows writes it, UTF-16LE with its byte order mark and CR LF line ends, and the lines
